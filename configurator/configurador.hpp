@@ -1,0 +1,8 @@
+#pragma once
+
+namespace korvane {
+
+// The configurator run of "CONFIG"; returns the process exit code.
+int ExecutaConfigurador();
+
+}  // namespace korvane

@@ -1,0 +1,218 @@
+#include "core/log.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+#include "core/aplicacao.hpp"
+#include "core/fast_logger.hpp"
+#include "core/log_archive.hpp"
+#include "platform/paths.hpp"
+
+namespace korvane {
+namespace fs = std::filesystem;
+
+std::atomic<bool> LogRapido{false};
+
+namespace {
+
+constexpr std::uintmax_t kTamanhoMaximo = 10 * 1024 * 1024;
+constexpr int kChamadasEntreVerificacoes = 100;
+constexpr int kMaxSizeMB = 10;
+
+std::atomic<std::int32_t> gContadorVerificacao{0};
+
+// Guards only the pointer: callers copy it and log through their copy.
+std::mutex gFastLoggerMutex;
+std::shared_ptr<TFastLogger> gFastLogger;
+// Serialises IniciaLogRapido and FinalizaLogRapido.
+std::mutex gCicloMutex;
+
+std::string PastaLogWindows() { return "C:\\Korvane\\LOG\\" + NomeAplicativo() + "\\"; }
+
+fs::path PastaLog() { return platform::MapWindowsPath(PastaLogWindows()); }
+
+bool EmBranco(std::string_view texto) {
+  for (const char c : texto) {
+    if (static_cast<unsigned char>(c) > ' ') return false;
+  }
+  return true;
+}
+
+// Latin-1 letters are two bytes in UTF-8, 0xC3 then 0x80..0xBF.
+std::array<char, 64> MontaTabelaAcentos() {
+  constexpr std::string_view kCom = "àâêôûãõáéíóúçüñýÀÂÊÔÛÃÕÁÉÍÓÚÇÜÑÝ";
+  constexpr std::string_view kSem = "aaeouaoaeioucunyAAEOUAOAEIOUCUNY";
+  static_assert(kCom.size() == 2 * kSem.size());
+  std::array<char, 64> tabela{};
+  for (std::size_t i = 0; i < kSem.size(); ++i) {
+    tabela[static_cast<unsigned char>(kCom[2 * i + 1]) - 0x80] = kSem[i];
+  }
+  return tabela;
+}
+
+void GravaTudo(int fd, const std::string& dados) {
+  std::size_t feito = 0;
+  while (feito < dados.size()) {
+    const ssize_t n = ::write(fd, dados.data() + feito, dados.size() - feito);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw std::system_error(errno, std::generic_category());
+    }
+    feito += static_cast<std::size_t>(n);
+  }
+}
+
+struct Descritor {
+  int fd;
+  ~Descritor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+bool EscreveDireto(std::string_view texto, bool removeAcentos) {
+  try {
+    const fs::path pasta = PastaLog();
+    fs::create_directories(pasta);
+    const fs::path caminho = pasta / (NomeAplicativo() + ".log");
+    VerificaTamanhoLog(caminho);
+
+    std::string linha = log_internal::CarimboDeTempo(platform::Now());
+    linha.append(" ").append(removeAcentos ? RemoveAcentos(texto) : std::string(texto)).append("\r\n");
+
+    Descritor arquivo{::open(caminho.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644)};
+    if (arquivo.fd < 0) return false;
+    GravaTudo(arquivo.fd, linha);  // one append: lines of other writers stay whole
+    return ::close(std::exchange(arquivo.fd, -1)) == 0;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+bool EscreveLog(std::string_view texto, bool removeAcentos, std::string_view modo, bool escreverAgora) {
+  if (EmBranco(texto)) return false;
+  if (LogRapido && modo != "N") {
+    if (const std::shared_ptr<TFastLogger> rapido = FastLoggerAtual()) {
+      const std::string linha = removeAcentos ? RemoveAcentos(texto) : std::string(texto);
+      if (rapido->Log(linha)) {
+        if (escreverAgora) rapido->ProcessQueue();
+        return false;
+      }
+    }
+    // No fast writer (not started or already stopped): the line goes direct.
+  }
+  return EscreveDireto(texto, removeAcentos);
+}
+
+void EscreveLogErro(std::string_view texto) { EscreveLog("ERRO->" + std::string(texto)); }
+
+bool RegistraLog(std::string_view texto) {
+  EscreveLog(texto);
+  return false;
+}
+
+std::string CaminhoArquivoLog() {
+  return platform::MapWindowsPath(PastaLogWindows() + NomeAplicativo() + ".log").string();
+}
+
+std::string RemoveAcentos(std::string_view texto) {
+  static const std::array<char, 64> tabela = MontaTabelaAcentos();
+  try {
+    std::string resultado;
+    resultado.reserve(texto.size());
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+      if (texto[i] == '\xC3' && i + 1 < texto.size()) {
+        const auto segundo = static_cast<unsigned char>(texto[i + 1]);
+        if (segundo >= 0x80 && segundo <= 0xBF && tabela[segundo - 0x80] != '\0') {
+          resultado.push_back(tabela[segundo - 0x80]);
+          ++i;
+          continue;
+        }
+      }
+      resultado.push_back(texto[i]);
+    }
+    return resultado;
+  } catch (...) {
+    throw std::runtime_error("Erro no processo.");
+  }
+}
+
+void VerificaTamanhoLog(const fs::path& caminho) {
+  std::int32_t atual = gContadorVerificacao.load();
+  std::int32_t proximo = 0;
+  do {
+    proximo = atual < kChamadasEntreVerificacoes ? atual + 1 : 0;
+  } while (!gContadorVerificacao.compare_exchange_weak(atual, proximo));
+  if (proximo != 0) return;
+
+  std::error_code ec;
+  const std::uintmax_t tamanho = fs::file_size(caminho, ec);
+  if (!ec && tamanho >= kTamanhoMaximo) CompactaLog(caminho);
+}
+
+void CompactaLog(const fs::path& caminho) {
+  // Copy only for a running fast writer, which empties the log afterwards; a
+  // copy left behind by the direct way would grow and be archived again and
+  // again.
+  RotacionaLog(caminho, LogRapido && FastLoggerAtual() != nullptr);
+}
+
+std::shared_ptr<TFastLogger> FastLoggerAtual() {
+  std::lock_guard trava(gFastLoggerMutex);
+  return gFastLogger;
+}
+
+void IniciaLogRapido() {
+  std::lock_guard ciclo(gCicloMutex);
+  if (FastLoggerAtual()) return;
+  auto novo = std::make_shared<TFastLogger>(PastaLog(), NomeAplicativo(), kMaxSizeMB);
+  std::lock_guard trava(gFastLoggerMutex);
+  gFastLogger = std::move(novo);
+}
+
+void FinalizaLogRapido() {
+  std::lock_guard ciclo(gCicloMutex);
+  std::shared_ptr<TFastLogger> antigo;
+  {
+    std::lock_guard trava(gFastLoggerMutex);
+    antigo.swap(gFastLogger);
+  }
+  // Not under gFastLoggerMutex: the writer thread may log while it is joined.
+  // Lines it refuses from now on go the direct way.
+  if (antigo) antigo->Encerra();
+}
+
+namespace log_internal {
+
+std::string CarimboDeTempo(platform::SystemTime instante) {
+  using namespace std::chrono;
+  const auto desdeEpoca = instante.time_since_epoch();
+  const auto segundos = floor<seconds>(desdeEpoca);
+  const auto milissegundos = duration_cast<milliseconds>(desdeEpoca - segundos).count();
+  const std::time_t t = static_cast<std::time_t>(segundos.count());
+  std::tm local{};
+  localtime_r(&t, &local);
+  char texto[64];
+  std::snprintf(texto, sizeof texto, "%04d-%02d-%02d %02d:%02d:%02d.%03d", local.tm_year + 1900,
+                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                static_cast<int>(milissegundos));
+  return texto;
+}
+
+void ZeraContadorVerificacao() { gContadorVerificacao = 0; }
+
+}  // namespace log_internal
+
+}  // namespace korvane

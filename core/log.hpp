@@ -1,0 +1,50 @@
+#pragma once
+// The one log routine of every part of the system, written the direct way
+// (open, append, close) or through the fast writer thread.
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.hpp"
+
+namespace korvane {
+
+// Lines go to the fast writer; chosen once by the service manager.
+extern std::atomic<bool> LogRapido;
+
+// Writes one line. modo "N" forces the direct way; escreverAgora makes the
+// fast writer drain before returning. True only when written the direct way.
+bool EscreveLog(std::string_view texto, bool removeAcentos = true, std::string_view modo = "",
+                bool escreverAgora = false);
+// EscreveLog of "ERRO->" + texto.
+void EscreveLogErro(std::string_view texto);
+// EscreveLog of texto; always false.
+bool RegistraLog(std::string_view texto);
+
+// ${KORVANE_HOME}/LOG/<name>/<name>.log, name = NomeAplicativo().
+std::string CaminhoArquivoLog();
+
+// Replaces the accented letters of the Portuguese alphabet by plain ones.
+std::string RemoveAcentos(std::string_view texto);
+
+// Size check of the direct way: looks at the file only on every 101st call.
+void VerificaTamanhoLog(const std::filesystem::path& caminho);
+// Moves (direct way) or copies (fast writer) the log into archive 0.
+void CompactaLog(const std::filesystem::path& caminho);
+
+// Creates the process-wide fast writer once.
+void IniciaLogRapido();
+// Stops and frees the fast writer, draining every queued line first.
+void FinalizaLogRapido();
+
+namespace log_internal {
+
+// "yyyy-mm-dd hh:nn:ss.zzz" in local time.
+std::string CarimboDeTempo(platform::SystemTime instante);
+// Test seam: the next direct write counts as the first of the process.
+void ZeraContadorVerificacao();
+
+}  // namespace log_internal
+
+}  // namespace korvane

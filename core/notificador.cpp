@@ -1,0 +1,44 @@
+#include "core/notificador.hpp"
+
+#include <mutex>
+
+#include "core/log.hpp"
+
+namespace korvane {
+namespace {
+
+std::mutex gMutex;
+std::shared_ptr<Notificador> gAtual;
+
+}  // namespace
+
+void NotificadorLog::Mostra(std::string_view titulo, std::string_view texto, IconeMensagem) {
+  std::string linha = "Mensagem";
+  if (!titulo.empty()) linha.append(" [").append(titulo).append("]");
+  linha.append(": ").append(texto);
+  EscreveLog(linha);
+}
+
+bool NotificadorLog::Confirma(std::string_view titulo, std::string_view texto, bool simComoPadrao) {
+  Mostra(titulo, std::string(texto) + (simComoPadrao ? " -> Sim" : " -> Nao"), IconeMensagem::Pergunta);
+  return simComoPadrao;
+}
+
+std::optional<std::string> NotificadorLog::Digita(std::string_view titulo, std::string_view prompt,
+                                                  std::string_view) {
+  Mostra(titulo, std::string(prompt) + " -> cancelado", IconeMensagem::Pergunta);
+  return std::nullopt;
+}
+
+std::shared_ptr<Notificador> NotificadorAtual() {
+  static const auto padrao = std::make_shared<NotificadorLog>();
+  std::lock_guard lock(gMutex);
+  return gAtual ? gAtual : padrao;
+}
+
+void DefineNotificador(std::shared_ptr<Notificador> notificador) {
+  std::lock_guard lock(gMutex);
+  gAtual = std::move(notificador);
+}
+
+}  // namespace korvane

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/aplicacao.hpp"
+#include "core/log.hpp"
+#include "core/tests/log_test_support.hpp"
+
+namespace korvane::testing {
+namespace {
+
+using LogDiretoTest = LogTest;
+
+TEST_F(LogDiretoTest, PathFollowsExecutableName) {
+  const std::string nome = NomeAplicativo();
+  EXPECT_EQ(std::filesystem::path(CaminhoArquivoLog()), home_.Path() / "LOG" / nome / (nome + ".log"));
+}
+
+TEST_F(LogDiretoTest, WritesStampedLinesWithAccentsRemoved) {
+  struct Caso {
+    std::string texto;
+    bool removeAcentos;
+    std::string esperado;
+  };
+  const std::vector<Caso> casos = {
+      {"ação", true, "acao"},
+      {"ação", false, "ação"},
+      {"  è ò ä fica  ", true, "  è ò ä fica  "},
+      {"àâêôûãõáéíóúçüñýÀÂÊÔÛÃÕÁÉÍÓÚÇÜÑÝ", true, "aaeouaoaeioucunyAAEOUAOAEIOUCUNY"},
+      {"ascii \xC3", true, "ascii \xC3"},  // a cut sequence stays as it is
+  };
+  std::string esperado;
+  for (const Caso& caso : casos) {
+    EXPECT_TRUE(EscreveLog(caso.texto, caso.removeAcentos)) << caso.texto;
+    esperado += std::string(kCarimboFixo) + " " + caso.esperado + "\r\n";
+  }
+  EscreveLogErro("falhou ação");
+  esperado += std::string(kCarimboFixo) + " ERRO->falhou acao\r\n";
+  EXPECT_FALSE(RegistraLog("registro"));
+  esperado += std::string(kCarimboFixo) + " registro\r\n";
+
+  EXPECT_EQ(LeArquivo(Log()), esperado);
+}
+
+TEST_F(LogDiretoTest, BlankTextWritesNothing) {
+  for (const std::string texto : {"", " ", "   ", "\t \r\n"}) {
+    EXPECT_FALSE(EscreveLog(texto));
+  }
+  EXPECT_FALSE(std::filesystem::exists(Log()));
+}
+
+TEST_F(LogDiretoTest, UnwritableLogIsSwallowed) {
+  std::filesystem::create_directories(Log());  // a folder where the file should be
+  EXPECT_FALSE(EscreveLog("perdida"));
+}
+
+TEST_F(LogDiretoTest, SizeIsCheckedOnEvery101stCallOnly) {
+  struct Caso {
+    std::uintmax_t tamanho;
+    bool rotaciona;
+  };
+  for (const Caso caso : {Caso{10'485'759, false}, Caso{10'485'760, true}}) {
+    SCOPED_TRACE(caso.tamanho);
+    std::filesystem::remove(Arquivo(0));
+    log_internal::ZeraContadorVerificacao();
+    CriaArquivoComTamanho(Log(), "inicio", caso.tamanho);
+
+    for (int i = 0; i < 100; ++i) VerificaTamanhoLog(Log());
+    EXPECT_FALSE(std::filesystem::exists(Arquivo(0)));
+    VerificaTamanhoLog(Log());
+    EXPECT_EQ(std::filesystem::exists(Arquivo(0)), caso.rotaciona);
+    EXPECT_EQ(std::filesystem::exists(Log()), !caso.rotaciona);
+
+    // The count starts again: the next 100 calls do not look.
+    CriaArquivoComTamanho(Log(), "inicio", 10'485'760);
+    std::filesystem::remove(Arquivo(0));
+    for (int i = 0; i < 100; ++i) VerificaTamanhoLog(Log());
+    EXPECT_FALSE(std::filesystem::exists(Arquivo(0)));
+  }
+}
+
+TEST_F(LogDiretoTest, The101stWriteArchivesTheFullLogAndStartsANewOne) {
+  CriaArquivoComTamanho(Log(), "marca\r\n", 10'485'760);
+  const std::string linha = std::string(kCarimboFixo) + " linha\r\n";
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(EscreveLog("linha"));
+  EXPECT_FALSE(std::filesystem::exists(Arquivo(0)));
+
+  ASSERT_TRUE(EscreveLog("nova"));
+  EXPECT_EQ(LeArquivo(Log()), std::string(kCarimboFixo) + " nova\r\n");
+  const auto entradas = LeZip(Arquivo(0));
+  ASSERT_EQ(entradas.size(), 1u);
+  EXPECT_EQ(entradas[0].conteudo.size(), 10'485'760u + 100 * linha.size());
+  EXPECT_EQ(entradas[0].conteudo.substr(0, 7), "marca\r\n");
+  EXPECT_EQ(entradas[0].conteudo.substr(entradas[0].conteudo.size() - linha.size()), linha);
+  EXPECT_FALSE(std::filesystem::exists(Temporario()));
+}
+
+}  // namespace
+}  // namespace korvane::testing

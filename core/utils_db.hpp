@@ -1,0 +1,56 @@
+#pragma once
+// Opening the station database connections, transactions and direct SQL.
+// Each owner opens its own connection and frees it; there is no pool.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/pg_connection.hpp"
+
+namespace korvane {
+
+using Conexao = pg::Connection;
+
+class UtilsDB {
+ public:
+  UtilsDB() = delete;
+
+  // Reads the settings file and opens; throws "Erro ao conectar no banco de dados".
+  static std::unique_ptr<Conexao> getConexao(std::string_view psOrigem);
+  // With vAbreConfigurador a failed connection opens the connection settings
+  // dialog instead of throwing, and the result may be none or not open.
+  static std::unique_ptr<Conexao> getConexao(bool vAbreConfigurador, std::string_view psOrigem);
+  // At most 10 attempts; conectado tells whether the result is open. After a
+  // failure that is not retried the result is that attempt's closed object.
+  static std::unique_ptr<Conexao> getConexao(bool& conectado, std::string_view Server,
+                                             std::string_view DataBase, std::string_view Port,
+                                             std::string_view psOrigem, std::string_view usuario,
+                                             std::string_view senha);
+
+  static bool RemoveConexao(const Conexao* pConexao);
+
+  static void beginTransacao(Conexao& pConexao);
+  static void commit(Conexao& pConexao);
+  static void RollBack(Conexao& pConexao);
+
+  // Rows affected; failures reach the caller. pLog logs the statement with its values.
+  static int ExecutarSqlDireto(std::string_view psSql, Conexao& conexao, bool pLog,
+                               const pg::Params& params = {});
+  // First column of the first row as an integer; 0 on any failure.
+  static int ExecutarSqlConteudoCampo(std::string_view psSql, Conexao& conexao, bool pLog,
+                                      const pg::Params& params = {});
+
+  // The settings file: <exe folder>/Conf/<NomeAplicativo>.ini when it exists,
+  // else C:\Korvane\Conf\PDVService.ini.
+  static std::string ArquivoConfiguracao();
+
+  // The configurator installs the connection settings dialog here.
+  using DialogoConexao = std::function<void(const std::string& arquivoIni)>;
+  static void DefineDialogoConexao(DialogoConexao dialogo);
+};
+
+bool ExisteTabela(Conexao& conexao, std::string_view tabela);
+std::string GetParametroConexao(const Conexao& conexao, std::string_view parametro);
+
+}  // namespace korvane

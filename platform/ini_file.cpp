@@ -1,0 +1,167 @@
+#include "platform/ini_file.hpp"
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace korvane::platform {
+namespace {
+
+bool IsValidUtf8(const std::string& s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (len == 0 || i + len > s.size()) return false;
+    for (size_t k = 1; k < len; ++k) {
+      if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2) return false;
+    }
+    i += len;
+  }
+  return true;
+}
+
+std::string Latin1ToUtf8(const std::string& s) {
+  std::string out;
+  out.reserve(s.size() * 2);
+  for (char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x80) {
+      out.push_back(ch);
+    } else {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+// Case folding for names: ASCII plus the Latin-1 letters (UTF-8 C3 80..9E),
+// so "CONFIGURAÇÃO" and "configuração" name one section.
+std::string Fold(std::string_view s) {
+  std::string out(s);
+  for (size_t i = 0; i < out.size(); ++i) {
+    auto c = static_cast<unsigned char>(out[i]);
+    if (c >= 'A' && c <= 'Z') {
+      out[i] = static_cast<char>(c + 32);
+    } else if (c == 0xC3 && i + 1 < out.size()) {
+      auto n = static_cast<unsigned char>(out[i + 1]);
+      if (n >= 0x80 && n <= 0x9E && n != 0x97) out[i + 1] = static_cast<char>(n + 0x20);
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::string_view Trim(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  const auto last = s.find_last_not_of(" \t\r\n");
+  return s.substr(first, last - first + 1);
+}
+
+// "[name]" gives name; anything else gives nothing.
+bool SectionName(std::string_view line, std::string_view& name) {
+  line = Trim(line);
+  if (line.size() < 2 || line.front() != '[') return false;
+  const auto close = line.find(']');
+  if (close == std::string_view::npos) return false;
+  name = Trim(line.substr(1, close - 1));
+  return true;
+}
+
+// "key=value" gives both; comments and other lines give false.
+bool KeyValue(std::string_view line, std::string_view& key, std::string_view& value) {
+  const auto trimmed = Trim(line);
+  if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#') return false;
+  const auto eq = trimmed.find('=');
+  if (eq == std::string_view::npos) return false;
+  key = Trim(trimmed.substr(0, eq));
+  value = Trim(trimmed.substr(eq + 1));
+  return true;
+}
+
+}  // namespace
+
+IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) {
+  std::ifstream in(path_, std::ios::binary);
+  if (!in) return;
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  std::string text = buffer.str();
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  if (!IsValidUtf8(text)) text = Latin1ToUtf8(text);
+  std::string line;
+  std::istringstream lines(text);
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines_.push_back(line);
+  }
+}
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key,
+                                std::string_view defaultValue) const {
+  const std::string wantedSection = Fold(section);
+  const std::string wantedKey = Fold(key);
+  bool inSection = false;
+  for (const auto& line : lines_) {
+    std::string_view name, k, v;
+    if (SectionName(line, name)) {
+      inSection = Fold(name) == wantedSection;
+    } else if (inSection && KeyValue(line, k, v) && Fold(k) == wantedKey) {
+      // The profile API strips one pair of surrounding quotes.
+      if (v.size() >= 2 && ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\''))) {
+        v = v.substr(1, v.size() - 2);
+      }
+      return std::string(v);
+    }
+  }
+  return std::string(defaultValue);
+}
+
+bool IniFile::HasKey(std::string_view section, std::string_view key) const {
+  static const std::string kMissing("\x01missing\x01");
+  return ReadString(section, key, kMissing) != kMissing;
+}
+
+void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  const std::string wantedSection = Fold(section);
+  const std::string wantedKey = Fold(key);
+  const std::string newLine = std::string(key) + "=" + std::string(value);
+  bool inSection = false;
+  std::ptrdiff_t sectionEnd = -1;  // index after the last line of the section
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    std::string_view name, k, v;
+    if (SectionName(lines_[i], name)) {
+      inSection = Fold(name) == wantedSection;
+      if (inSection) sectionEnd = static_cast<std::ptrdiff_t>(i) + 1;
+    } else if (inSection) {
+      if (KeyValue(lines_[i], k, v) && Fold(k) == wantedKey) {
+        lines_[i] = std::string(k) + "=" + std::string(value);
+        sectionEnd = -2;
+        break;
+      }
+      if (!Trim(lines_[i]).empty()) sectionEnd = static_cast<std::ptrdiff_t>(i) + 1;
+    }
+  }
+  if (sectionEnd >= 0) {
+    lines_.insert(lines_.begin() + sectionEnd, newLine);
+  } else if (sectionEnd == -1) {
+    if (!lines_.empty() && !Trim(lines_.back()).empty()) lines_.emplace_back();
+    lines_.push_back("[" + std::string(section) + "]");
+    lines_.push_back(newLine);
+  }
+
+  if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path());
+  const auto temp = path_.string() + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    for (const auto& line : lines_) out << line << "\r\n";
+    out.flush();
+    if (!out) throw std::runtime_error("Erro ao gravar o arquivo " + path_.string());
+  }
+  // Replace in one step, so a full disk never leaves half a settings file.
+  std::filesystem::rename(temp, path_);
+}
+
+}  // namespace korvane::platform

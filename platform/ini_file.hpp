@@ -1,0 +1,29 @@
+#pragma once
+// INI files as the Windows profile API reads them: section and key names
+// compared without regard to letter case, values trimmed, a missing file or
+// key giving the default. Files are UTF-8; a file copied over from a Windows
+// machine in Latin-1 is read as such.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvane::platform {
+
+class IniFile {
+ public:
+  // Loads the file when it exists; a missing file is an empty one.
+  explicit IniFile(std::filesystem::path path);
+
+  const std::filesystem::path& Path() const { return path_; }
+  std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
+  bool HasKey(std::string_view section, std::string_view key) const;
+  // Changes the value in place (or appends the section/key) and saves the file.
+  void WriteString(std::string_view section, std::string_view key, std::string_view value);
+
+ private:
+  std::filesystem::path path_;
+  std::vector<std::string> lines_;
+};
+
+}  // namespace korvane::platform

@@ -1,0 +1,34 @@
+#pragma once
+// Hands calls from other threads to the main thread: the caller blocks until
+// the main thread has run the call, and gets its exception rethrown.
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
+#include <mutex>
+
+namespace korvane::platform {
+
+class MainThreadDispatcher {
+ public:
+  // Runs task on the thread inside Run() and waits for it. Throws what the
+  // task threw; throws std::runtime_error when the dispatcher has stopped.
+  void Invoke(std::function<void()> task);
+
+  // The main thread's loop: runs handed-over tasks until Stop().
+  void Run();
+  // Ends Run() after the task in progress; later Invoke calls fail at once.
+  void Stop();
+
+ private:
+  struct Item {
+    std::function<void()> task;
+    std::promise<void> done;
+  };
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Item> queue_;
+  bool stopped_ = false;
+};
+
+}  // namespace korvane::platform

@@ -1,0 +1,88 @@
+#pragma once
+// A PostgreSQL connection over libpq, owned by exactly one object and used by
+// one thread. Every session gets DateStyle=ISO, DMY, UTF-8 and standard
+// conforming strings, whatever the server's defaults are.
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/pg_result.hpp"
+#include "platform/pg_value.hpp"
+
+struct pg_conn;
+
+namespace korvane::pg {
+
+class Error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+  Error(const std::string& message, std::string sqlState)
+      : std::runtime_error(message), sqlState_(std::move(sqlState)) {}
+  // Five-character SQLSTATE of a server error; empty when the failure was local
+  // (no connection, lost connection, unreadable value).
+  const std::string& SqlState() const { return sqlState_; }
+
+ private:
+  std::string sqlState_;
+};
+
+struct ConnectionSettings {
+  std::string server;    // host name, address, or a socket folder
+  std::string database;  // empty: the server's default for the user
+  std::string port;
+  std::string user;
+  std::string password;
+  std::string applicationName;
+};
+
+class Connection {
+ public:
+  // Not open yet; draws the id (0 to 999,998) that labels log lines.
+  explicit Connection(ConnectionSettings settings);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // Opens the session; throws pg::Error with the server's message.
+  void Open();
+  bool IsOpen() const;
+  void Close();
+
+  int Id() const { return id_; }
+  const ConnectionSettings& Settings() const { return settings_; }
+  // "Server=...", "Database=...", "Password=...", "User_Name=...", "DriverID=PG",
+  // "ApplicationName=...", "Port=..." in this order.
+  std::vector<std::string> Parameters() const;
+
+  // Runs one statement with bound values; throws pg::Error on failure.
+  Result Execute(std::string_view sql, const Params& params = {});
+
+  void Begin();
+  void Commit();
+  void Rollback();
+  bool InTransaction() const;
+
+ private:
+  ConnectionSettings settings_;
+  int id_;
+  std::unique_ptr<pg_conn, void (*)(pg_conn*)> conn_;
+};
+
+// Rolls back on scope exit unless committed.
+class Transaction {
+ public:
+  explicit Transaction(Connection& connection);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  void Commit();
+
+ private:
+  Connection& connection_;
+  bool done_ = false;
+};
+
+}  // namespace korvane::pg

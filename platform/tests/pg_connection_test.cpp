@@ -1,0 +1,173 @@
+#include "platform/pg_connection.hpp"
+
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <set>
+#include <string>
+
+#include "testsupport/pg_test_database.hpp"
+
+namespace korvane::pg {
+namespace {
+
+using korvane::testing::PgDatabaseTest;
+
+std::string One(Connection& c, const std::string& sql, const Params& params = {}) {
+  return std::string(c.Execute(sql, params).Text(0, 0));
+}
+
+class PgConnection : public PgDatabaseTest {};
+
+TEST_F(PgConnection, SessionSettingsOverrideTheServerDefaults) {
+  db().Connect("postgres")->Execute("ALTER DATABASE \"" + db().Name() + "\" SET DateStyle = 'SQL, MDY'");
+
+  // A plain libpq session gets the database default...
+  const std::string conninfo = "host='" + db().Host() + "' port=" + db().Port() + " user='" + db().User() +
+                               "' dbname='" + db().Name() + "'";
+  std::unique_ptr<PGconn, void (*)(PGconn*)> raw(PQconnectdb(conninfo.c_str()), PQfinish);
+  ASSERT_EQ(PQstatus(raw.get()), CONNECTION_OK) << PQerrorMessage(raw.get());
+  EXPECT_STREQ(PQparameterStatus(raw.get(), "DateStyle"), "SQL, MDY");
+
+  // ...ours does not depend on it.
+  auto c = db().Connect();
+  EXPECT_EQ(One(*c, "SHOW DateStyle"), "ISO, DMY");
+  EXPECT_EQ(One(*c, "SELECT '03/04/2024'::date::text"), "2024-04-03");
+  EXPECT_EQ(One(*c, "SHOW standard_conforming_strings"), "on");
+  EXPECT_EQ(One(*c, "SHOW client_encoding"), "UTF8");
+  EXPECT_EQ(One(*c, "SELECT current_setting('application_name')"), "korvane-tests");
+}
+
+TEST_F(PgConnection, BoundValuesRoundTripExactly) {
+  auto c = db().Connect();
+  for (const std::string text : {"D'Ávila ação", "C:\\Korvane\\Conf\\", "'; DROP TABLE x; --", "", "$1 $$"}) {
+    EXPECT_EQ(One(*c, "SELECT $1::text", {text}), text);
+  }
+  const Result r = c->Execute("SELECT $1::int AS a, $2::text AS b, $3::float8 AS c, $4::bool AS d",
+                              {Value(), "x", 0.1, false});
+  EXPECT_TRUE(r.IsNull(0, "A"));
+  EXPECT_EQ(r.Text(0, "a"), "");
+  EXPECT_EQ(r.Text(0, "B"), "x");
+  EXPECT_EQ(r.Text(0, "c"), "0.1");
+  EXPECT_EQ(r.Text(0, "d"), "f");
+  EXPECT_EQ(r.ColumnIndex("C"), 2);
+  EXPECT_EQ(r.ColumnIndex("zz"), -1);
+  EXPECT_THROW(r.Text(0, "zz"), Error);
+  EXPECT_THROW(r.Text(1, 0), Error);
+}
+
+TEST_F(PgConnection, AffectedRowsAndScripts) {
+  auto c = db().Connect();
+  // Without values the text may hold several statements.
+  c->Execute("CREATE TABLE t (id int, nome text); INSERT INTO t VALUES (1, 'a'), (2, 'b'), (3, 'c')");
+  EXPECT_EQ(c->Execute("UPDATE t SET nome = $1 WHERE id > $2", {"x", 1}).AffectedRows(), 2);
+  EXPECT_EQ(c->Execute("DELETE FROM t WHERE id = $1", {99}).AffectedRows(), 0);
+  EXPECT_EQ(c->Execute("CREATE INDEX ON t (id)").AffectedRows(), 0);
+  EXPECT_EQ(Result().AffectedRows(), 0);
+  EXPECT_EQ(Result().Rows(), 0);
+}
+
+TEST_F(PgConnection, ServerErrorsCarryPrimaryMessageAndSqlState) {
+  auto c = db().Connect();
+  try {
+    c->Execute("SELECT * FROM nao_existe WHERE a = $1", {1});
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.SqlState(), "42P01");
+    EXPECT_STREQ(e.what(), "relation \"nao_existe\" does not exist");
+  }
+  EXPECT_TRUE(c->IsOpen());
+  EXPECT_EQ(One(*c, "SELECT 1"), "1");
+}
+
+TEST_F(PgConnection, FailedOpenLeavesAClosedUnusableObject) {
+  ConnectionSettings s{db().Host(), "nao_existe_" + db().Name(), db().Port(), db().User(), "", "x"};
+  Connection c(s);
+  try {
+    c.Open();
+    FAIL() << "opened";
+  } catch (const Error& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find("does not exist"), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+  }
+  EXPECT_FALSE(c.IsOpen());
+  EXPECT_FALSE(c.InTransaction());
+  EXPECT_THROW(c.Execute("SELECT 1"), Error);
+  EXPECT_NO_THROW(c.Rollback());
+}
+
+TEST_F(PgConnection, LostConnectionIsAnErrorNeverSuccess) {
+  auto victim = db().Connect();
+  auto killer = db().Connect();
+  const std::string pid = One(*victim, "SELECT pg_backend_pid()::text");
+  victim->Begin();
+  victim->Execute("CREATE TABLE perdida (id int)");
+  One(*killer, "SELECT pg_terminate_backend($1::int, 10000)::text", {pid});
+  EXPECT_THROW(victim->Execute("SELECT 1"), Error);
+  EXPECT_FALSE(victim->IsOpen());
+  EXPECT_THROW(victim->Commit(), Error);
+  EXPECT_NO_THROW(victim->Rollback());
+  EXPECT_EQ(One(*killer, "SELECT count(*)::text FROM pg_tables WHERE tablename = 'perdida'"), "0");
+}
+
+TEST_F(PgConnection, TransactionsAreSeenFromAnotherSessionOnlyWhenCommitted) {
+  auto c = db().Connect();
+  auto other = db().Connect();
+  c->Execute("CREATE TABLE t (id int)");
+  auto count = [&] { return One(*other, "SELECT count(*)::text FROM t"); };
+
+  EXPECT_FALSE(c->InTransaction());
+  EXPECT_NO_THROW(c->Rollback());  // nothing open: harmless
+  {
+    Transaction tx(*c);
+    EXPECT_TRUE(c->InTransaction());
+    c->Execute("INSERT INTO t VALUES ($1)", {1});
+    EXPECT_EQ(count(), "0");
+  }  // not committed: rolled back
+  EXPECT_FALSE(c->InTransaction());
+  EXPECT_EQ(count(), "0");
+  {
+    Transaction tx(*c);
+    c->Execute("INSERT INTO t VALUES ($1)", {2});
+    tx.Commit();
+  }
+  EXPECT_EQ(count(), "1");
+
+  c->Begin();
+  c->Execute("INSERT INTO t VALUES ($1)", {3});
+  c->Rollback();
+  EXPECT_EQ(count(), "1");
+}
+
+TEST_F(PgConnection, CommitOfAFailedTransactionIsReportedAsFailure) {
+  auto c = db().Connect();
+  c->Execute("CREATE TABLE t (id int primary key)");
+  c->Begin();
+  c->Execute("INSERT INTO t VALUES (1)");
+  EXPECT_THROW(c->Execute("INSERT INTO t VALUES (1)"), Error);
+  EXPECT_THROW(c->Commit(), Error);
+  EXPECT_FALSE(c->InTransaction());
+  EXPECT_EQ(One(*c, "SELECT count(*)::text FROM t"), "0");
+}
+
+TEST(PgConnectionId, DrawnFrom0To999998) {
+  std::set<int> ids;
+  for (int i = 0; i < 200; ++i) {
+    Connection c(ConnectionSettings{});
+    EXPECT_GE(c.Id(), 0);
+    EXPECT_LE(c.Id(), 999998);
+    ids.insert(c.Id());
+  }
+  EXPECT_GT(ids.size(), 150u);
+}
+
+TEST(PgConnectionParameters, InTheOrderOfTheSettingsTable) {
+  Connection c(ConnectionSettings{"srv", "base", "5433", "usr", "pw", "app.exe"});
+  const std::vector<std::string> expected = {"Server=srv",  "Database=base",       "Password=pw", "User_Name=usr",
+                                             "DriverID=PG", "ApplicationName=app.exe", "Port=5433"};
+  EXPECT_EQ(c.Parameters(), expected);
+}
+
+}  // namespace
+}  // namespace korvane::pg

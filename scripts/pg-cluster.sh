@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# A throwaway PostgreSQL cluster: source this file, then
+#   pg_cluster_start   -> exports PGHOST (socket folder), PGPORT, PGUSER, PGDATABASE
+#   pg_cluster_stop    -> stops it and removes its files
+# It runs as the "postgres" user when started by root, listens on 127.0.0.1
+# and a private socket folder, on a free port, with trust authentication.
+
+pg_cluster_bin() {
+  local bin
+  bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+  [ -n "$bin" ] || { echo "pg-cluster: PostgreSQL server binaries not found" >&2; return 1; }
+  echo "$bin"
+}
+
+pg_cluster_free_port() {
+  local port
+  for port in $(seq 55432 55532); do
+    if ! (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; then
+      echo "$port"; return 0
+    fi
+  done
+  return 1
+}
+
+pg_cluster_as_owner() {
+  if [ "$(id -u)" -eq 0 ]; then
+    runuser -u postgres -- "$@"
+  else
+    "$@"
+  fi
+}
+
+pg_cluster_start() {
+  local bin
+  bin=$(pg_cluster_bin) || return 1
+  PG_CLUSTER_DIR=$(mktemp -d /tmp/korvane-pg-XXXXXX)
+  mkdir -p "$PG_CLUSTER_DIR/data" "$PG_CLUSTER_DIR/sock"
+  [ "$(id -u)" -eq 0 ] && chown -R postgres:postgres "$PG_CLUSTER_DIR"
+  chmod 755 "$PG_CLUSTER_DIR"
+  local port
+  port=$(pg_cluster_free_port) || { echo "pg-cluster: no free port" >&2; return 1; }
+  pg_cluster_as_owner "$bin/initdb" -D "$PG_CLUSTER_DIR/data" -U postgres --auth=trust \
+      --encoding=UTF8 --locale=C.UTF-8 >"$PG_CLUSTER_DIR/initdb.log" 2>&1 \
+    || { cat "$PG_CLUSTER_DIR/initdb.log" >&2; return 1; }
+  pg_cluster_as_owner "$bin/pg_ctl" -D "$PG_CLUSTER_DIR/data" -l "$PG_CLUSTER_DIR/server.log" -w \
+      -o "-p $port -k $PG_CLUSTER_DIR/sock -c listen_addresses=127.0.0.1 -c max_connections=300 -c fsync=off" start \
+      >/dev/null || { cat "$PG_CLUSTER_DIR/server.log" >&2; return 1; }
+  export PG_CLUSTER_DIR PG_CLUSTER_BIN="$bin"
+  export PGHOST="$PG_CLUSTER_DIR/sock" PGPORT="$port" PGUSER=postgres PGDATABASE=postgres
+  echo "pg-cluster: running on port $port (socket $PGHOST)"
+}
+
+pg_cluster_stop() {
+  [ -n "${PG_CLUSTER_DIR:-}" ] && [ -d "$PG_CLUSTER_DIR" ] || return 0
+  pg_cluster_as_owner "$PG_CLUSTER_BIN/pg_ctl" -D "$PG_CLUSTER_DIR/data" -m immediate stop >/dev/null 2>&1 || true
+  rm -rf "$PG_CLUSTER_DIR"
+  PG_CLUSTER_DIR=""
+}

@@ -1,0 +1,69 @@
+#include "service/servico_thread.hpp"
+
+#include <chrono>
+
+#include "core/aplicacao.hpp"
+#include "core/log.hpp"
+#include "core/parametros.hpp"
+#include "core/pedido_reinicio.hpp"
+#include "platform/priority.hpp"
+#include "service/sistema_gerenciamento.hpp"
+#include "service/versao.hpp"
+
+namespace korvane {
+
+TServicoThread::TServicoThread(bool CreateSuspended, platform::MainThreadDispatcher* principal)
+    : principal_(principal) {
+  EscreveLog("Criou Thread");
+  EscreveLog("Versão Serviço:" + std::string(VersaoPrograma));
+  if (!CreateSuspended) Resume();
+}
+
+TServicoThread::~TServicoThread() {
+  Terminate();
+  WaitFor();
+}
+
+void TServicoThread::Resume() {
+  if (thread_.joinable()) return;
+  thread_ = std::thread([this] {
+    platform::SetCurrentThreadPriority(prioridade_);
+    Execute();
+  });
+}
+
+void TServicoThread::WaitFor() {
+  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+}
+
+void TServicoThread::Execute() {
+  try {
+    vAutomacao = std::make_unique<TAutomacao>();
+    auto& gerenciamento = getSistemaGerenciamento();
+    if (!gerenciamento.ServicoIniciar(false)) return;
+    while (!Terminated()) {
+      const int espera = ModoDebug(true) ? 5 : 1;
+      if (gerenciamento.ServicoProcessar(espera, 2000)) {
+        principal_->Invoke([this] { Executa(); });
+      }
+    }
+    gerenciamento.ServicoFinalizar();
+  } catch (const PedidoReinicio& pedido) {
+    EscreveLog("ApagaProcessos:" + pedido.origem);
+    ApagaProcessos();
+  } catch (...) {
+    // Also reached when the service manager could not be created.
+    getSistemaGerenciamento().ServicoGerouException(std::current_exception());
+  }
+}
+
+void TServicoThread::Executa() {
+  EscreveLog("ProcessoLeitura");
+  if (!LinhaComando().empty() && LinhaComando().size() > 1 && LinhaComando()[1] == "DEBUG") {
+    vAutomacao = std::make_unique<TAutomacao>();
+  }
+  vAutomacao->ProcessoLeitura();
+  EscreveLog("Pausa 500ms");
+}
+
+}  // namespace korvane
