@@ -10,6 +10,7 @@
 
 namespace korvane {
 
+class TClientDataSet;
 using Conexao = pg::Connection;
 
 class UtilsDB {
@@ -40,6 +41,12 @@ class UtilsDB {
   // First column of the first row as an integer; 0 on any failure.
   static int ExecutarSqlConteudoCampo(std::string_view psSql, Conexao& conexao, bool pLog,
                                       const pg::Params& params = {});
+
+  // Replaces the data set's records with the query's rows, column into field of
+  // the same name (plain text fields trimmed); a row that fails is left out.
+  // Ends on the first record. A failing query reaches the caller.
+  static void PreencheCds(std::string_view psSql, TClientDataSet& cds, Conexao& conexao,
+                          const pg::Params& params = {});
 
   // The settings file: <exe folder>/Conf/<NomeAplicativo>.ini when it exists,
   // else C:\Korvane\Conf\PDVService.ini.

@@ -122,6 +122,14 @@ Result Connection::Execute(std::string_view sql, const Params& params) {
   throw Error(message, sqlState != nullptr ? sqlState : "");
 }
 
+std::string Connection::QuoteIdentifier(std::string_view identifier) const {
+  if (!IsOpen()) throw Error("Conexão com o banco de dados não está aberta");
+  std::unique_ptr<char, void (*)(void*)> quoted(
+      PQescapeIdentifier(conn_.get(), identifier.data(), identifier.size()), PQfreemem);
+  if (!quoted) throw Error(OneLine(PQerrorMessage(conn_.get())));
+  return quoted.get();
+}
+
 void Connection::Begin() { Execute("BEGIN"); }
 
 void Connection::Commit() {

@@ -57,6 +57,10 @@ class Connection {
   // "ApplicationName=...", "Port=..." in this order.
   std::vector<std::string> Parameters() const;
 
+  // The text as a quoted SQL identifier (for names that cannot be bound,
+  // such as a database to create); needs an open session.
+  std::string QuoteIdentifier(std::string_view identifier) const;
+
   // Runs one statement with bound values; throws pg::Error on failure.
   Result Execute(std::string_view sql, const Params& params = {});
 

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 // The glibc 2.36 header lacks the C linkage block.
@@ -55,6 +56,22 @@ class SpawnAttributes {
   bool ok_ = false;
 };
 
+class SpawnFileActions {
+ public:
+  SpawnFileActions() { ok_ = posix_spawn_file_actions_init(&actions_) == 0; }
+  ~SpawnFileActions() {
+    if (ok_) posix_spawn_file_actions_destroy(&actions_);
+  }
+  SpawnFileActions(const SpawnFileActions&) = delete;
+  SpawnFileActions& operator=(const SpawnFileActions&) = delete;
+  bool ok() const { return ok_; }
+  posix_spawn_file_actions_t* get() { return &actions_; }
+
+ private:
+  posix_spawn_file_actions_t actions_{};
+  bool ok_ = false;
+};
+
 std::string ReadWholeFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return {};
@@ -81,7 +98,8 @@ std::vector<std::string> EnvironmentWith(const std::map<std::string, std::string
   return result;
 }
 
-pid_t Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& extra, bool ownSession) {
+pid_t Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& extra, bool ownSession,
+            const posix_spawn_file_actions_t* actions = nullptr) {
   if (argv.empty() || argv.front().empty()) return -1;
   std::vector<std::string> args = argv;
   std::vector<std::string> env = EnvironmentWith(extra);
@@ -93,7 +111,7 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::map<std::string, st
   if (ownSession) posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSID);
 
   pid_t pid = -1;
-  if (posix_spawnp(&pid, args.front().c_str(), nullptr, attributes.get(), argPointers.data(), envPointers.data()) !=
+  if (posix_spawnp(&pid, args.front().c_str(), actions, attributes.get(), argPointers.data(), envPointers.data()) !=
       0) {
     return -1;
   }
@@ -204,9 +222,9 @@ std::string SystemdServiceOf(pid_t pid) {
   return SystemdServiceFromCgroup(ReadWholeFile("/proc/" + std::to_string(pid) + "/cgroup"));
 }
 
-int RunProgram(const std::vector<std::string>& argv, const std::map<std::string, std::string>& extraEnvironment) {
-  const pid_t pid = Spawn(argv, extraEnvironment, false);
-  if (pid < 0) return -1;
+namespace {
+
+int WaitForExit(pid_t pid) {
   int status = 0;
   pid_t waited;
   do {
@@ -215,6 +233,42 @@ int RunProgram(const std::vector<std::string>& argv, const std::map<std::string,
   if (waited < 0) return -1;
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   return -1;
+}
+
+}  // namespace
+
+int RunProgram(const std::vector<std::string>& argv, const std::map<std::string, std::string>& extraEnvironment) {
+  const pid_t pid = Spawn(argv, extraEnvironment, false);
+  if (pid < 0) return -1;
+  return WaitForExit(pid);
+}
+
+int RunProgramOutput(const std::vector<std::string>& argv, std::string& output) {
+  output.clear();
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+  FileDescriptor readEnd(fds[0]);
+  pid_t pid = -1;
+  {
+    FileDescriptor writeEnd(fds[1]);
+    SpawnFileActions actions;
+    // dup2 clears close-on-exec on the child's standard output only.
+    if (!actions.ok() || posix_spawn_file_actions_adddup2(actions.get(), writeEnd.get(), STDOUT_FILENO) != 0) {
+      return -1;
+    }
+    pid = Spawn(argv, {}, false, actions.get());
+    if (pid < 0) return -1;
+  }
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(readEnd.get(), buffer, sizeof buffer);
+    if (n > 0) {
+      output.append(buffer, static_cast<size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  return WaitForExit(pid);
 }
 
 pid_t StartProgram(const std::vector<std::string>& argv) {

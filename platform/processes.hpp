@@ -43,6 +43,10 @@ std::string SystemdServiceFromCgroup(std::string_view cgroupText);
 int RunProgram(const std::vector<std::string>& argv,
                const std::map<std::string, std::string>& extraEnvironment = {});
 
+// The same without extra environment, collecting the program's standard
+// output into output (standard error is left alone).
+int RunProgramOutput(const std::vector<std::string>& argv, std::string& output);
+
 // Starts a program the same way in a session of its own and does not wait:
 // a background thread reaps it when it ends. Returns its pid, -1 when it
 // could not start.

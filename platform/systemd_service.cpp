@@ -36,7 +36,9 @@ constexpr const char* kRecoveryDropIn = "recuperacao.conf";
 }  // namespace
 
 CommandRunner SystemRunner() {
-  return [](const std::vector<std::string>& argv) { return RunProgram(argv); };
+  return [](const std::vector<std::string>& argv, std::string* output) {
+    return output != nullptr ? RunProgramOutput(argv, *output) : RunProgram(argv);
+  };
 }
 
 SystemdService::SystemdService(std::string name, CommandRunner runner, std::filesystem::path unitFolder)
@@ -65,9 +67,9 @@ std::string SystemdService::UnitText(const ServiceDefinition& d) {
   return text;
 }
 
-int SystemdService::Systemctl(std::vector<std::string> args) {
+int SystemdService::Systemctl(std::vector<std::string> args, std::string* output) {
   args.insert(args.begin(), "systemctl");
-  return runner_(args);
+  return runner_(args, output);
 }
 
 void SystemdService::Install(const ServiceDefinition& definition) {
@@ -99,6 +101,15 @@ bool SystemdService::SetRecoveryActions() {
 bool SystemdService::Start() { return Systemctl({"start", name_ + ".service"}) == 0; }
 bool SystemdService::Stop() { return Systemctl({"stop", name_ + ".service"}) == 0; }
 bool SystemdService::IsActive() { return Systemctl({"is-active", "--quiet", name_ + ".service"}) == 0; }
+
+std::string SystemdService::State() {
+  std::string output;
+  if (Systemctl({"show", "-p", "ActiveState", "--value", name_ + ".service"}, &output) != 0) return {};
+  const auto end = output.find_last_not_of(" \t\r\n");
+  output.erase(end == std::string::npos ? 0 : end + 1);
+  return output;
+}
+
 bool SystemdService::IsInstalled() const { return std::filesystem::exists(UnitPath()); }
 
 }  // namespace korvane::platform

@@ -10,8 +10,9 @@
 namespace korvane::platform {
 
 // Runs one command (argument vector, no shell) and returns its exit status.
-using CommandRunner = std::function<int(const std::vector<std::string>& argv)>;
-// The real runner: platform::RunProgram.
+// When output is not null it receives the command's standard output.
+using CommandRunner = std::function<int(const std::vector<std::string>& argv, std::string* output)>;
+// The real runner: platform::RunProgram (RunProgramOutput when output is wanted).
 CommandRunner SystemRunner();
 
 struct ServiceDefinition {
@@ -41,12 +42,15 @@ class SystemdService {
   bool Start();
   bool Stop();
   bool IsActive();
+  // systemd's ActiveState ("active", "activating", "deactivating",
+  // "inactive", "failed", ...); empty when it could not be read.
+  std::string State();
   bool IsInstalled() const;
 
   static std::string UnitText(const ServiceDefinition& definition);
 
  private:
-  int Systemctl(std::vector<std::string> args);
+  int Systemctl(std::vector<std::string> args, std::string* output = nullptr);
   std::string name_;
   CommandRunner runner_;
   std::filesystem::path unitFolder_;

@@ -1,12 +1,14 @@
 #include "service/sistema_gerenciamento.hpp"
 
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
 
 #include "core/aplicacao.hpp"
 #include "core/log.hpp"
 #include "core/parametros.hpp"
 #include "core/pedido_reinicio.hpp"
+#include "data/sistema_script_business.hpp"
 #include "platform/clock.hpp"
 #include "platform/type_name.hpp"
 
@@ -16,37 +18,63 @@ namespace {
 std::unique_ptr<TSistemaGerenciamento> gInstancia;
 std::mutex gMutexInstancia;
 
-std::string DescreveErro(const std::exception_ptr& erro) {
+struct DadosErro {
+  std::string classe;
+  std::string mensagem;
+};
+
+DadosErro DescreveErro(const std::exception_ptr& erro) {
   try {
     std::rethrow_exception(erro);
   } catch (const PedidoReinicio& pedido) {
-    return "PedidoReinicio: " + pedido.origem;
+    return {platform::TypeName(typeid(pedido)), pedido.origem};
   } catch (const std::exception& e) {
-    return platform::TypeName(typeid(e)) + ": " + e.what();
+    return {platform::TypeName(typeid(e)), e.what()};
   } catch (...) {
-    return "Exception: erro desconhecido";
+    return {"Exception", "erro desconhecido"};
+  }
+}
+
+// The queued writer is taken out of use first, then stopped; a failure while
+// stopping it must not keep the service from ending.
+void LiberaLogRapido() {
+  try {
+    FinalizaLogRapido();
+  } catch (...) {
   }
 }
 
 }  // namespace
 
-TSistemaGerenciamento& getSistemaGerenciamento() {
+TSistemaGerenciamento& getSistemaGerenciamento(std::unique_ptr<Conexao> pConexao) {
   std::lock_guard lock(gMutexInstancia);
   if (gInstancia) return *gInstancia;
   EscreveLog("SistemaGerenciamento - Criar");
-  std::unique_ptr<Conexao> conexao;
-  try {
-    conexao = UtilsDB::getConexao("SistemaGerenciamento");
-  } catch (const std::exception& e) {
-    EscreveLog(e.what());
-    ApagaProcessos();
-    throw;
+  if (!pConexao) {
+    try {
+      pConexao = UtilsDB::getConexao(false, "SistemaGerenciamento");
+    } catch (const std::exception& e) {
+      EscreveLog(e.what());
+      ApagaProcessos();
+      throw;
+    }
   }
-  gInstancia = std::make_unique<TSistemaGerenciamento>(std::move(conexao));
+  gInstancia = std::make_unique<TSistemaGerenciamento>(std::move(pConexao));
   return *gInstancia;
 }
 
-TSistemaGerenciamento::TSistemaGerenciamento(std::unique_ptr<Conexao> pConexao) : FConexao(std::move(pConexao)) {}
+TSistemaGerenciamento::TSistemaGerenciamento(std::unique_ptr<Conexao> pConexao)
+    : FConexao(std::move(pConexao)),
+      FFabricaServico([](const std::string& nome) { return platform::SystemdService(nome); }) {
+  FServicoInicializado = false;
+  iProcessamentos = 0;
+  ValidaEstrutura();
+}
+
+int TSistemaGerenciamento::ExecutaSql(std::string_view psSql, bool pLog, const pg::Params& params) {
+  UtilsDB::ExecutarSqlDireto(psSql, *FConexao, pLog, params);
+  return 0;
+}
 
 void TSistemaGerenciamento::InicializarSistema() {
   bool rapido = !ExisteParametro("LOGANTIGO");
@@ -73,12 +101,34 @@ bool TSistemaGerenciamento::ServicoIniciar(bool pbVerificaInicializado) {
   EscreveLog("SistemaGerenciamento - ServicoIniciar - ServiceName = " + Aplicacao->AppDef.ServiceName);
   EscreveLog("SistemaGerenciamento - ServicoIniciar - Processamentos");
   iProcessamentos = 0;
+  HoraProcessamentoDispositivo = TDateTime();
+  HoraAtualizacaoSistema = TDateTime();
+  EscreveLog("SistemaGerenciamento - ServicoIniciar - AtualizaEstruturaBanco");
+  TSistemaScriptBusiness::AtualizaEstruturaBanco(*FConexao);
+  EscreveLog("SistemaGerenciamento - ServicoIniciar - RegistrarAplicacao");
+  RegistrarAplicacao(false);
   EscreveLog("SistemaGerenciamento - ServicoIniciar - Fim");
+  VerificaCodigoClienteNovo();
   return true;
+}
+
+void TSistemaGerenciamento::VerificaCodigoClienteNovo() {
+  if (!Aplicacao) return;
+  try {
+    const int tamanho = UtilsDB::ExecutarSqlConteudoCampo(
+        "select character_maximum_length from information_schema.columns "
+        "where table_name = $1 and column_name = $2",
+        *FConexao, false, {"clientes", "cli_cod_a"});
+    Aplicacao->UsaCodigoClienteNovo = tamanho == 6;
+  } catch (...) {
+    // The old code width stays in use.
+  }
 }
 
 bool TSistemaGerenciamento::ServicoProcessar(int piSegundosWait, int piMaxProcessamentos) {
   EscreveLog("SistemaGerenciamento - ServicoProcessar - Inicio");
+  EscreveLog("SistemaGerenciamento - ServicoProcessar - RegistrarSistemaDispositivo");
+  RegistrarSistemaDispositivo();
   if (iProcessamentos > 0 && piSegundosWait > 0) {
     EscreveLog("SistemaGerenciamento - Servico aguardar " + std::to_string(piSegundosWait) + " segundos");
     platform::SleepFor(std::chrono::seconds(piSegundosWait));
@@ -89,24 +139,48 @@ bool TSistemaGerenciamento::ServicoProcessar(int piSegundosWait, int piMaxProces
     throw PedidoReinicio("ServicoProcessar");
   }
   EscreveLog("SistemaGerenciamento - ServicoProcessar - " + std::to_string(iProcessamentos));
+  EscreveLog("SistemaGerenciamento - ServicoProcessar - ServicoVerificaAtualizacao");
+  ServicoVerificaAtualizacao();
   EscreveLog("SistemaGerenciamento - ServicoProcessar - Inicio");
   return true;
 }
 
 bool TSistemaGerenciamento::ServicoFinalizar() {
   EscreveLog("SistemaGerenciamento - ServicoFinalizar");
-  try {
-    FinalizaLogRapido();
-  } catch (...) {
-    // Freeing the writer must not keep the service from stopping.
-  }
+  GravaEmcerramentoAplicacao();
+  LiberaLogRapido();
   return true;
 }
 
-void TSistemaGerenciamento::ServicoGerouException(const std::exception_ptr& erro) {
-  EscreveLog("ServicoGerouException - " + DescreveErro(erro) + "\r\n");
+void TSistemaGerenciamento::ServicoGerouException(const std::exception_ptr& E) {
+  const DadosErro erro = DescreveErro(E);
+  // No stack trace is available: the text after the line break stays empty.
+  EscreveLog("ServicoGerouException - " + erro.classe + ": " + erro.mensagem + "\r\n");
+  RegistrarExceptionLOG("Erro", erro.mensagem, erro.classe, "", "", "");
   ApagaProcessos();
   std::_Exit(EXIT_FAILURE);
+}
+
+bool TSistemaGerenciamento::AplicacaoIniciar() {
+  EscreveLog("SistemaGerenciamento - IniciarAplicacao");
+  InicializarSistema();
+  HoraProcessamentoDispositivo = TDateTime();
+  HoraAtualizacaoSistema = TDateTime();
+  EscreveLog("SistemaGerenciamento - AplicacaoIniciar - AtualizaEstruturaBanco");
+  TSistemaScriptBusiness::AtualizaEstruturaBanco(*FConexao);
+  EscreveLog("SistemaGerenciamento - AplicacaoIniciar - RegistrarAplicacao");
+  RegistrarAplicacao(true);
+  EscreveLog("SistemaGerenciamento - AplicacaoIniciar - RegistrarSistemaDispositivo");
+  RegistrarSistemaDispositivo();
+  return true;
+}
+
+bool TSistemaGerenciamento::AplicacaoFinalizar() {
+  EscreveLog("SistemaGerenciamento - FinalizarAplicacao");
+  GravaEmcerramentoAplicacao();
+  LiberaLogRapido();
+  VerificaCodigoClienteNovo();
+  return true;
 }
 
 }  // namespace korvane

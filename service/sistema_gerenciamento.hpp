@@ -1,36 +1,99 @@
 #pragma once
 // The service manager: one per process, with its own connection. Starts the
-// service, runs the housekeeping of each processing pass and turns an error
-// of the worker into a logged restart.
+// service, runs the housekeeping of each processing pass, keeps the run
+// record and turns an error of the worker into a logged restart.
 #include <exception>
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 
+#include "core/data_hora.hpp"
 #include "core/utils_db.hpp"
+#include "platform/systemd_service.hpp"
 
 namespace korvane {
 
 class TSistemaGerenciamento {
  public:
+  // Takes over the connection. Tests build their own instance this way
+  // instead of using the process-wide one.
   explicit TSistemaGerenciamento(std::unique_ptr<Conexao> pConexao);
+  TSistemaGerenciamento(const TSistemaGerenciamento&) = delete;
+  TSistemaGerenciamento& operator=(const TSistemaGerenciamento&) = delete;
 
+  // One statement on the manager's connection; errors reach the caller. Returns 0.
+  int ExecutaSql(std::string_view psSql, bool pLog, const pg::Params& params = {});
+
+  // Log mode and the application record; needs no instance.
   static void InicializarSistema();
 
   bool ServicoIniciar(bool pbVerificaInicializado);
+  // Throws PedidoReinicio once the pass count goes past piMaxProcessamentos.
   bool ServicoProcessar(int piSegundosWait, int piMaxProcessamentos);
   bool ServicoFinalizar();
-  // Logs the error and ends the process for a restart.
-  [[noreturn]] void ServicoGerouException(const std::exception_ptr& erro);
+  // Logs and records the error, then ends the process for a restart.
+  [[noreturn]] void ServicoGerouException(const std::exception_ptr& E);
 
+  void GravaEmcerramentoAplicacao();
+  void RegistrarUsuario(std::string_view psUsuario);
+  bool AplicacaoIniciar();
+  bool AplicacaoFinalizar();
+  // Start or stop the systemd service named in AppDef.ServiceName
+  // ("ServicoAutomacao" when empty), waiting while it is on its way.
+  void IniciarServico();
+  void PararServico();
+
+  // Device registration, at most every 1800 s; creates its table.
+  void RegistrarSistemaDispositivo();
+  // Self-update check, at most every 600 s.
+  void ServicoVerificaAtualizacao();
+  // Writes an exception record file; the result is not read by anyone.
+  bool RegistrarExceptionLOG(std::string_view psTipo, std::string_view psDescricao, std::string_view psClasse,
+                             std::string_view psUnit, std::string_view psFormulario, std::string_view psComponente);
+
+  // The run record's INSERT with its values, and what its log line shows.
+  struct ComandoRegistro {
+    std::string sql;
+    pg::Params params;
+    std::string aplicativo;
+    std::string versao;
+    std::string aplicacaoFlag;  // "True" / "False"
+  };
+  // In service use (pAplicacao false) also sets AppDef.FileVersion to the
+  // service's version.
+  static ComandoRegistro MontarSqlRegistro(int piCodigo, bool pAplicacao);
+
+  // How the service is reached; tests put a recording runner behind it.
+  using FabricaServicoSistema = std::function<platform::SystemdService(const std::string& nome)>;
+  void DefineServicoSistema(FabricaServicoSistema fabrica);
+
+  bool RegistraException() const { return FRegistraException; }
   bool ServicoInicializado() const { return FServicoInicializado; }
+  bool ServicoStartado() const { return servicoStartado; }
   int Processamentos() const { return iProcessamentos; }
+  TDateTime HoraAtualizacao() const { return HoraAtualizacaoSistema; }
+  TDateTime HoraDispositivo() const { return HoraProcessamentoDispositivo; }
 
  private:
+  void ValidaEstrutura();
+  void RegistrarAplicacao(bool pAplicacao);
+  void VerificaCodigoClienteNovo();
+  std::string NomeServicoSistema() const;
+
   std::unique_ptr<Conexao> FConexao;
+  bool FRegistraException = false;
   bool FServicoInicializado = false;
+  FabricaServicoSistema FFabricaServico;
+  bool servicoStartado = false;
   int iProcessamentos = 0;
+  TDateTime HoraAtualizacaoSistema;
+  TDateTime HoraProcessamentoDispositivo;
 };
 
-// The single instance, created on first use (opens "SistemaGerenciamento").
-TSistemaGerenciamento& getSistemaGerenciamento();
+// The single instance, created on first use on the given connection or, with
+// none, on one of its own ("SistemaGerenciamento"). When that cannot be
+// opened the process ends for a restart.
+TSistemaGerenciamento& getSistemaGerenciamento(std::unique_ptr<Conexao> pConexao = nullptr);
 
 }  // namespace korvane

@@ -20,9 +20,11 @@ std::string ReadAll(const std::filesystem::path& path) {
 struct RecordingRunner {
   std::vector<std::vector<std::string>> calls;
   int status = 0;
+  std::string output;
   CommandRunner Runner() {
-    return [this](const std::vector<std::string>& argv) {
+    return [this](const std::vector<std::string>& argv, std::string* out) {
       calls.push_back(argv);
+      if (out != nullptr) *out = output;
       return status;
     };
   }
@@ -87,6 +89,41 @@ TEST(SystemdService, StartStopAndStateGoThroughSystemctl) {
                                                        {"systemctl", "stop", "ServicoAutomacao.service"},
                                                        {"systemctl", "is-active", "--quiet", "ServicoAutomacao.service"}};
   EXPECT_EQ(runner.calls, expected);
+}
+
+TEST(SystemdService, StateIsTheActiveStateWithoutTheLineBreak) {
+  struct Case {
+    int status;
+    std::string output;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {0, "activating\n", "activating"},
+      {0, "inactive\n", "inactive"},
+      {0, "", ""},
+      // A failed read is no state at all, whatever was printed.
+      {1, "active\n", ""},
+  };
+  for (const auto& c : cases) {
+    RecordingRunner runner;
+    runner.status = c.status;
+    runner.output = c.output;
+    SystemdService service("ServicoAutomacao", runner.Runner(), "/nonexistent");
+    EXPECT_EQ(service.State(), c.expected) << c.output;
+    const std::vector<std::vector<std::string>> expected{
+        {"systemctl", "show", "-p", "ActiveState", "--value", "ServicoAutomacao.service"}};
+    EXPECT_EQ(runner.calls, expected);
+  }
+}
+
+TEST(SystemRunner, CollectsStandardOutputOnlyWhenAsked) {
+  const CommandRunner runner = SystemRunner();
+  std::string output = "old";
+  EXPECT_EQ(runner({"sh", "-c", "printf 'deactivating\\n'; echo erro >&2; exit 3"}, &output), 3);
+  EXPECT_EQ(output, "deactivating\n");
+  EXPECT_EQ(runner({"sh", "-c", "exit 4"}, nullptr), 4);
+  EXPECT_EQ(runner({"korvane-programa-que-nao-existe"}, &output), -1);
+  EXPECT_EQ(output, "");
 }
 
 }  // namespace

@@ -1,0 +1,107 @@
+#include "core/ui/notificador_qt.hpp"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QString>
+#include <QThread>
+
+namespace korvane {
+namespace {
+
+QApplication* AplicacaoQt() { return qobject_cast<QApplication*>(QCoreApplication::instance()); }
+
+bool NaThreadDaInterface(const QApplication* app) { return QThread::currentThread() == app->thread(); }
+
+// The system's texts break lines with "\r\n"; a lone "\r" would show as a glyph.
+QString TextoQt(std::string_view texto) {
+  QString s = QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size()));
+  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return s;
+}
+
+QMessageBox::Icon IconeQt(IconeMensagem icone) {
+  switch (icone) {
+    case IconeMensagem::Informacao:
+      return QMessageBox::Information;
+    case IconeMensagem::Advertencia:
+      return QMessageBox::Warning;
+    case IconeMensagem::Erro:
+      return QMessageBox::Critical;
+    case IconeMensagem::Pergunta:
+      return QMessageBox::Question;
+    case IconeMensagem::Nenhum:
+      break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+void MostraCaixa(const QString& titulo, const QString& texto, QMessageBox::Icon icone) {
+  QMessageBox caixa(icone, titulo, texto, QMessageBox::Ok);
+  caixa.setTextFormat(Qt::PlainText);  // database messages may hold "<"
+  caixa.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  caixa.exec();
+}
+
+bool Pergunta(const QString& titulo, const QString& texto, bool simComoPadrao) {
+  QMessageBox caixa(QMessageBox::Question, titulo, texto, QMessageBox::Yes | QMessageBox::No);
+  caixa.setTextFormat(Qt::PlainText);
+  caixa.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  caixa.setDefaultButton(simComoPadrao ? QMessageBox::Yes : QMessageBox::No);
+  caixa.setEscapeButton(QMessageBox::No);
+  return caixa.exec() == QMessageBox::Yes;
+}
+
+std::optional<std::string> PedeTexto(const QString& titulo, const QString& prompt, const QString& conteudo) {
+  QInputDialog dialogo;
+  dialogo.setWindowTitle(titulo);
+  dialogo.setLabelText(prompt);
+  dialogo.setTextValue(conteudo);
+  dialogo.setInputMode(QInputDialog::TextInput);
+  dialogo.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  if (dialogo.exec() != QDialog::Accepted) return std::nullopt;
+  return dialogo.textValue().toStdString();
+}
+
+}  // namespace
+
+void NotificadorQt::Mostra(std::string_view titulo, std::string_view texto, IconeMensagem icone) {
+  QApplication* app = AplicacaoQt();
+  if (app == nullptr) return NotificadorLog().Mostra(titulo, texto, icone);
+  const QString t = TextoQt(titulo);
+  const QString m = TextoQt(texto);
+  const QMessageBox::Icon i = IconeQt(icone);
+  if (NaThreadDaInterface(app)) return MostraCaixa(t, m, i);
+  QMetaObject::invokeMethod(app, [t, m, i] { MostraCaixa(t, m, i); }, Qt::QueuedConnection);
+}
+
+bool NotificadorQt::Confirma(std::string_view titulo, std::string_view texto, bool simComoPadrao) {
+  QApplication* app = AplicacaoQt();
+  if (app == nullptr) return NotificadorLog().Confirma(titulo, texto, simComoPadrao);
+  const QString t = TextoQt(titulo);
+  const QString m = TextoQt(texto);
+  if (NaThreadDaInterface(app)) return Pergunta(t, m, simComoPadrao);
+  bool resposta = simComoPadrao;
+  QMetaObject::invokeMethod(
+      app, [&] { resposta = Pergunta(t, m, simComoPadrao); }, Qt::BlockingQueuedConnection);
+  return resposta;
+}
+
+std::optional<std::string> NotificadorQt::Digita(std::string_view titulo, std::string_view prompt,
+                                                 std::string_view conteudo) {
+  QApplication* app = AplicacaoQt();
+  if (app == nullptr) return NotificadorLog().Digita(titulo, prompt, conteudo);
+  const QString t = TextoQt(titulo);
+  const QString p = TextoQt(prompt);
+  const QString c = TextoQt(conteudo);
+  if (NaThreadDaInterface(app)) return PedeTexto(t, p, c);
+  std::optional<std::string> resposta;
+  QMetaObject::invokeMethod(
+      app, [&] { resposta = PedeTexto(t, p, c); }, Qt::BlockingQueuedConnection);
+  return resposta;
+}
+
+void InstalaNotificadorQt() { DefineNotificador(std::make_shared<NotificadorQt>()); }
+
+}  // namespace korvane

@@ -1,0 +1,209 @@
+#include "core/utils_json.hpp"
+
+#include <charconv>
+
+#include "core/valor_coluna_pg.hpp"
+
+namespace korvane {
+namespace {
+
+std::string Maiusculas(std::string_view texto) {
+  std::string s(texto);
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return s;
+}
+
+std::string_view Aparado(std::string_view t) {
+  while (!t.empty() && static_cast<unsigned char>(t.front()) <= ' ') t.remove_prefix(1);
+  while (!t.empty() && static_cast<unsigned char>(t.back()) <= ' ') t.remove_suffix(1);
+  return t;
+}
+
+std::optional<JsonOrdenado> Analisa(std::string_view texto) {
+  JsonOrdenado json = JsonOrdenado::parse(texto.begin(), texto.end(), nullptr, false);
+  if (json.is_discarded()) return std::nullopt;
+  return json;
+}
+
+// One comparison of a filter: the field, and a text or a number.
+struct Filtro {
+  std::string campo;
+  std::optional<std::string> texto;
+  double numero = 0;
+};
+
+[[noreturn]] void FiltroInvalido(std::string_view filtro) {
+  throw ErroDataSet("Filtro não suportado: " + std::string(filtro));
+}
+
+Filtro LeFiltro(std::string_view filtro) {
+  const size_t igual = filtro.find('=');
+  if (igual == std::string_view::npos) FiltroInvalido(filtro);
+  Filtro f;
+  f.campo = std::string(Aparado(filtro.substr(0, igual)));
+  if (f.campo.empty() || f.campo.find_first_of(" <>!") != std::string::npos) FiltroInvalido(filtro);
+  const std::string_view valor = Aparado(filtro.substr(igual + 1));
+  if (valor.size() >= 2 && valor.front() == '\'' && valor.back() == '\'') {
+    std::string texto;
+    const std::string_view dentro = valor.substr(1, valor.size() - 2);
+    for (size_t i = 0; i < dentro.size(); ++i) {
+      if (dentro[i] == '\'') {
+        if (i + 1 >= dentro.size() || dentro[i + 1] != '\'') FiltroInvalido(filtro);
+        ++i;
+      }
+      texto += dentro[i];
+    }
+    f.texto = std::move(texto);
+    return f;
+  }
+  const char* inicio = valor.data() + (!valor.empty() && valor.front() == '+' ? 1 : 0);
+  const auto r = std::from_chars(inicio, valor.data() + valor.size(), f.numero);
+  if (valor.empty() || r.ec != std::errc() || r.ptr != valor.data() + valor.size()) FiltroInvalido(filtro);
+  return f;
+}
+
+bool Passa(const Filtro& f, TField campo) {
+  if (campo.IsNull()) return false;
+  if (f.texto) return campo.AsString() == *f.texto;
+  try {
+    return campo.AsFloat() == f.numero;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+std::string UtilsJson::getValueTag(std::string_view pJson, std::string_view pTag) {
+  if (pJson.find(pTag) == std::string_view::npos) return {};
+  try {
+    const auto objeto = newJsonObject(pJson);
+    return objeto ? getValueTag(*objeto, pTag) : std::string();
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+std::string UtilsJson::ValorTag(const JsonOrdenado& pJson, std::string_view pTag) {
+  if (!pJson.is_object()) return {};
+  const auto membro = pJson.find(std::string(pTag));
+  if (membro == pJson.end()) return {};
+  if (membro->is_string()) return membro->get<std::string>();
+  if (membro->is_object() || membro->is_array()) return {};
+  return membro->dump();  // numbers, true, false, null
+}
+
+std::optional<JsonOrdenado> UtilsJson::newJsonObject(std::string_view json) {
+  auto valor = Analisa(json);
+  if (valor && !valor->is_object()) throw ErroTypecast();
+  return valor;
+}
+
+std::optional<JsonOrdenado> UtilsJson::newJsonArray(std::string_view json) {
+  auto valor = Analisa(json);
+  if (valor && !valor->is_array()) throw ErroTypecast();
+  return valor;
+}
+
+std::optional<JsonOrdenado> UtilsJson::getJsonObjetctByTag(std::string_view Tag, std::string_view Pacote) {
+  if (Pacote.empty()) throw std::runtime_error("O pacote JSON vazio.");
+  if (Tag.empty()) throw std::runtime_error("Tag a ser lida no pacote JSON não foi informada.");
+  const auto objeto = newJsonObject(Pacote);
+  if (!objeto) return std::nullopt;
+  const auto membro = objeto->find(std::string(Tag));
+  if (membro == objeto->end()) return std::nullopt;
+  if (!membro->is_object()) throw ErroTypecast();
+  return *membro;
+}
+
+std::string UtilsJson::getMen(std::string_view pPacote) { return getValueTag(pPacote, "MEN"); }
+
+bool UtilsJson::isRetObjOK(std::string_view pPacote) { return getValueTag(pPacote, "RET") == "0"; }
+
+std::string UtilsJson::retOk() { return Compacto(JsonOrdenado{{"RET", 0}}); }
+
+std::string UtilsJson::retObj(JsonOrdenado pPacote) {
+  JsonOrdenado envelope;
+  envelope["RET"] = 0;
+  envelope["OBJ"] = std::move(pPacote);
+  return Compacto(envelope);
+}
+
+std::string UtilsJson::retObj(std::string_view pPacote) {
+  return "{\"RET\": 0, \"OBJ\": " + std::string(pPacote) + "}";
+}
+
+std::string UtilsJson::retMen(std::string_view pMenssagem) {
+  JsonOrdenado envelope;
+  envelope["RET"] = 1;
+  envelope["MEN"] = std::string(pMenssagem);
+  return Compacto(envelope);
+}
+
+std::string UtilsJson::montaOBJ(std::string_view pPacote) {
+  JsonOrdenado envelope;
+  const auto objeto = Analisa(pPacote);
+  envelope["OBJ"] = objeto && objeto->is_object() ? *objeto : JsonOrdenado();
+  return Compacto(envelope);
+}
+
+JsonOrdenado UtilsJson::jsonBoolean(bool pBoolean) { return JsonOrdenado(pBoolean); }
+
+JsonOrdenado UtilsJson::qryToJson(const pg::Result& qry, int linha) {
+  JsonOrdenado objeto = JsonOrdenado::object();
+  for (int c = 0; c < qry.Columns(); ++c) {
+    const std::string nome = Maiusculas(qry.ColumnName(c));
+    const unsigned oid = qry.ColumnType(c);
+    const Variante valor = ValorColuna(qry, linha, c);
+    if (EhColunaInteira(oid) && !valor.IsNull() && valor.Inteiro() != 0) {
+      objeto[nome] = valor.Inteiro();
+    } else if (EhColunaDecimal(oid)) {
+      objeto[nome] = valor.IsNull() ? 0.0 : valor.Numero();
+    } else if (EhColunaBooleana(oid)) {
+      objeto[nome] = !valor.IsNull() && valor.Booleano();
+    } else {
+      objeto[nome] = std::string(Aparado(qry.Text(linha, c)));
+    }
+  }
+  return objeto;
+}
+
+JsonOrdenado UtilsJson::qryToJsonArray(const pg::Result& qry) {
+  JsonOrdenado lista = JsonOrdenado::array();
+  for (int linha = 0; linha < qry.Rows(); ++linha) lista.push_back(qryToJson(qry, linha));
+  return lista;
+}
+
+JsonOrdenado UtilsJson::GetJSONArray(TClientDataSet& JCDS, std::string_view campo, std::string_view filtro) {
+  JsonOrdenado lista = JsonOrdenado::array();
+  if (!JCDS.Active() || JCDS.IsEmpty()) return lista;
+  const std::optional<Filtro> f = Aparado(filtro).empty() ? std::nullopt : std::optional(LeFiltro(filtro));
+  TClientDataSet copia;
+  copia.SetData(JCDS.Data());
+  std::optional<TField> campoFiltro;
+  if (f) {
+    campoFiltro = copia.FindField(f->campo);
+    if (!campoFiltro) throw ErroDataSet("Campo '" + f->campo + "' não encontrado");
+  }
+  TField valor = copia.FieldByName(campo);
+  for (copia.First(); !copia.Eof(); copia.Next()) {
+    if (f && !Passa(*f, *campoFiltro)) continue;
+    if (EhTipoInteiro(valor.DataType())) {
+      lista.push_back(valor.AsLargeInt());
+    } else if (EhTipoDecimal(valor.DataType())) {
+      lista.push_back(valor.AsFloat());
+    } else {
+      lista.push_back(valor.AsString());
+    }
+  }
+  return lista;
+}
+
+std::string UtilsJson::Compacto(const JsonOrdenado& json) {
+  // Invalid UTF-8 from a peer is replaced rather than failing the whole text.
+  return json.dump(-1, ' ', true, JsonOrdenado::error_handler_t::replace);
+}
+
+}  // namespace korvane

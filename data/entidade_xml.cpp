@@ -1,0 +1,15 @@
+// The entity loaded from a client-data-set XML packet.
+#include "core/client_data_set.hpp"
+#include "data/entidade.hpp"
+#include "data/utils_xe.hpp"
+
+namespace korvane {
+
+void TGenericEntity::loadXMLData(std::string_view psParametro) {
+  if (psParametro.substr(0, 5) != "<?xml") return;
+  TClientDataSet dataSet;
+  dataSet.SetXMLData(psParametro);
+  UtilsXE::CdsToObjeto(dataSet, *this, true);
+}
+
+}  // namespace korvane
