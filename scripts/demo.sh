@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The main job on a local default: a throwaway PostgreSQL holding the station
-# database "posto", a station folder under a temporary KORVANE_HOME, and the
-# program run in "DEBUG" mode (one start, one pass, one reading cycle), after
-# which its log is shown. Usage: scripts/demo.sh
+# database "posto" (the suite's tables and a small sample station), a station
+# folder under a temporary KORVANE_HOME, and the program run in "DEBUG" mode
+# (one start with the structure upgrade, one pass, one reading cycle), after
+# which its log and the recorded structure scripts are shown.
+# Usage: scripts/demo.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +21,8 @@ cleanup() { pg_cluster_stop; rm -rf "$KORVANE_HOME"; }
 trap cleanup EXIT
 pg_cluster_start
 "$PG_CLUSTER_BIN/createdb" posto
+psql -q -v ON_ERROR_STOP=1 -d posto -f data/schema/estacao.sql >/dev/null
+psql -q -v ON_ERROR_STOP=1 -d posto -f data/schema/estacao_exemplo.sql >/dev/null
 
 mkdir -p "$KORVANE_HOME/Conf"
 cat > "$KORVANE_HOME/Conf/PDVService.ini" <<INI
@@ -34,4 +38,8 @@ status=0
 "$build/service/lumaDockLeituraAutomacao" DEBUG || status=$?
 echo "== exit status $status; log:"
 cat "$KORVANE_HOME"/LOG/lumaDockLeituraAutomacao/lumaDockLeituraAutomacao.log | tr -d '\r'
+echo "== structure scripts recorded (ran / failed):"
+psql -At -d posto -c "select count(*) filter (where scr_ts_execucao is not null) || ' / ' || count(*) filter (where scr_ts_falha is not null) from sistema_script"
+echo "== run records:"
+psql -d posto -c "select sre_cd_registro, sre_ts_inicio, sre_ds_app, sre_ds_versao from sistema_registro"
 exit "$status"

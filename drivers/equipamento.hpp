@@ -1,0 +1,149 @@
+#pragma once
+// The one interface through which the reading cycle and the configurator talk
+// to a forecourt controller, whatever its family.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/data_hora.hpp"
+#include "forecourt/bico.hpp"
+
+namespace korvane {
+
+class TAbastecimento;
+
+// ListaBicos (forecourt/bico.hpp): the controller's active nozzles. The
+// controller record owns the list; its driver reads and updates the same list
+// (never a copy).
+
+enum class TEquipamentoProtocolo { Serial, TCP };
+enum class TModeloEquipamento { SEMMODELO, HORUSTECH, CBC, VWTECH, EZTECH, WAYNEFUSION };
+enum class TTipoStringFull { SEMIDENTIFICACAO, UMCARTAO, DOISCARTOES };
+enum class TNivelPreco { PRECO_A, PRECO_B, PRECO_C };
+enum class TEquipamentoModoBomba {
+  Libera,
+  Bloqueia,
+  ParaAbastecimento,
+  AutorizaUnicoAbastecimento,
+  DesabilitarSensor,
+  HabilitarSensor
+};
+enum class TRetornoCadastroCartao { Cadastrado, NaoCadastrado, CartaoJaExistente };
+enum class TIdentificadorPreset { Frentista, Cliente, Hodometro };
+enum class TTipoPreset { Dinheiro, Volume };
+
+struct retornoTotaisBico {
+  std::string BicDsCodigoConcentrador;  // at most 2 characters
+  double Preco = 0;
+  double Encerrante = 0;
+};
+
+struct retornoTrocaPreco {
+  bool sucesso = false;
+  double precoFormatado = 0;
+};
+
+struct CadastroCartaoFuncionario {
+  std::string Nome, Codigo, Cartao, Controle, Permissao;
+  TTime TurnoInicio, TurnoFim;
+  bool VerificarStatus = false;
+};
+
+struct CadastroCartaoVeiculo {
+  int idCartao = 0;
+  double Limite = 0;
+  bool Ativo = false;
+  std::string Placa, Nome, cartao, codProduto;
+};
+
+// A card read at a nozzle's reader that the controller does not hold.
+struct TCartaoNaoCadastrado {
+  std::string Sensor;
+  std::string Cartao;
+  TDateTime DataHora;
+};
+
+// One identification card stored in a controller.
+struct TCartaoIdenficacao {
+  std::string Cartao;
+  int idCartao = 0;
+  std::string turnoInicialA, turnoFinalA, turnoInicialB, turnoFinalB;
+  std::string tipo;
+  bool ativo = false;
+  bool excluir = false;
+};
+
+using ListaCartoesNaoCadastrados = std::vector<std::unique_ptr<TCartaoNaoCadastrado>>;
+using ListaCartoesIdentificacao = std::vector<std::unique_ptr<TCartaoIdenficacao>>;
+
+class IEquipamento {
+ public:
+  virtual ~IEquipamento() = default;
+
+  // The list the driver reads (the controller record's), not a copy.
+  virtual ListaBicos& GetBicos() = 0;
+  // Replaces the nozzles of the shared list.
+  virtual void updateBicos(ListaBicos vBicos) = 0;
+  virtual bool Conectar(TEquipamentoProtocolo pTipoProtocolo, TTipoStringFull pTipoStringFull,
+                        const std::string& Porta, const std::string& IP) = 0;
+  virtual bool Conectar(TModeloEquipamento pModelo, TEquipamentoProtocolo pTipoProtocolo,
+                        TTipoStringFull pTipoStringFull, const std::string& Porta, const std::string& IP) = 0;
+  // The oldest finished fueling not yet taken over, or none; the same one
+  // until IncrementarPonteiroAbastecimento.
+  virtual std::unique_ptr<TAbastecimento> LerAbastecimento(int pConCdUltimoReg) = 0;
+  virtual bool IncrementarPonteiroAbastecimento(const TAbastecimento& pAbastecimento) = 0;
+  // The raw status answer; the nozzles of the list get their state letters.
+  virtual std::string LerStatus() = 0;
+  virtual bool Preset(const std::string& pBicCdCodigoConcentrador, double pPreco) = 0;
+  virtual bool PresetIdentificado(const std::string& pBicCdCodigoConcentrador, double pPreco,
+                                  const std::string& pIdPreset, TIdentificadorPreset pIdentificadorPreset,
+                                  TTipoPreset pTipoPreset, bool pAutorizaBomba) = 0;
+  virtual bool AlteraEstadoBico(const std::string& pBicCdCodigoConcentrador, TEquipamentoModoBomba pModo) = 0;
+  virtual retornoTotaisBico LeituraTotaisBico(const std::string& pBicCdCodigoConcentrador) = 0;
+  virtual ListaCartoesNaoCadastrados LerCartaoNaoCadastrado() = 0;
+  virtual retornoTrocaPreco AlteraPreco(const std::string& pBicCdCodigoConcentrador, double pPreco,
+                                        TNivelPreco pNivel) = 0;
+  virtual TRetornoCadastroCartao CadastrarCartaoIdentificacao(const CadastroCartaoFuncionario& vDadosCadastro) = 0;
+  virtual bool CadastrarCartaoVeiculo(const CadastroCartaoVeiculo& pCartao) = 0;
+  virtual bool ExcluirCartaoIdentificacao(const TCartaoIdenficacao& pCartao) = 0;
+  virtual ListaCartoesIdentificacao ConsultarListaCartoesIdentificacao() = 0;
+};
+
+// The shared conduct: an operation a family does not carry out writes one log
+// line, sends nothing and gives the neutral answer. Drivers derive from this
+// and override what they carry out.
+class EquipamentoBase : public IEquipamento {
+ public:
+  // lista may be null for the drivers that start without nozzles.
+  explicit EquipamentoBase(std::shared_ptr<ListaBicos> lista);
+
+  ListaBicos& GetBicos() override;
+  void updateBicos(ListaBicos vBicos) override;
+  using IEquipamento::Conectar;
+  // Without a model: the model overload with SEMMODELO.
+  bool Conectar(TEquipamentoProtocolo pTipoProtocolo, TTipoStringFull pTipoStringFull, const std::string& Porta,
+                const std::string& IP) override;
+  bool IncrementarPonteiroAbastecimento(const TAbastecimento& pAbastecimento) override;
+  bool Preset(const std::string& pBicCdCodigoConcentrador, double pPreco) override;
+  bool PresetIdentificado(const std::string& pBicCdCodigoConcentrador, double pPreco, const std::string& pIdPreset,
+                          TIdentificadorPreset pIdentificadorPreset, TTipoPreset pTipoPreset,
+                          bool pAutorizaBomba) override;
+  bool AlteraEstadoBico(const std::string& pBicCdCodigoConcentrador, TEquipamentoModoBomba pModo) override;
+  retornoTotaisBico LeituraTotaisBico(const std::string& pBicCdCodigoConcentrador) override;
+  ListaCartoesNaoCadastrados LerCartaoNaoCadastrado() override;
+  retornoTrocaPreco AlteraPreco(const std::string& pBicCdCodigoConcentrador, double pPreco,
+                                TNivelPreco pNivel) override;
+  TRetornoCadastroCartao CadastrarCartaoIdentificacao(const CadastroCartaoFuncionario& vDadosCadastro) override;
+  bool CadastrarCartaoVeiculo(const CadastroCartaoVeiculo& pCartao) override;
+  bool ExcluirCartaoIdentificacao(const TCartaoIdenficacao& pCartao) override;
+  ListaCartoesIdentificacao ConsultarListaCartoesIdentificacao() override;
+
+ protected:
+  // The nozzle whose controller code is codigo (exact), or null.
+  TBico* BicoPorCodigo(const std::string& codigo);
+  // The one log line of an operation this family does not carry out.
+  void NaoImplementado(const std::string& linha);
+  std::shared_ptr<ListaBicos> bicos_;
+};
+
+}  // namespace korvane
