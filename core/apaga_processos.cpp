@@ -5,12 +5,11 @@
 
 #include "core/aplicacao.hpp"
 #include "core/log.hpp"
+#include "core/textos.hpp"
 #include "platform/processes.hpp"
 
 namespace korvane {
 namespace {
-
-bool EmBranco(std::string_view texto) { return texto.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
 // File name part of a path written with either separator.
 std::string NomeDoArquivo(std::string_view caminho) {
@@ -26,7 +25,7 @@ void ApagaProcessos(std::string_view nomeExecutavel) {
 
   const pid_t proprio = getpid();
   const std::string nomeProprio = platform::ExecutableNameOf(proprio);
-  const bool semNome = EmBranco(nomeExecutavel);
+  const bool semNome = AparaBrancos(nomeExecutavel).empty();
   const std::string nome = semNome ? nomeProprio : NomeDoArquivo(nomeExecutavel);
 
   if (!nome.empty()) {

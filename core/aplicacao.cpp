@@ -8,6 +8,7 @@
 
 #include "core/log.hpp"
 #include "core/notificador.hpp"
+#include "core/textos.hpp"
 #include "platform/clock.hpp"
 #include "platform/paths.hpp"
 #include "platform/processes.hpp"
@@ -61,14 +62,6 @@ std::string SemExe(std::string texto) {
   return texto;
 }
 
-std::string Minusculas(std::string_view texto) {
-  std::string saida(texto);
-  for (char& c : saida) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return saida;
-}
-
 // "YYYYMMDDHHMMSS" of a file's modification time, local time.
 std::string CarimboArquivo(const fs::path& arquivo) {
   const auto sistema = std::chrono::file_clock::to_sys(fs::last_write_time(arquivo));
@@ -114,13 +107,13 @@ std::string GetServiceNameByExe(std::string_view exe) {
   try {
     // Running services only: processes inside a systemd service unit whose
     // command line holds exe.
-    const std::string procurado = Minusculas(exe);
+    const std::string procurado = MinusculasAscii(exe);
     EscreveLog("Iterando serviços retornados...");
     for (const pid_t pid : platform::AllProcesses()) {
       const std::string servico = platform::SystemdServiceOf(pid);
       if (servico.empty()) continue;
       const std::string caminho = platform::CommandLineOf(pid);
-      if (Minusculas(caminho).find(procurado) == std::string::npos) continue;
+      if (MinusculasAscii(caminho).find(procurado) == std::string::npos) continue;
       EscreveLog("Service encontrado: Name=" + servico + " | Display=" + servico + ".service | Path=" + caminho);
       resultado = servico;
       EscreveLog("MATCH encontrado! Serviço = " + servico);

@@ -4,41 +4,15 @@
 #include <limits>
 
 #include "core/numeros.hpp"
+#include "core/textos.hpp"
 
 namespace korvane {
 namespace {
 
 const Variante kNulo;
 
-bool IguaisSemCaixa(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
-// The first `limite` characters of a UTF-8 text.
-std::string CortaCaracteres(std::string texto, int limite) {
-  int contagem = 0;
-  for (size_t i = 0; i < texto.size(); ++i) {
-    if ((static_cast<unsigned char>(texto[i]) & 0xC0) != 0x80) {
-      if (contagem == limite) {
-        texto.resize(i);
-        break;
-      }
-      ++contagem;
-    }
-  }
-  return texto;
-}
-
 bool EmBranco(const Variante& valor) {
-  if (!valor.Is<std::string>()) return false;
-  return valor.Get<std::string>().find_first_not_of(" \t\r\n") == std::string::npos;
+  return valor.Is<std::string>() && AparaBrancos(valor.Get<std::string>()).empty();
 }
 
 std::int64_t InteiroNaFaixa(const Variante& valor, std::int64_t minimo, std::int64_t maximo) {
@@ -106,7 +80,7 @@ Variante ConverteParaCampo(TFieldType tipo, int tamanho, const Variante& valor) 
     case TFieldType::ftString:
     case TFieldType::ftWideString: {
       std::string texto = valor.Texto();
-      return tamanho > 0 ? CortaCaracteres(std::move(texto), tamanho) : texto;
+      return tamanho > 0 ? PrimeirosCaracteres(texto, tamanho) : texto;
     }
     case TFieldType::ftMemo:
     case TFieldType::ftWideMemo: return valor.Texto();
@@ -205,7 +179,7 @@ void TClientDataSet::ClearFields() {
 
 int TClientDataSet::IndiceCampo(std::string_view nome) const {
   for (size_t i = 0; i < campos_.size(); ++i) {
-    if (IguaisSemCaixa(campos_[i].Name, nome)) return static_cast<int>(i);
+    if (IguaisSemCaixaAscii(campos_[i].Name, nome)) return static_cast<int>(i);
   }
   return -1;
 }
@@ -247,7 +221,7 @@ void TClientDataSet::CreateDataSet() {
       throw ErroDataSet("Campo '" + campos_[i].Name + "' de tipo desconhecido");
     }
     for (size_t j = 0; j < i; ++j) {
-      if (IguaisSemCaixa(campos_[i].Name, campos_[j].Name)) {
+      if (IguaisSemCaixaAscii(campos_[i].Name, campos_[j].Name)) {
         throw ErroDataSet("Nome de campo duplicado: " + campos_[i].Name);
       }
     }

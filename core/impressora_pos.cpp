@@ -3,22 +3,9 @@
 #include <array>
 #include <utility>
 
+#include "core/textos.hpp"
+
 namespace korvane {
-
-namespace {
-
-bool IgualSemCaixa(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto maiuscula = [](char c) {
-      return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    };
-    if (maiuscula(a[i]) != maiuscula(b[i])) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 ModeloImpressoraPos ModeloImpressora(std::string_view nome) {
   static constexpr std::array<std::pair<std::string_view, ModeloImpressoraPos>, 7> kModelos{{
@@ -31,7 +18,7 @@ ModeloImpressoraPos ModeloImpressora(std::string_view nome) {
       {"CUSTOMPOS", ModeloImpressoraPos::CustomPos},
   }};
   for (const auto& [nomeModelo, modelo] : kModelos)
-    if (IgualSemCaixa(nome, nomeModelo)) return modelo;
+    if (IguaisSemCaixaAscii(nome, nomeModelo)) return modelo;
   return ModeloImpressoraPos::EscBematech;
 }
 

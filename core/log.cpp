@@ -17,6 +17,7 @@
 #include "core/aplicacao.hpp"
 #include "core/fast_logger.hpp"
 #include "core/log_archive.hpp"
+#include "core/textos.hpp"
 #include "platform/paths.hpp"
 
 namespace korvane {
@@ -41,13 +42,6 @@ std::mutex gCicloMutex;
 std::string PastaLogWindows() { return "C:\\Korvane\\LOG\\" + NomeAplicativo() + "\\"; }
 
 fs::path PastaLog() { return platform::MapWindowsPath(PastaLogWindows()); }
-
-bool EmBranco(std::string_view texto) {
-  for (const char c : texto) {
-    if (static_cast<unsigned char>(c) > ' ') return false;
-  }
-  return true;
-}
 
 // Latin-1 letters are two bytes in UTF-8, 0xC3 then 0x80..0xBF.
 std::array<char, 64> MontaTabelaAcentos() {
@@ -102,7 +96,7 @@ bool EscreveDireto(std::string_view texto, bool removeAcentos) {
 }  // namespace
 
 bool EscreveLog(std::string_view texto, bool removeAcentos, std::string_view modo, bool escreverAgora) {
-  if (EmBranco(texto)) return false;
+  if (TextoEmBranco(texto)) return false;
   if (LogRapido && modo != "N") {
     if (const std::shared_ptr<TFastLogger> rapido = FastLoggerAtual()) {
       const std::string linha = removeAcentos ? RemoveAcentos(texto) : std::string(texto);

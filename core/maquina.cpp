@@ -17,6 +17,7 @@
 #include <stdexcept>
 
 #include "core/parametros.hpp"
+#include "core/textos.hpp"
 
 namespace korvane {
 namespace {
@@ -40,12 +41,6 @@ struct LiberaCurl {
   void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
 };
 
-std::string_view Apara(std::string_view s) {
-  const auto inicio = s.find_first_not_of(" \t\r\n");
-  if (inicio == std::string_view::npos) return {};
-  return s.substr(inicio, s.find_last_not_of(" \t\r\n") - inicio + 1);
-}
-
 // The answer is one short address; anything much longer is not it.
 constexpr size_t kLimiteResposta = 4096;
 
@@ -66,7 +61,7 @@ std::string GetMachineGuid(const std::filesystem::path& arquivoMachineId) {
   std::ifstream in(arquivoMachineId, std::ios::binary);
   if (!in.is_open()) throw std::runtime_error("Não foi possível ler o arquivo " + arquivoMachineId.string());
   const std::string texto((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::string_view id = Apara(texto);
+  const std::string id = AparaBrancos(texto);
   if (id.size() != 32) return {};
   std::string guid;
   guid.reserve(36);
@@ -141,7 +136,7 @@ std::string GetIPExterno() {
   long status = 0;
   curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
   if (status < 200 || status > 299) return {};
-  return std::string(Apara(resposta));
+  return AparaBrancos(resposta);
 }
 
 std::string GetNomeComputador() {

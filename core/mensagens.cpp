@@ -2,21 +2,13 @@
 
 #include "core/aplicacao.hpp"
 #include "core/notificador.hpp"
+#include "core/textos.hpp"
 
 namespace korvane {
 namespace {
 
-// Blank as the run-time library's Trim sees it: nothing but blanks and
-// control characters.
-bool EmBranco(std::string_view texto) {
-  for (const char c : texto) {
-    if (static_cast<unsigned char>(c) > ' ') return false;
-  }
-  return true;
-}
-
 void MostraSeHouverTexto(std::string_view texto, IconeMensagem icone) {
-  if (EmBranco(texto)) return;
+  if (TextoEmBranco(texto)) return;
   NotificadorAtual()->Mostra(TituloMensagens(), texto, icone);
 }
 

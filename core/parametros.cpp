@@ -9,6 +9,7 @@
 
 #include "platform/ini_file.hpp"
 #include "platform/paths.hpp"
+#include "platform/utf8.hpp"
 
 namespace korvane {
 namespace {
@@ -48,20 +49,6 @@ bool DepuradorPresente() {
     return pid != 0;
   }
   return false;
-}
-
-bool Utf8Valido(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    const size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return false;
-    for (size_t k = 1; k < n; ++k) {
-      if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2) return false;
-    }
-    i += n;
-  }
-  return true;
 }
 
 void AcrescentaUtf8(std::string& saida, char32_t cp) {
@@ -110,11 +97,8 @@ std::string DecodificaTexto(std::string bytes) {
   if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) return bytes.substr(3);
   if (bytes.rfind("\xFF\xFE", 0) == 0) return Utf16ParaUtf8(std::string_view(bytes).substr(2), false);
   if (bytes.rfind("\xFE\xFF", 0) == 0) return Utf16ParaUtf8(std::string_view(bytes).substr(2), true);
-  if (Utf8Valido(bytes)) return bytes;
-  std::string saida;
-  saida.reserve(bytes.size() * 2);
-  for (char c : bytes) AcrescentaUtf8(saida, static_cast<unsigned char>(c));
-  return saida;
+  if (platform::IsValidUtf8(bytes)) return bytes;
+  return platform::Latin1ToUtf8(bytes);
 }
 
 std::filesystem::path ArquivoIp() { return platform::MapWindowsPath("C:\\Korvane\\Conf\\Ip.ini"); }

@@ -81,6 +81,17 @@ std::string Trim(std::string_view texto) {
   return std::string(texto.substr(inicio, fim - inicio));
 }
 
+bool TextoEmBranco(std::string_view texto) {
+  for (const char c : texto) {
+    if (static_cast<unsigned char>(c) > ' ') return false;
+  }
+  return true;
+}
+
+std::string PrimeirosCaracteres(std::string_view texto, int quantidade) {
+  return std::string(Primeiros(texto, quantidade));
+}
+
 int ComprimentoTexto(std::string_view texto) {
   int n = 0;
   for (char c : texto)

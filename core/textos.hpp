@@ -1,6 +1,6 @@
 #pragma once
-// Text filling, alignment and small text routines for controller commands,
-// printed tickets and documents.
+// Text filling, alignment, letter case and small text routines for
+// controller commands, printed tickets and documents.
 //
 // Widths and lengths count characters as the controller or printer sees
 // them: these texts are ASCII in practice, and UTF-8 input is counted in code
@@ -9,12 +9,28 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ascii.hpp"
+
 namespace korvane {
 
 // Blanks and control characters removed at both ends.
 std::string Trim(std::string_view texto);
+// Nothing but blanks and control characters: Trim would leave it empty.
+bool TextoEmBranco(std::string_view texto);
+// Only blanks, tabs, CR and LF removed at both ends: other control bytes stay.
+inline std::string AparaBrancos(std::string_view texto) { return std::string(platform::TrimWhiteSpace(texto)); }
 // Number of characters (UTF-8 code points).
 int ComprimentoTexto(std::string_view texto);
+// The first quantidade characters (UTF-8 code points); all of a shorter text.
+std::string PrimeirosCaracteres(std::string_view texto, int quantidade);
+
+// Letter case of the ASCII letters only: accented letters and every other
+// byte stay as they are ("ação" gives "AçãO").
+inline std::string MaiusculasAscii(std::string_view texto) { return platform::UpperAscii(texto); }
+inline std::string MinusculasAscii(std::string_view texto) { return platform::LowerAscii(texto); }
+inline bool IguaisSemCaixaAscii(std::string_view a, std::string_view b) {
+  return platform::EqualsIgnoringCaseAscii(a, b);
+}
 
 // Trimmed text with the fill put in front / appended once per missing
 // character up to largura (a two-character fill adds two per position); never cut.

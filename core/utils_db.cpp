@@ -7,6 +7,7 @@
 #include "core/aplicacao.hpp"
 #include "core/configuracao_banco.hpp"
 #include "core/log.hpp"
+#include "core/textos.hpp"
 #include "platform/clock.hpp"
 #include "platform/paths.hpp"
 
@@ -19,18 +20,10 @@ constexpr std::chrono::milliseconds kEsperaEntreTentativas{3000};
 std::mutex gDialogoMutex;
 UtilsDB::DialogoConexao gDialogo;
 
-std::string Minusculas(std::string_view texto) {
-  std::string out(texto);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 // Only a server that is still starting or not reachable yet is worth waiting
 // for; a wrong password or database fails at once.
 bool ValeNovaTentativa(std::string_view mensagem) {
-  const std::string m = Minusculas(mensagem);
+  const std::string m = MinusculasAscii(mensagem);
   return m.find("starting up") != std::string::npos || m.find("connection refused") != std::string::npos ||
          m.find("could not connect") != std::string::npos;
 }

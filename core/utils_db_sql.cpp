@@ -3,19 +3,19 @@
 #include <limits>
 
 #include "core/log.hpp"
+#include "core/textos.hpp"
 #include "core/utils_db.hpp"
+#include "platform/pg_oids.hpp"
 
 namespace korvane {
 namespace {
-
-constexpr unsigned kOidBool = 16;
 
 // The first field as an integer: integer text as is, decimal text rounded to
 // the nearest (ties to even), booleans 1/0, null 0; anything else is an error.
 int CampoInteiro(const pg::Result& resultado) {
   if (resultado.IsNull(0, 0)) return 0;
   const std::string_view texto = resultado.Text(0, 0);
-  if (resultado.ColumnType(0) == kOidBool) return texto == "t" ? 1 : 0;
+  if (resultado.ColumnType(0) == pg::oid::kBool) return texto == "t" ? 1 : 0;
 
   const char* inicio = texto.data();
   const char* fim = texto.data() + texto.size();
@@ -37,26 +37,6 @@ int CampoInteiro(const pg::Result& resultado) {
     throw std::runtime_error("'" + std::string(texto) + "' fora do intervalo de um inteiro");
   }
   throw std::runtime_error("'" + std::string(texto) + "' não é um valor inteiro válido");
-}
-
-// At most `limite` characters (not bytes) of UTF-8 text.
-std::string PrimeirosCaracteres(std::string_view texto, size_t limite) {
-  size_t i = 0;
-  size_t contados = 0;
-  while (i < texto.size() && contados < limite) {
-    ++i;
-    while (i < texto.size() && (static_cast<unsigned char>(texto[i]) & 0xC0) == 0x80) ++i;
-    ++contados;
-  }
-  return std::string(texto.substr(0, i));
-}
-
-std::string Maiusculas(std::string_view texto) {
-  std::string out(texto);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
 }
 
 }  // namespace
@@ -94,9 +74,9 @@ bool ExisteTabela(Conexao& conexao, std::string_view tabela) {
 }
 
 std::string GetParametroConexao(const Conexao& conexao, std::string_view parametro) {
-  const std::string procurado = Maiusculas(parametro);
+  const std::string procurado = MaiusculasAscii(parametro);
   for (const std::string& texto : conexao.Parameters()) {
-    if (Maiusculas(texto).find(procurado) == std::string::npos) continue;
+    if (MaiusculasAscii(texto).find(procurado) == std::string::npos) continue;
     const size_t igual = texto.find('=');
     if (igual == std::string::npos) return {};
     return PrimeirosCaracteres(std::string_view(texto).substr(igual + 1), 100);

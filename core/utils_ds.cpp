@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/mensagens.hpp"
+#include "core/textos.hpp"
 #include "core/valor_coluna_pg.hpp"
 
 namespace korvane {
@@ -12,27 +13,7 @@ namespace {
 
 constexpr std::string_view kCampoMensagem = "SERVIDOR_MENSAGEM";
 
-std::string Maiusculas(std::string_view texto) {
-  std::string s(texto);
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return s;
-}
-
-std::string_view Aparado(std::string_view t) {
-  while (!t.empty() && static_cast<unsigned char>(t.front()) <= ' ') t.remove_prefix(1);
-  while (!t.empty() && static_cast<unsigned char>(t.back()) <= ' ') t.remove_suffix(1);
-  return t;
-}
-
-int Caracteres(std::string_view texto) {
-  int n = 0;
-  for (char c : texto) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-  return n;
-}
-
-int TamanhoTexto(const Variante& valor) { return valor.IsNull() ? 0 : Caracteres(valor.Texto()); }
+int TamanhoTexto(const Variante& valor) { return valor.IsNull() ? 0 : ComprimentoTexto(valor.Texto()); }
 
 // Copies the source's current record into the destination's edit buffer by
 // field name; fields the destination lacks are skipped.
@@ -82,11 +63,11 @@ void UtilsDS::Limpar(TClientDataSet& ds, bool bEstrutura, bool bPropriedadeData)
 
 bool UtilsDS::Possui_Dados(const TClientDataSet& ds) {
   if (!ds.Active() || ds.IsEmpty()) return false;
-  return !(ds.FieldCount() == 1 && Maiusculas(ds.FieldDefs()[0].Name) == "MENSAGEM");
+  return !(ds.FieldCount() == 1 && MaiusculasAscii(ds.FieldDefs()[0].Name) == "MENSAGEM");
 }
 
 bool UtilsDS::Campo_Existe(const TClientDataSet& ds, std::string_view nome) {
-  return ds.FieldCount() > 0 && ds.IndiceCampo(Maiusculas(nome)) >= 0;
+  return ds.FieldCount() > 0 && ds.IndiceCampo(MaiusculasAscii(nome)) >= 0;
 }
 
 void UtilsDS::Campo_Insere(TClientDataSet& ds, std::string_view nome, const Variante& valor, TFieldType tipo) {
@@ -128,7 +109,7 @@ void UtilsDS::Campo_Insere(TClientDataSet& ds, std::string_view nome, const Vari
   for (auto& registro : dados.Registros) {
     for (size_t i = 0; i < registro.size(); ++i) {
       const TFieldDef& c = dados.Campos[i];
-      if (EhTipoTexto(c.DataType) && !registro[i].IsNull() && Aparado(registro[i].Texto()).empty()) {
+      if (EhTipoTexto(c.DataType) && !registro[i].IsNull() && TextoEmBranco(registro[i].Texto())) {
         registro[i] = Variante();  // blank texts are not stored
       } else {
         registro[i] = ConverteParaCampo(c.DataType, c.Size, registro[i]);
@@ -158,7 +139,7 @@ void UtilsDS::Campo_Remover(TClientDataSet& ds, std::string_view nome) {
 }
 
 void UtilsDS::Campo_AdicionaLista(std::string_view lista, TClientDataSet& ds) {
-  if (Aparado(lista).empty()) return;
+  if (TextoEmBranco(lista)) return;
 
   const TDadosCds copia = ds.Active() ? ds.Data() : TDadosCds{ds.FieldDefs(), {}};
   std::vector<TFieldDef> campos = copia.Campos;
@@ -168,25 +149,24 @@ void UtilsDS::Campo_AdicionaLista(std::string_view lista, TClientDataSet& ds) {
     if (fim == std::string_view::npos) fim = lista.size();
     const std::string_view item = lista.substr(inicio, fim - inicio);
     inicio = fim + 1;
-    if (Aparado(item).empty()) continue;
+    if (TextoEmBranco(item)) continue;
 
-    std::vector<std::string_view> partes;
+    std::vector<std::string> partes;
     size_t p = 0;
     while (true) {
       const size_t virgula = item.find(',', p);
-      partes.push_back(Aparado(item.substr(p, virgula == std::string_view::npos ? std::string_view::npos
-                                                                                  : virgula - p)));
+      partes.push_back(Trim(item.substr(p, virgula == std::string_view::npos ? std::string_view::npos : virgula - p)));
       if (virgula == std::string_view::npos) break;
       p = virgula + 1;
     }
     TFieldDef campo;
-    campo.Name = std::string(partes[0]);
-    campo.DataType = Retorna_Tipo_Dados_Campo(partes.size() > 1 ? partes[1] : std::string_view());
+    campo.Name = partes[0];
+    campo.DataType = Retorna_Tipo_Dados_Campo(partes.size() > 1 ? std::string_view(partes[1]) : std::string_view());
     if (campo.DataType == TFieldType::ftString) {
       int tamanho = 0;
       if (partes.size() > 2) {
         try {
-          tamanho = std::stoi(std::string(partes[2]));
+          tamanho = std::stoi(partes[2]);
         } catch (const std::exception&) {
           tamanho = 0;
         }
@@ -199,7 +179,7 @@ void UtilsDS::Campo_AdicionaLista(std::string_view lista, TClientDataSet& ds) {
       throw ErroDataSet("Campo '" + campo.Name + "' de tipo desconhecido");
     }
     const bool repetido = std::any_of(campos.begin(), campos.end(), [&](const TFieldDef& c) {
-      return Maiusculas(c.Name) == Maiusculas(campo.Name);
+      return IguaisSemCaixaAscii(c.Name, campo.Name);
     });
     if (!repetido) campos.push_back(std::move(campo));
   }
@@ -232,7 +212,7 @@ TFieldType UtilsDS::Retorna_Tipo_Dados_Campo(std::string_view nome) {
       // 64-bit properties need a 64-bit field; a 32-bit one would cut them.
       {"FTLARGEINT", TFieldType::ftLargeint},
   };
-  const std::string maiusculo = Maiusculas(nome);
+  const std::string maiusculo = MaiusculasAscii(nome);
   for (const auto& [texto, tipo] : tabela) {
     if (maiusculo == texto) return tipo;
   }
@@ -272,7 +252,8 @@ Variante UtilsDS::MensagemRetorno(TClientDataSet& ds, std::string_view mensagem,
     TField campo = ds.FieldByName(kCampoMensagem);
     const std::string texto = campo.AsString() + "\r" + std::string(mensagem);
     // A width that the joined text outgrows would cut the messages.
-    if (campo.Size() > 0 && Caracteres(texto) > campo.Size()) ds.SetFieldSize(campo.Index(), Caracteres(texto));
+    const int comprimento = ComprimentoTexto(texto);
+    if (campo.Size() > 0 && comprimento > campo.Size()) ds.SetFieldSize(campo.Index(), comprimento);
     campo.SetValue(texto);
     ds.Post();
   } else {

@@ -2,24 +2,11 @@
 
 #include <charconv>
 
+#include "core/textos.hpp"
 #include "core/valor_coluna_pg.hpp"
 
 namespace korvane {
 namespace {
-
-std::string Maiusculas(std::string_view texto) {
-  std::string s(texto);
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return s;
-}
-
-std::string_view Aparado(std::string_view t) {
-  while (!t.empty() && static_cast<unsigned char>(t.front()) <= ' ') t.remove_prefix(1);
-  while (!t.empty() && static_cast<unsigned char>(t.back()) <= ' ') t.remove_suffix(1);
-  return t;
-}
 
 std::optional<JsonOrdenado> Analisa(std::string_view texto) {
   JsonOrdenado json = JsonOrdenado::parse(texto.begin(), texto.end(), nullptr, false);
@@ -42,9 +29,10 @@ Filtro LeFiltro(std::string_view filtro) {
   const size_t igual = filtro.find('=');
   if (igual == std::string_view::npos) FiltroInvalido(filtro);
   Filtro f;
-  f.campo = std::string(Aparado(filtro.substr(0, igual)));
+  f.campo = Trim(filtro.substr(0, igual));
   if (f.campo.empty() || f.campo.find_first_of(" <>!") != std::string::npos) FiltroInvalido(filtro);
-  const std::string_view valor = Aparado(filtro.substr(igual + 1));
+  const std::string aparado = Trim(filtro.substr(igual + 1));
+  const std::string_view valor = aparado;
   if (valor.size() >= 2 && valor.front() == '\'' && valor.back() == '\'') {
     std::string texto;
     const std::string_view dentro = valor.substr(1, valor.size() - 2);
@@ -154,7 +142,7 @@ JsonOrdenado UtilsJson::jsonBoolean(bool pBoolean) { return JsonOrdenado(pBoolea
 JsonOrdenado UtilsJson::qryToJson(const pg::Result& qry, int linha) {
   JsonOrdenado objeto = JsonOrdenado::object();
   for (int c = 0; c < qry.Columns(); ++c) {
-    const std::string nome = Maiusculas(qry.ColumnName(c));
+    const std::string nome = MaiusculasAscii(qry.ColumnName(c));
     const unsigned oid = qry.ColumnType(c);
     const Variante valor = ValorColuna(qry, linha, c);
     if (EhColunaInteira(oid) && !valor.IsNull() && valor.Inteiro() != 0) {
@@ -164,7 +152,7 @@ JsonOrdenado UtilsJson::qryToJson(const pg::Result& qry, int linha) {
     } else if (EhColunaBooleana(oid)) {
       objeto[nome] = !valor.IsNull() && valor.Booleano();
     } else {
-      objeto[nome] = std::string(Aparado(qry.Text(linha, c)));
+      objeto[nome] = Trim(qry.Text(linha, c));
     }
   }
   return objeto;
@@ -179,7 +167,7 @@ JsonOrdenado UtilsJson::qryToJsonArray(const pg::Result& qry) {
 JsonOrdenado UtilsJson::GetJSONArray(TClientDataSet& JCDS, std::string_view campo, std::string_view filtro) {
   JsonOrdenado lista = JsonOrdenado::array();
   if (!JCDS.Active() || JCDS.IsEmpty()) return lista;
-  const std::optional<Filtro> f = Aparado(filtro).empty() ? std::nullopt : std::optional(LeFiltro(filtro));
+  const std::optional<Filtro> f = TextoEmBranco(filtro) ? std::nullopt : std::optional(LeFiltro(filtro));
   TClientDataSet copia;
   copia.SetData(JCDS.Data());
   std::optional<TField> campoFiltro;

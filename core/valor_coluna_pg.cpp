@@ -1,15 +1,17 @@
 #include "core/valor_coluna_pg.hpp"
 
 #include <charconv>
+#include <optional>
 #include <string>
+
+#include "core/numeros.hpp"
+#include "core/textos.hpp"
+#include "platform/pg_oids.hpp"
 
 namespace korvane {
 namespace {
 
-// PostgreSQL type oids (pg_type.h).
-constexpr unsigned kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700,
-                   kFloat8 = 701, kDate = 1082, kTime = 1083, kTimestamp = 1114, kTimestampTz = 1184,
-                   kTimeTz = 1266, kNumeric = 1700;
+using namespace pg::oid;
 
 // "14:05:09-03", "2024-03-25 14:05:09.5+05:30": the text without its offset.
 std::string_view SemFusoHorario(std::string_view texto) {
@@ -32,11 +34,19 @@ Bytes DecodificaBytea(std::string_view texto) {
   return Bytes(texto.begin(), texto.end());  // escape format is not used by our sessions
 }
 
-bool EmBrancoOuControle(char c) { return static_cast<unsigned char>(c) <= ' '; }
+template <class T>
+std::optional<T> LeNumero(std::string_view texto) {
+  T valor{};
+  const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+  if (texto.empty() || erro != std::errc() || fim != texto.data() + texto.size()) return std::nullopt;
+  return valor;
+}
 
-std::string Aparado(std::string_view texto) {
-  while (!texto.empty() && EmBrancoOuControle(texto.front())) texto.remove_prefix(1);
-  while (!texto.empty() && EmBrancoOuControle(texto.back())) texto.remove_suffix(1);
+// The cell's text, or the failure naming the text that was tried.
+Variante NaoLido(std::string_view texto, std::string_view tentado, std::string_view tipo, TextoInvalido seInvalido) {
+  if (seInvalido == TextoInvalido::Falha) {
+    throw ErroConversao("'" + std::string(tentado) + "' não é um valor " + std::string(tipo) + " válido");
+  }
   return std::string(texto);
 }
 
@@ -46,31 +56,28 @@ bool EhColunaInteira(unsigned oid) { return oid == kInt2 || oid == kInt4 || oid 
 bool EhColunaDecimal(unsigned oid) { return oid == kFloat4 || oid == kFloat8 || oid == kNumeric; }
 bool EhColunaBooleana(unsigned oid) { return oid == kBool; }
 
-Variante ValorColuna(const pg::Result& resultado, int linha, int coluna) {
+Variante ValorColuna(const pg::Result& resultado, int linha, int coluna, TextoInvalido seInvalido) {
   if (resultado.IsNull(linha, coluna)) return Variante();
   const std::string_view texto = resultado.Text(linha, coluna);
   const unsigned oid = resultado.ColumnType(coluna);
   if (oid == kInt2 || oid == kInt4) {
-    std::int32_t v = 0;
-    std::from_chars(texto.data(), texto.data() + texto.size(), v);
-    return v;
+    if (const auto v = LeNumero<std::int32_t>(texto)) return *v;
+    return NaoLido(texto, texto, "inteiro", seInvalido);
   }
   if (oid == kInt8 || oid == kOid) {
-    std::int64_t v = 0;
-    std::from_chars(texto.data(), texto.data() + texto.size(), v);
-    return v;
+    if (const auto v = LeNumero<std::int64_t>(texto)) return *v;
+    return NaoLido(texto, texto, "inteiro", seInvalido);
   }
   if (EhColunaDecimal(oid)) {
-    double v = 0;
-    const auto r = std::from_chars(texto.data(), texto.data() + texto.size(), v);
-    if (r.ec == std::errc()) return v;
-    return std::string(texto);
+    if (const auto v = LeNumero<double>(texto)) return *v;
+    return NaoLido(texto, texto, "numérico", seInvalido);
   }
   if (oid == kBool) return texto == "t";
   if (oid == kBytea) return DecodificaBytea(texto);
   if (oid == kDate || oid == kTime || oid == kTimestamp || oid == kTimestampTz || oid == kTimeTz) {
     const std::string_view semFuso = oid == kDate ? texto : SemFusoHorario(texto);
     if (auto lido = TDateTime::Le(semFuso)) return *lido;
+    return NaoLido(texto, semFuso, "de data e hora", seInvalido);
   }
   return std::string(texto);
 }
@@ -116,7 +123,7 @@ void CopiaLinhasParaCds(const pg::Result& resultado, TClientDataSet& cds) {
         if (campos[c] < 0) continue;
         TField campo = cds.Fields(campos[c]);
         if (campo.DataType() == TFieldType::ftString && !resultado.IsNull(linha, c)) {
-          campo.SetValue(Aparado(resultado.Text(linha, c)));
+          campo.SetValue(Trim(resultado.Text(linha, c)));
         } else {
           campo.SetValue(ValorColuna(resultado, linha, c));
         }

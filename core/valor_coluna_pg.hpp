@@ -6,11 +6,17 @@
 
 namespace korvane {
 
+// What a cell whose text does not read as its column's type gives (a date
+// the day count cannot hold, a numeric beyond a double): the text as it is,
+// or ErroConversao ("'...' não é um valor numérico válido").
+enum class TextoInvalido { ComoTexto, Falha };
+
 // The value of one cell, typed by the column's PostgreSQL type: integers,
 // doubles (numeric included), Booleans, dates and times (a time-zone offset is
 // dropped: the session's local time), bytea as bytes, everything else as text.
-// Null stays null; a date or time the day count cannot hold stays text.
-Variante ValorColuna(const pg::Result& resultado, int linha, int coluna);
+// Null stays null.
+Variante ValorColuna(const pg::Result& resultado, int linha, int coluna,
+                     TextoInvalido seInvalido = TextoInvalido::ComoTexto);
 
 // What the column's PostgreSQL type is in a data set.
 TFieldType TipoCampoDaColuna(unsigned oid);

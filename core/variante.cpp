@@ -4,16 +4,10 @@
 #include <cmath>
 
 #include "core/numeros.hpp"
+#include "core/textos.hpp"
 
 namespace korvane {
 namespace {
-
-std::string Aparado(std::string_view s) {
-  const auto inicio = s.find_first_not_of(" \t\r\n");
-  if (inicio == std::string_view::npos) return {};
-  const auto fim = s.find_last_not_of(" \t\r\n");
-  return std::string(s.substr(inicio, fim - inicio + 1));
-}
 
 [[noreturn]] void Falha(std::string_view texto, std::string_view tipo) {
   throw ErroConversao("'" + std::string(texto) + "' não é um valor " + std::string(tipo) + " válido");
@@ -47,7 +41,9 @@ std::int64_t Variante::Inteiro() const {
   if (Is<std::int64_t>()) return Get<std::int64_t>();
   if (Is<double>()) return std::llround(Get<double>());
   if (Is<std::string>()) {
-    const std::string t = Aparado(Get<std::string>());
+    // White space only, not Trim: a number or Boolean text holding any other
+    // control character is invalid.
+    const std::string t = AparaBrancos(Get<std::string>());
     std::int64_t v = 0;
     const char* inicio = t.data() + (t.size() > 1 && t[0] == '+' ? 1 : 0);
     const auto [fim, erro] = std::from_chars(inicio, t.data() + t.size(), v);
@@ -65,7 +61,7 @@ double Variante::Numero(const FormatoNumero& formato) const {
   if (Is<double>()) return Get<double>();
   if (Is<TDateTime>()) return Get<TDateTime>().Dias();
   if (Is<std::string>()) {
-    std::string t = Aparado(Get<std::string>());
+    std::string t = AparaBrancos(Get<std::string>());
     for (char& c : t) {
       if (c == formato.separadorDecimal) c = '.';
     }
@@ -82,7 +78,7 @@ bool Variante::Booleano() const {
   if (IsNull()) return false;
   if (Is<bool>()) return Get<bool>();
   if (Is<std::string>()) {
-    const std::string t = Aparado(Get<std::string>());
+    const std::string t = AparaBrancos(Get<std::string>());
     if (t == "True" || t == "true" || t == "TRUE" || t == "t" || t == "1") return true;
     if (t == "False" || t == "false" || t == "FALSE" || t == "f" || t == "0") return false;
     Falha(t, "booleano");

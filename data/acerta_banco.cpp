@@ -10,6 +10,7 @@
 #include "core/aplicacao.hpp"
 #include "core/fuso_horario.hpp"
 #include "core/log.hpp"
+#include "core/textos.hpp"
 #include "data/scripts_legado.hpp"
 #include "data/scripts_sistema.hpp"
 #include "data/sistema_script_business.hpp"
@@ -188,10 +189,7 @@ int VersaoPdvBanco(Conexao& conexao) {
   constexpr int kVersaoDesconhecida = 2030;
   try {
     const pg::Result r = conexao.Execute("SELECT VERSAO_KORVANEPDV FROM EMPRESA");
-    std::string texto = r.Rows() > 0 && r.Columns() > 0 ? std::string(r.Text(0, 0)) : std::string();
-    const size_t inicio = texto.find_first_not_of(" \t\r\n");
-    const size_t fim = texto.find_last_not_of(" \t\r\n");
-    texto = inicio == std::string::npos ? std::string() : texto.substr(inicio, fim - inicio + 1);
+    std::string texto = AparaBrancos(r.Rows() > 0 && r.Columns() > 0 ? r.Text(0, 0) : std::string_view());
     std::erase(texto, '.');
     int versao = 0;
     const auto [ptr, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), versao);

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/textos.hpp"
+
 namespace korvane {
 
 struct AtributoClasse {
@@ -19,8 +21,6 @@ struct AtributoPropriedade {
   std::string Name;  // FieldName, IdqField
   int Casas = 0;     // Truncar
 };
-
-std::string MinusculasAscii(std::string_view texto);
 
 inline AtributoClasse TableName(std::string_view nome) {
   return {AtributoClasse::Tipo::TableName, MinusculasAscii(nome)};

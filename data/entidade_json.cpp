@@ -8,14 +8,6 @@
 namespace korvane {
 namespace {
 
-std::string MaiusculasAscii(std::string_view texto) {
-  std::string s(texto);
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return s;
-}
-
 [[noreturn]] void PacoteInvalido(const TGenericEntity& entidade) {
   throw std::runtime_error("O pacote JSON é inválido.  Classe: " + entidade.NomeClasse());
 }

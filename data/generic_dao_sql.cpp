@@ -9,7 +9,10 @@
 #include "core/client_data_set.hpp"
 #include "core/log.hpp"
 #include "core/numeros.hpp"
+#include "core/textos.hpp"
+#include "core/valor_coluna_pg.hpp"
 #include "data/entidade.hpp"
+#include "platform/pg_oids.hpp"
 #include "platform/type_name.hpp"
 
 namespace korvane::dao {
@@ -21,23 +24,6 @@ struct Item {
   std::string coluna;
   pg::Value valor;
 };
-
-std::string MaiusculasAscii(std::string_view texto) {
-  std::string s(texto);
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return s;
-}
-
-// White space and control characters at both ends go, as a trim of the
-// database text always did.
-std::string Aparado(std::string_view s) {
-  size_t inicio = 0, fim = s.size();
-  while (inicio < fim && static_cast<unsigned char>(s[inicio]) <= ' ') ++inicio;
-  while (fim > inicio && static_cast<unsigned char>(s[fim - 1]) <= ' ') --fim;
-  return std::string(s.substr(inicio, fim - inicio));
-}
 
 bool EhSegredo(const Propriedade& propriedade) {
   const std::string nome = MinusculasAscii(propriedade.Nome());
@@ -183,72 +169,42 @@ ComandoSql Insert(const std::string& tabela, std::string& colunas, std::string& 
 // Field categories of the rows copied into properties, by column type oid.
 enum class CategoriaCampo { Texto, Inteiro, Booleano, Numero, DataHora, Outro };
 
-constexpr unsigned kOidBool = 16, kOidBytea = 17, kOidName = 19, kOidInt8 = 20, kOidInt2 = 21, kOidInt4 = 23,
-                   kOidText = 25, kOidFloat4 = 700, kOidFloat8 = 701, kOidBpchar = 1042, kOidVarchar = 1043,
-                   kOidDate = 1082, kOidTime = 1083, kOidTimestamp = 1114, kOidTimestamptz = 1184,
-                   kOidNumeric = 1700;
-
 CategoriaCampo CategoriaDoCampo(unsigned oid) {
+  using namespace pg::oid;
   switch (oid) {
-    case kOidInt4: return CategoriaCampo::Inteiro;
-    case kOidText:
-    case kOidVarchar:
-    case kOidBpchar:
-    case kOidName: return CategoriaCampo::Texto;
-    case kOidBool: return CategoriaCampo::Booleano;
-    case kOidFloat4:
-    case kOidFloat8:
-    case kOidNumeric: return CategoriaCampo::Numero;
-    case kOidDate:
-    case kOidTime:
-    case kOidTimestamp:
-    case kOidTimestamptz: return CategoriaCampo::DataHora;
+    case kInt4: return CategoriaCampo::Inteiro;
+    case kText:
+    case kVarchar:
+    case kBpchar:
+    case kName: return CategoriaCampo::Texto;
+    case kBool: return CategoriaCampo::Booleano;
+    case kFloat4:
+    case kFloat8:
+    case kNumeric: return CategoriaCampo::Numero;
+    case kDate:
+    case kTime:
+    case kTimestamp:
+    case kTimestampTz: return CategoriaCampo::DataHora;
     default: return CategoriaCampo::Outro;
   }
 }
 
-[[noreturn]] void FalhaCampo(std::string_view texto, std::string_view tipo) {
-  throw ErroConversao("'" + std::string(texto) + "' não é um valor " + std::string(tipo) + " válido");
-}
-
-std::int64_t InteiroDoCampo(std::string_view texto) {
-  std::int64_t valor = 0;
-  const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
-  if (texto.empty() || erro != std::errc() || fim != texto.data() + texto.size()) FalhaCampo(texto, "inteiro");
-  return valor;
-}
-
-double NumeroDoCampo(std::string_view texto) {
-  double valor = 0;
-  const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
-  if (texto.empty() || erro != std::errc() || fim != texto.data() + texto.size()) FalhaCampo(texto, "numérico");
-  return valor;
-}
-
-// The server shows timestamptz in the session's time zone with its offset
-// ("2024-03-25 14:05:09-03"); the wall-clock part is what the property keeps.
-TDateTime DataHoraDoCampo(std::string_view texto, unsigned oid) {
-  if (oid == kOidTimestamptz) {
-    const size_t sinal = texto.find_last_of("+-");
-    if (sinal != std::string_view::npos && sinal > 10) texto = texto.substr(0, sinal);
-  }
-  const auto lido = TDateTime::Le(texto);
-  if (!lido) FalhaCampo(texto, "de data e hora");
-  return *lido;
-}
-
-// The value of the category; a null column gives the category's empty value.
+// The value of the category; a null column gives the category's empty value,
+// and a text that does not read as its type is a failure (the caller then
+// tries the trimmed text).
 Variante ValorDaCategoria(const pg::Result& r, int linha, int coluna, CategoriaCampo categoria) {
+  if (categoria == CategoriaCampo::Outro) return Variante();
   const bool nulo = linha < 0 || linha >= r.Rows() || r.IsNull(linha, coluna);
-  const std::string_view texto = nulo ? std::string_view() : r.Text(linha, coluna);
+  if (!nulo) {
+    if (categoria == CategoriaCampo::Texto) return Variante(Trim(r.Text(linha, coluna)));
+    return ValorColuna(r, linha, coluna, TextoInvalido::Falha);
+  }
   switch (categoria) {
-    case CategoriaCampo::Texto: return Variante(Aparado(texto));
-    case CategoriaCampo::Inteiro:
-      return Variante(static_cast<std::int32_t>(nulo ? 0 : InteiroDoCampo(texto)));
-    case CategoriaCampo::Booleano: return Variante(!nulo && texto == "t");
-    case CategoriaCampo::Numero: return Variante(nulo ? 0.0 : NumeroDoCampo(texto));
-    case CategoriaCampo::DataHora:
-      return Variante(nulo ? TDateTime() : DataHoraDoCampo(texto, r.ColumnType(coluna)));
+    case CategoriaCampo::Texto: return Variante(std::string());
+    case CategoriaCampo::Inteiro: return Variante(std::int32_t{0});
+    case CategoriaCampo::Booleano: return Variante(false);
+    case CategoriaCampo::Numero: return Variante(0.0);
+    case CategoriaCampo::DataHora: return Variante(TDateTime());
     case CategoriaCampo::Outro: break;
   }
   return Variante();
@@ -263,21 +219,6 @@ std::string NomeClasseExcecao(const std::exception& e) {
 
 void LogaFalhaConversao(const std::exception& e, const std::string& coluna) {
   EscreveLogErro(NomeClasseExcecao(e) + " - ConversaoField: " + coluna + " Erro: " + e.what());
-}
-
-Bytes BytesDeHexadecimal(std::string_view texto) {
-  Bytes bytes;
-  if (texto.size() < 2 || texto.substr(0, 2) != "\\x") return Bytes(texto.begin(), texto.end());
-  auto digito = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return 0;
-  };
-  for (size_t i = 2; i + 1 < texto.size(); i += 2) {
-    bytes.push_back(static_cast<std::uint8_t>(digito(texto[i]) * 16 + digito(texto[i + 1])));
-  }
-  return bytes;
 }
 
 // Standard base64, a line break (CR LF) after every 76 characters.
@@ -311,7 +252,7 @@ std::optional<Variante> ValorDoRegistro(const TField& campo) {
     case TFieldType::ftString:
     case TFieldType::ftMemo:
     case TFieldType::ftWideString:
-    case TFieldType::ftWideMemo: return Variante(Aparado(campo.AsString()));
+    case TFieldType::ftWideMemo: return Variante(Trim(campo.AsString()));
     case TFieldType::ftInteger: return Variante(campo.AsInteger());
     case TFieldType::ftBoolean: return Variante(campo.AsBoolean());
     case TFieldType::ftFloat:
@@ -329,7 +270,7 @@ std::optional<Variante> ValorDoRegistro(const TField& campo) {
     default:
       // A null stays null, so a property of a number type reads it as 0.
       if (campo.IsNull()) return Variante();
-      return Variante(Aparado(campo.AsString()));
+      return Variante(Trim(campo.AsString()));
   }
 }
 
@@ -459,8 +400,8 @@ std::string ListarFieldsTabela(const Mapeamento& mapa, bool somenteCampos, bool 
       campos += ", ";
     }
   }
-  campos = Aparado(campos.size() >= 2 ? campos.substr(0, campos.size() - 2) : std::string());
-  if (!campos.empty() && campos.back() == ',') campos = Aparado(campos.substr(0, campos.size() - 1));
+  campos = Trim(campos.size() >= 2 ? campos.substr(0, campos.size() - 2) : std::string());
+  if (!campos.empty() && campos.back() == ',') campos = Trim(campos.substr(0, campos.size() - 1));
   campos += " ";
   if (somenteCampos) return campos;
   return "SELECT " + campos + " FROM " + tabela;
@@ -479,7 +420,7 @@ void CopiaLinha(const Mapeamento& mapa, TGenericEntity& obj, const pg::Result& r
         p.Escrever(obj, ValorDaCategoria(resultado, temLinha ? linha : -1, indice, categoria));
       } catch (const std::exception& primeira) {
         const std::string nome = resultado.ColumnName(indice);
-        const Variante texto(temLinha ? Aparado(resultado.Text(linha, indice)) : std::string());
+        const Variante texto(temLinha ? Trim(resultado.Text(linha, indice)) : std::string());
         if (logaFalhas) LogaFalhaConversao(primeira, nome);
         try {
           p.Escrever(obj, texto);
@@ -498,45 +439,21 @@ void CopiaRegistroCds(const Mapeamento& mapa, TGenericEntity& obj, TClientDataSe
     for (const auto& coluna : p.Colunas()) {
       std::string nome = coluna;
       const size_t alias = nome.find(") as ");
-      if (alias != std::string::npos && alias > 0) nome = Aparado(nome.substr(alias + 5));
+      if (alias != std::string::npos && alias > 0) nome = Trim(nome.substr(alias + 5));
       const std::optional<TField> campo = cds.FindField(nome);
       if (!campo) continue;
       try {
         if (const auto valor = ValorDoRegistro(*campo)) p.Escrever(obj, *valor);
       } catch (const std::exception&) {
-        p.Escrever(obj, Variante(Aparado(campo->AsString())));
+        p.Escrever(obj, Variante(Trim(campo->AsString())));
       }
     }
   }
 }
 
 Variante ValorCampo(const pg::Result& r, int linha, int coluna) {
-  if (linha < 0 || linha >= r.Rows() || coluna < 0 || coluna >= r.Columns() || r.IsNull(linha, coluna)) {
-    return Variante();
-  }
-  const unsigned oid = r.ColumnType(coluna);
-  const std::string_view texto = r.Text(linha, coluna);
-  switch (oid) {
-    case kOidInt2:
-    case kOidInt4: return Variante(static_cast<std::int32_t>(InteiroDoCampo(texto)));
-    case kOidInt8: return Variante(static_cast<std::int64_t>(InteiroDoCampo(texto)));
-    case kOidBool: return Variante(texto == "t");
-    case kOidFloat4:
-    case kOidFloat8:
-    case kOidNumeric: return Variante(NumeroDoCampo(texto));
-    case kOidDate:
-    case kOidTime:
-    case kOidTimestamp:
-    case kOidTimestamptz: {
-      try {
-        return Variante(DataHoraDoCampo(texto, oid));
-      } catch (const ErroConversao&) {
-        return Variante(std::string(texto));  // "infinity" and the like
-      }
-    }
-    case kOidBytea: return Variante(BytesDeHexadecimal(texto));
-    default: return Variante(std::string(texto));
-  }
+  if (linha < 0 || linha >= r.Rows() || coluna < 0 || coluna >= r.Columns()) return Variante();
+  return ValorColuna(r, linha, coluna);
 }
 
 }  // namespace korvane::dao

@@ -3,17 +3,6 @@
 namespace korvane {
 namespace {
 
-bool IguaisSemCaixa(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
 std::string PrimeiroDe(const std::vector<AtributoClasse>& atributos, AtributoClasse::Tipo tipo) {
   for (const auto& a : atributos) {
     if (a.tipo == tipo) return a.Name;
@@ -22,14 +11,6 @@ std::string PrimeiroDe(const std::vector<AtributoClasse>& atributos, AtributoCla
 }
 
 }  // namespace
-
-std::string MinusculasAscii(std::string_view texto) {
-  std::string s(texto);
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return s;
-}
 
 Categoria CategoriaDe(TipoDeclarado tipo) {
   switch (tipo) {
@@ -117,7 +98,7 @@ std::string Mapeamento::Referencia() const { return PrimeiroDe(atributos_, Atrib
 
 const Propriedade* Mapeamento::Busca(std::string_view nome) const {
   for (const auto& p : propriedades_) {
-    if (IguaisSemCaixa(p.Nome(), nome)) return &p;
+    if (IguaisSemCaixaAscii(p.Nome(), nome)) return &p;
   }
   return nullptr;
 }

@@ -1,6 +1,5 @@
 #include "data/sistema_script_business.hpp"
 
-#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <mutex>
@@ -9,6 +8,7 @@
 #include "core/aplicacao.hpp"
 #include "core/log.hpp"
 #include "core/parametros.hpp"
+#include "core/textos.hpp"
 #include "data/scripts_sistema.hpp"
 #include "platform/clock.hpp"
 
@@ -106,12 +106,6 @@ std::string TituloAplicacao() {
 std::string NomeApp() { return Aplicacao ? Aplicacao->AppDef.InternalName : std::string(); }
 std::string VersaoApp() { return Aplicacao ? Aplicacao->AppDef.FileVersion : std::string(); }
 
-std::string Minusculas(std::string_view texto) {
-  std::string saida(texto);
-  for (char& c : saida) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return saida;
-}
-
 }  // namespace
 
 namespace sistema_script_internal {
@@ -150,7 +144,7 @@ TSistemaScriptBusiness::TSistemaScriptBusiness(Conexao& pConexao, std::vector<st
 int TSistemaScriptBusiness::ExecutaComando(std::string_view texto, const pg::Params& valores) {
   // The server takes a blank text as a statement that did nothing; it is no
   // statement, so it fails like any other.
-  if (texto.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+  if (AparaBrancos(texto).empty()) {
     throw std::runtime_error("Comando SQL vazio");
   }
   // Without values each text goes alone as a simple query, outside any
@@ -299,7 +293,7 @@ bool ExisteColuna(Conexao& conexao, std::string_view tabela, std::string_view co
     const pg::Result r = conexao.Execute(
         "SELECT count(*) as Registros FROM information_schema.columns WHERE lower(table_name) = $1 and "
         "lower(column_name) = $2",
-        {Minusculas(tabela), Minusculas(coluna)});
+        {MinusculasAscii(tabela), MinusculasAscii(coluna)});
     return r.Rows() > 0 && std::stoll(std::string(r.Text(0, 0))) > 0;
   } catch (...) {
     return false;

@@ -1,25 +1,11 @@
 #include "data/utils_sql.hpp"
 
+#include "core/textos.hpp"
 #include "data/entidade.hpp"
 #include "data/registro_entidades.hpp"
 
 namespace korvane {
 namespace {
-
-// Blanks and control characters at both ends.
-std::string_view Apara(std::string_view texto) {
-  while (!texto.empty() && static_cast<unsigned char>(texto.front()) <= ' ') texto.remove_prefix(1);
-  while (!texto.empty() && static_cast<unsigned char>(texto.back()) <= ' ') texto.remove_suffix(1);
-  return texto;
-}
-
-std::string Maiusculas(std::string_view texto) {
-  std::string s(texto);
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return s;
-}
 
 bool Contem(std::string_view texto, std::string_view parte) { return texto.find(parte) != std::string_view::npos; }
 
@@ -30,7 +16,7 @@ const Mapeamento* BuscaClasse(std::string_view nome) {
 }
 
 bool EhTokenClasse(std::string_view token) {
-  const std::string_view t = Apara(token);
+  const std::string t = Trim(token);
   return !t.empty() && t.front() == 'T';
 }
 
@@ -61,13 +47,13 @@ void PercorreTokens(std::string_view texto, F&& trata) {
 }  // namespace
 
 std::string UtilsSQL::BuscaCampoBD(std::string_view pCampoClasse, bool vUpdate) {
-  const std::string_view token = Apara(pCampoClasse);
+  const std::string token = Trim(pCampoClasse);
   std::string classe;
   std::string propriedade;
   bool virgula = false;
-  if (const size_t ponto = token.find('.'); ponto != std::string_view::npos) {
+  if (const size_t ponto = token.find('.'); ponto != std::string::npos) {
     classe = token.substr(0, ponto);
-    propriedade = Apara(token.substr(ponto + 1));
+    propriedade = Trim(std::string_view(token).substr(ponto + 1));
     if (const size_t v = propriedade.find(','); v != std::string::npos) {
       propriedade.resize(v);
       virgula = true;
@@ -103,7 +89,7 @@ std::string UtilsSQL::ConverteClasseToSQL(std::string_view pSqlClasse) {
   std::string resultado;
   PercorreTokens(texto, [&](std::string token, bool literal) {
     if (!literal) {
-      const std::string aparado(Apara(token));
+      const std::string aparado = Trim(token);
       if (EhTokenClasse(aparado)) {
         token = BuscaCampoBD(token, update && set && !where);
       } else if (aparado.starts_with("UPDATE")) {
@@ -112,7 +98,7 @@ std::string UtilsSQL::ConverteClasseToSQL(std::string_view pSqlClasse) {
         set = true;
         where = false;
       }
-      if (Apara(token).starts_with("WHERE")) {
+      if (Trim(token).starts_with("WHERE")) {
         where = true;
         set = false;
       }
@@ -123,16 +109,16 @@ std::string UtilsSQL::ConverteClasseToSQL(std::string_view pSqlClasse) {
 }
 
 std::string UtilsSQL::ConverteClasseToSQL(std::string_view pSqlClasse, std::string_view psNomeObjeto) {
-  if (!psNomeObjeto.empty() && !Contem(Apara(pSqlClasse), psNomeObjeto)) return std::string(pSqlClasse);
+  if (!psNomeObjeto.empty() && !Contem(Trim(pSqlClasse), psNomeObjeto)) return std::string(pSqlClasse);
   std::string texto(pSqlClasse);
   texto += ' ';
   // Without FROM the text is an UPDATE or an INSERT: bare columns.
-  bool update = !Contem(Maiusculas(Apara(pSqlClasse)), "FROM");
+  bool update = !Contem(MaiusculasAscii(Trim(pSqlClasse)), "FROM");
   std::string resultado;
   PercorreTokens(texto, [&](std::string token, bool literal) {
     if (!literal) {
-      const std::string_view aparado = Apara(token);
-      if (Maiusculas(aparado) == "FROM") {
+      const std::string aparado = Trim(token);
+      if (MaiusculasAscii(aparado) == "FROM") {
         update = false;
       } else if (EhTokenClasse(aparado) && (psNomeObjeto.empty() || Contem(aparado, psNomeObjeto))) {
         token = BuscaCampoBD(token, update);

@@ -6,6 +6,7 @@
 
 #include "core/client_data_set.hpp"
 #include "core/log.hpp"
+#include "core/textos.hpp"
 #include "core/utils_ds.hpp"
 #include "core/utils_json.hpp"
 #include "data/entidade.hpp"
@@ -13,21 +14,6 @@
 
 namespace korvane {
 namespace {
-
-std::string Maiusculas(std::string_view texto) {
-  std::string s(texto);
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return s;
-}
-
-bool EmBranco(std::string_view texto) {
-  for (const char c : texto) {
-    if (static_cast<unsigned char>(c) > ' ') return false;
-  }
-  return true;
-}
 
 // A field's value as CdsToJson writes it.
 JsonOrdenado ValorJsonCampo(const TField& campo) {
@@ -62,7 +48,7 @@ Variante ValorParaPropriedade(const TField& campo, const Propriedade& propriedad
       const std::string texto = campo.AsString();
       if (!EhTipoDataDeclarado(propriedade.Tipo())) return texto;
       // A blank date in a packet is the zero date, not a failure.
-      return EmBranco(texto) ? Variante(TDateTime()) : Variante(Variante(texto).DataHora());
+      return TextoEmBranco(texto) ? Variante(TDateTime()) : Variante(Variante(texto).DataHora());
     }
     case TFieldType::ftWideString:
     case TFieldType::ftMemo: return campo.AsString();
@@ -304,8 +290,8 @@ void UtilsXE::ObjetoToCds(TClientDataSet& CdsTemp, const TGenericEntity& pOpjeto
     std::string lista;
     std::set<std::string> vistos;
     for (const Propriedade& p : propriedades) {
-      const std::string nome = Maiusculas(p.Nome());
-      if (EmBranco(nome) || !vistos.insert(nome).second) continue;
+      const std::string nome = MaiusculasAscii(p.Nome());
+      if (TextoEmBranco(nome) || !vistos.insert(nome).second) continue;
       lista += nome + "," + TipoCampoDaPropriedade(p, nome);
     }
     if (!lista.empty()) lista.pop_back();  // the last ";"
@@ -318,7 +304,7 @@ void UtilsXE::ObjetoToCds(TClientDataSet& CdsTemp, const TGenericEntity& pOpjeto
     CdsTemp.Append();
   }
   for (const Propriedade& p : propriedades) {
-    auto campo = CdsTemp.FindField(Maiusculas(p.Nome()));
+    auto campo = CdsTemp.FindField(MaiusculasAscii(p.Nome()));
     if (campo) campo->SetValue(ValorDaPropriedade(p, pOpjeto));
   }
   CdsTemp.Post();
@@ -340,7 +326,7 @@ void UtilsXE::JsonToCds(TClientDataSet& Cds, std::string_view psJson, std::strin
 void UtilsXE::JsonArrayToCds(TClientDataSet& Cds, std::string_view psJson, std::string_view psProperty,
                              bool pbAdicionaCampos, bool pbLimpar, bool pbGerenciaInsercao) {
   if (pbLimpar) UtilsDS::Limpar(Cds, false, false);
-  if (EmBranco(psJson)) return;
+  if (TextoEmBranco(psJson)) return;
   const auto inicio = InicioJson(psJson, psProperty);
   if (!inicio) return;
   if (!inicio->is_array()) {
@@ -352,7 +338,7 @@ void UtilsXE::JsonArrayToCds(TClientDataSet& Cds, std::string_view psJson, std::
 
 std::string UtilsXE::cdsParaJArray(TClientDataSet& Cds, std::string_view psJsonArray) {
   JsonOrdenado lista = JsonOrdenado::array();
-  if (!EmBranco(psJsonArray)) {
+  if (!TextoEmBranco(psJsonArray)) {
     if (auto lido = UtilsJson::newJsonArray(psJsonArray)) lista = std::move(*lido);
   }
   if (Cds.Active() && !Cds.IsEmpty()) {
@@ -360,7 +346,7 @@ std::string UtilsXE::cdsParaJArray(TClientDataSet& Cds, std::string_view psJsonA
       JsonOrdenado objeto = JsonOrdenado::object();
       for (int i = 0; i < Cds.FieldCount(); ++i) {
         const TField campo = Cds.Fields(i);
-        const std::string nome = Maiusculas(campo.FieldName());
+        const std::string nome = MaiusculasAscii(campo.FieldName());
         if (campo.IsNull()) {
           objeto[nome] = nullptr;
         } else if (EhTipoInteiro(campo.DataType())) {

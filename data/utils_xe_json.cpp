@@ -5,6 +5,7 @@
 
 #include "core/log.hpp"
 #include "core/mensagens.hpp"
+#include "core/textos.hpp"
 #include "core/utils_json.hpp"
 #include "data/entidade.hpp"
 #include "data/utils_xe.hpp"
@@ -15,21 +16,7 @@ namespace {
 
 bool Contem(std::string_view texto, std::string_view parte) { return texto.find(parte) != std::string_view::npos; }
 
-bool EmBranco(std::string_view texto) {
-  for (const char c : texto) {
-    if (static_cast<unsigned char>(c) > ' ') return false;
-  }
-  return true;
-}
-
-std::string Maiusculas(std::string_view texto) {
-  std::string s(texto);
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return s;
-}
-
+// Blanks (code 32) only, unlike Trim: a member name keeps its tabs and line breaks.
 std::string SemBrancos(std::string_view texto) {
   const auto inicio = texto.find_first_not_of(' ');
   if (inicio == std::string_view::npos) return {};
@@ -161,7 +148,7 @@ std::string UtilsXE::ObjetoToJson(const TGenericEntity& pOpjeto, bool pbRetornoP
 
 std::string UtilsXE::getStringJson(std::string_view psParametro, std::string_view psProperty, bool pbArray,
                                    bool pbRetornaSomenteSeExistir, bool pbUtilsJson, bool pbRemoveAspas) {
-  if (EmBranco(psParametro)) return {};
+  if (TextoEmBranco(psParametro)) return {};
   if (pbUtilsJson) return UtilsJson::getValueTag(psParametro, psProperty);
 
   const std::string texto = XmlParaJson(Variante(psParametro), psProperty).Texto();
@@ -207,19 +194,19 @@ std::string UtilsXE::getCampoJsonString(std::string_view psJson, std::string_vie
                                         std::string_view psProperty) {
   std::string json(psJson);
   if (Contem(json, Aspas(psProperty))) json = getStringJson(json, psProperty, false, false, false, false);
-  if (EmBranco(json)) return {};
+  if (TextoEmBranco(json)) return {};
   if (IsXml(Variante(json))) json = CdsXmlToJson(json, "OBJ");
-  if (!Contem(json, psCampo) && !Contem(Maiusculas(json), Maiusculas(psCampo))) return {};
+  if (!Contem(json, psCampo) && !Contem(MaiusculasAscii(json), MaiusculasAscii(psCampo))) return {};
 
   const JsonOrdenado lido = LeJson(json);
   if (!lido.is_discarded()) {
     // JSON that is not an object holds no member to read.
     if (!lido.is_object()) return {};
     std::string resultado;
-    const std::string campoMaiusculo = Maiusculas(psCampo);
+    const std::string campoMaiusculo = MaiusculasAscii(psCampo);
     for (const auto& [nome, valor] : lido.items()) {
       const std::string limpo = SemBrancos(nome);
-      if (limpo == psCampo || Maiusculas(limpo) == campoMaiusculo) resultado = TextoValorJson(valor);
+      if (limpo == psCampo || MaiusculasAscii(limpo) == campoMaiusculo) resultado = TextoValorJson(valor);
     }
     return resultado;
   }
@@ -378,7 +365,7 @@ std::string UtilsXE::AvisoRetorno(std::string_view mensagem, std::string_view pa
 }
 
 bool UtilsXE::RetornoOk(std::string_view retorno, TGenericEntity* entidade) {
-  if (EmBranco(retorno)) {
+  if (TextoEmBranco(retorno)) {
     if (entidade != nullptr) entidade->Clear();
     return false;
   }

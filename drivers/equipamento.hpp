@@ -107,6 +107,10 @@ class IEquipamento {
   virtual bool CadastrarCartaoVeiculo(const CadastroCartaoVeiculo& pCartao) = 0;
   virtual bool ExcluirCartaoIdentificacao(const TCartaoIdenficacao& pCartao) = 0;
   virtual ListaCartoesIdentificacao ConsultarListaCartoesIdentificacao() = 0;
+
+  // False once the link to the controller broke (a send or read failed at the
+  // transport): the reading cycle then connects it again in a later cycle.
+  virtual bool LinkAtivo() const = 0;
 };
 
 // The shared conduct: an operation a family does not carry out writes one log
@@ -137,6 +141,7 @@ class EquipamentoBase : public IEquipamento {
   bool CadastrarCartaoVeiculo(const CadastroCartaoVeiculo& pCartao) override;
   bool ExcluirCartaoIdentificacao(const TCartaoIdenficacao& pCartao) override;
   ListaCartoesIdentificacao ConsultarListaCartoesIdentificacao() override;
+  bool LinkAtivo() const override { return linkAtivo_; }
 
  protected:
   // The nozzle whose controller code is codigo (exact), or null.
@@ -144,6 +149,8 @@ class EquipamentoBase : public IEquipamento {
   // The one log line of an operation this family does not carry out.
   void NaoImplementado(const std::string& linha);
   std::shared_ptr<ListaBicos> bicos_;
+  // Drivers clear it when the transport fails and set it when they connect.
+  bool linkAtivo_ = true;
 };
 
 }  // namespace korvane

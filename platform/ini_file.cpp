@@ -4,37 +4,11 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/ascii.hpp"
+#include "platform/utf8.hpp"
+
 namespace korvane::platform {
 namespace {
-
-bool IsValidUtf8(const std::string& s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (len == 0 || i + len > s.size()) return false;
-    for (size_t k = 1; k < len; ++k) {
-      if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2) return false;
-    }
-    i += len;
-  }
-  return true;
-}
-
-std::string Latin1ToUtf8(const std::string& s) {
-  std::string out;
-  out.reserve(s.size() * 2);
-  for (char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x80) {
-      out.push_back(ch);
-    } else {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
-}
 
 // Case folding for names: ASCII plus the Latin-1 letters (UTF-8 C3 80..9E),
 // so "CONFIGURAÇÃO" and "configuração" name one section.
@@ -53,31 +27,24 @@ std::string Fold(std::string_view s) {
   return out;
 }
 
-std::string_view Trim(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = s.find_last_not_of(" \t\r\n");
-  return s.substr(first, last - first + 1);
-}
-
 // "[name]" gives name; anything else gives nothing.
 bool SectionName(std::string_view line, std::string_view& name) {
-  line = Trim(line);
+  line = TrimWhiteSpace(line);
   if (line.size() < 2 || line.front() != '[') return false;
   const auto close = line.find(']');
   if (close == std::string_view::npos) return false;
-  name = Trim(line.substr(1, close - 1));
+  name = TrimWhiteSpace(line.substr(1, close - 1));
   return true;
 }
 
 // "key=value" gives both; comments and other lines give false.
 bool KeyValue(std::string_view line, std::string_view& key, std::string_view& value) {
-  const auto trimmed = Trim(line);
+  const auto trimmed = TrimWhiteSpace(line);
   if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#') return false;
   const auto eq = trimmed.find('=');
   if (eq == std::string_view::npos) return false;
-  key = Trim(trimmed.substr(0, eq));
-  value = Trim(trimmed.substr(eq + 1));
+  key = TrimWhiteSpace(trimmed.substr(0, eq));
+  value = TrimWhiteSpace(trimmed.substr(eq + 1));
   return true;
 }
 
@@ -141,13 +108,13 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
         sectionEnd = -2;
         break;
       }
-      if (!Trim(lines_[i]).empty()) sectionEnd = static_cast<std::ptrdiff_t>(i) + 1;
+      if (!TrimWhiteSpace(lines_[i]).empty()) sectionEnd = static_cast<std::ptrdiff_t>(i) + 1;
     }
   }
   if (sectionEnd >= 0) {
     lines_.insert(lines_.begin() + sectionEnd, newLine);
   } else if (sectionEnd == -1) {
-    if (!lines_.empty() && !Trim(lines_.back()).empty()) lines_.emplace_back();
+    if (!lines_.empty() && !TrimWhiteSpace(lines_.back()).empty()) lines_.emplace_back();
     lines_.push_back("[" + std::string(section) + "]");
     lines_.push_back(newLine);
   }

@@ -4,20 +4,14 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/ascii.hpp"
+
 namespace korvane::platform {
 namespace {
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 // Canonical spelling of the station's well-known folders, by depth.
 std::string CanonicalFolder(const std::string& parentLower, std::string_view part) {
-  const std::string lower = Lower(part);
+  const std::string lower = LowerAscii(part);
   if (parentLower.empty()) {
     if (lower == "conf") return "Conf";
     if (lower == "log") return "LOG";
@@ -41,7 +35,7 @@ std::filesystem::path MapWindowsPath(std::string_view windowsPath) {
   for (char& c : text) {
     if (c == '\\') c = '/';
   }
-  const std::string lower = Lower(text);
+  const std::string lower = LowerAscii(text);
   constexpr std::string_view kRoot = "c:/korvane";
   if (lower.rfind(kRoot, 0) != 0 || (lower.size() > kRoot.size() && lower[kRoot.size()] != '/')) {
     return std::filesystem::path(text);
@@ -58,7 +52,7 @@ std::filesystem::path MapWindowsPath(std::string_view windowsPath) {
     const std::string_view part(rest.data() + pos, next - pos);
     if (!part.empty()) {
       result /= depth < 2 ? CanonicalFolder(parentLower, part) : std::string(part);
-      parentLower = depth == 0 ? Lower(part) : std::string("-");
+      parentLower = depth == 0 ? LowerAscii(part) : std::string("-");
       ++depth;
     }
     pos = next + 1;

@@ -5,22 +5,10 @@
 #include <charconv>
 #include <string>
 
+#include "platform/ascii.hpp"
 #include "platform/pg_connection.hpp"
 
 namespace korvane::pg {
-namespace {
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 Result::Result(pg_result* raw) : raw_(raw, [](pg_result* r) { PQclear(r); }) {}
 
@@ -36,7 +24,7 @@ std::string Result::ColumnName(int column) const {
 int Result::ColumnIndex(std::string_view name) const {
   const int columns = Columns();
   for (int c = 0; c < columns; ++c) {
-    if (EqualsIgnoringCase(PQfname(raw_.get(), c), name)) return c;
+    if (platform::EqualsIgnoringCaseAscii(PQfname(raw_.get(), c), name)) return c;
   }
   return -1;
 }

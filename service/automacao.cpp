@@ -2,8 +2,17 @@
 
 #include "core/aplicacao.hpp"
 #include "core/log.hpp"
+#include "core/parametros.hpp"
+#include "core/pedido_reinicio.hpp"
+#include "data/empresa_dao.hpp"
 
 namespace korvane {
+namespace {
+
+// SQLSTATE of a table that does not exist.
+constexpr const char* kTabelaInexistente = "42P01";
+
+}  // namespace
 
 TAutomacao::TAutomacao() {
   EscreveLog("getConexao");
@@ -14,12 +23,126 @@ TAutomacao::TAutomacao() {
     ApagaProcessos();
     throw;  // only reached if the process could not end itself
   }
+  AjustarConfiguracaoPista();
+  vBicoDao_ = std::make_unique<TBicoDao>(*vConexao_);
+  vConcentradorDao_ = std::make_unique<TConcentradorDao>(*vConexao_);
+  vEmpresa_ = TEmpresaDao(*vConexao_).Read(Variante(std::int32_t{0}));
+  AtualizaListaConcentrador();
+  AtualizarConcentradorBicos();
 }
 
 TAutomacao::~TAutomacao() = default;
 
+void TAutomacao::AjustarConfiguracaoPista() {
+  struct Ajuste {
+    const char* chave;
+    const char* condicao;
+    const char* valor;
+  };
+  // Keys the point of sale must leave to the service while it runs.
+  static const Ajuste ajustes[] = {
+      {"CONCENTRADOR_LIGADO_SERVICO", "valor_configuracao = 'NÃO'", "SIM"},
+      {"CONCENTRADOR_REMOTO", "valor_configuracao = 'NÃO'", "SIM"},
+      {"IP_CBC", "coalesce(valor_configuracao, '') <> ''", ""},
+      {"PORTA_CONCENTRADOR", "coalesce(valor_configuracao, '') <> ''", ""},
+  };
+  for (const auto& ajuste : ajustes) {
+    const std::string sql = std::string("UPDATE configpista SET valor_configuracao = $1, integracaoweb = 'N' ") +
+                            "WHERE chave_configuracao = $2 AND " + ajuste.condicao;
+    try {
+      UtilsDB::ExecutarSqlDireto(sql, *vConexao_, false, {ajuste.valor, ajuste.chave});
+    } catch (const pg::Error& e) {
+      if (e.SqlState() != kTabelaInexistente) throw;
+    }
+  }
+}
+
+void TAutomacao::AtualizaListaConcentrador() {
+  vListaConcentrador_.clear();
+  EscreveLog("getListConcentrador");
+  vListaConcentrador_ = vConcentradorDao_->getListConcentrador();
+  for (auto& concentrador : vListaConcentrador_) concentrador->lerBicos(*vConexao_);
+}
+
+void TAutomacao::AtualizarConcentradorBicos() {
+  if (vListaConcentrador_.size() == 1) {
+    UtilsDB::ExecutarSqlDireto("UPDATE bombas SET bic_cd_concentrador = $1 WHERE bic_cd_concentrador IS NULL",
+                               *vConexao_, true, {vListaConcentrador_.front()->con_cd_concentrador});
+    return;
+  }
+  if (vBicoDao_->ExisteBicosSemCodConcentrador()) {
+    EscreveLogErro("Existe bicos em bic_cd_concentrador configurado");
+    throw PedidoReinicio("AtualizarConcentradorBicos");
+  }
+}
+
+bool TAutomacao::ValidarMacConcentrador(TConcentrador& concentrador) {
+  const std::string identidade = GetMachineGuid();
+  // Without an identity two machines could both take an unbound controller.
+  if (identidade.empty()) {
+    EscreveLogErro("Identidade da maquina indisponivel (/etc/machine-id): concentrador " +
+                   std::to_string(concentrador.con_cd_concentrador) + " nao sera lido");
+    return false;
+  }
+  if (concentrador.con_ds_mac.empty()) {
+    concentrador.con_ds_mac = identidade;
+    return true;
+  }
+  if (concentrador.con_ds_mac == identidade) return true;
+  EscreveLog("Serviço já instalado em outro PC - Mac atual:" + identidade);
+  return false;
+}
+
+bool TAutomacao::ValidarLimiteDescontinuidade(const TConcentrador& concentrador) {
+  if (concentrador.con_cd_limite_descontinuidade != 0) return true;
+  EscreveLog(
+      "Valor de Limite para descontinuidade esta igual a 0. Valor padrão e esperado são 2000 L. Favor preencher no "
+      "campo con_cd_limite_descontinuidade na tabela concentrador");
+  return false;
+}
+
 void TAutomacao::ProcessoLeitura() {
-  // The controller list and its steps are walked here once they exist.
+  for (auto& item : vListaConcentrador_) {
+    TConcentrador& concentrador = *item;
+    vConcentradorDao_->refresh(concentrador);
+    if (!ValidarMacConcentrador(concentrador)) continue;
+    if (!ValidarLimiteDescontinuidade(concentrador)) continue;
+    EscreveLog(concentrador.con_ds_protocolo);
+
+    // A link that broke since the last cycle is connected again.
+    IEquipamento* equipamento = concentrador.Conectado ? concentrador.Equipamento() : nullptr;
+    if (equipamento != nullptr && !equipamento->LinkAtivo()) {
+      EscreveLog("Conexao com o equipamento perdida - reconectando");
+      concentrador.Conectado = false;
+    }
+    if (!concentrador.Conectado) {
+      concentrador.Conectado = concentrador.Conectar(false);
+      if (concentrador.Conectado) {
+        EscreveLog("Equipamento Conectado");
+      } else {
+        EscreveLog("Equipamento Não Conectado");
+        vBicoDao_->AlteraStatusParaFalha(concentrador.con_cd_concentrador);
+      }
+      continue;
+    }
+
+    // The steps of the cycle run here, in their order, as they are built.
+
+    concentrador.con_ts_ultimaleitura = TDateTime::Agora();
+    GravaLeitura(concentrador);
+  }
+}
+
+void TAutomacao::GravaLeitura(const TConcentrador& concentrador) {
+  UtilsDB::ExecutarSqlDireto(
+      "UPDATE concentrador SET con_ts_ultimaleitura = $1, con_cd_ultimo_reg = $2, con_ds_mac = $3, "
+      "con_bl_leitura_abast_bloq_caixa = $4, con_ds_stringstatus = $5 WHERE con_cd_concentrador = $6",
+      *vConexao_, true,
+      {concentrador.con_ts_ultimaleitura.TextoIso(true),
+       concentrador.con_cd_ultimo_reg,
+       concentrador.con_ds_mac, concentrador.con_bl_leitura_abast_bloq_caixa,
+       concentrador.con_ds_stringstatus.empty() ? pg::Value() : pg::Value(concentrador.con_ds_stringstatus),
+       concentrador.con_cd_concentrador});
 }
 
 }  // namespace korvane

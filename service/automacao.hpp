@@ -1,27 +1,50 @@
 #pragma once
-// The reading cycle: walks the station's forecourt controllers once per pass.
+// The reading cycle: walks the station's forecourt controllers once per pass,
+// talks to each through its driver and keeps the database in step with it.
 #include <memory>
+#include <vector>
 
 #include "core/utils_db.hpp"
+#include "data/empresa.hpp"
+#include "drivers/concentrador.hpp"
+#include "drivers/concentrador_dao.hpp"
+#include "forecourt/bico_dao.hpp"
 
 namespace korvane {
 
 class TAutomacao {
  public:
-  // Opens its own connection ("getConexao1"); a database that cannot be
-  // reached ends the process for a restart.
+  // Opens its own connection ("getConexao1"), resets the forecourt keys,
+  // reads the company row and loads the controllers with their active
+  // nozzles. A database that cannot be reached ends the process for a
+  // restart; nozzles without a controller while there is not exactly one
+  // controller request a restart.
   TAutomacao();
   virtual ~TAutomacao();
   TAutomacao(const TAutomacao&) = delete;
   TAutomacao& operator=(const TAutomacao&) = delete;
 
+  // (Re)loads the controller list.
+  void AtualizaListaConcentrador();
   // One walk over all controllers.
   void ProcessoLeitura();
 
   Conexao& vConexao() { return *vConexao_; }
+  const std::vector<std::unique_ptr<TConcentrador>>& Concentradores() const { return vListaConcentrador_; }
 
  private:
+  void AjustarConfiguracaoPista();
+  void AtualizarConcentradorBicos();
+  bool ValidarMacConcentrador(TConcentrador& concentrador);
+  bool ValidarLimiteDescontinuidade(const TConcentrador& concentrador);
+  // Writes the columns the cycle owns, never a whole row read earlier.
+  void GravaLeitura(const TConcentrador& concentrador);
+
   std::unique_ptr<Conexao> vConexao_;
+  std::unique_ptr<TBicoDao> vBicoDao_;
+  std::unique_ptr<TEmpresa> vEmpresa_;
+  std::unique_ptr<TConcentradorDao> vConcentradorDao_;
+  std::vector<std::unique_ptr<TConcentrador>> vListaConcentrador_;
 };
 
 }  // namespace korvane

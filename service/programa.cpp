@@ -11,6 +11,8 @@
 #include "core/log.hpp"
 #include "core/parametros.hpp"
 #include "core/pedido_reinicio.hpp"
+#include "forecourt/entidades_forecourt.hpp"
+#include "pos/entidades_pos.hpp"
 #include "platform/paths.hpp"
 #include "service/instalacao_servico.hpp"
 #include "service/servico_automacao.hpp"
@@ -77,6 +79,9 @@ int ExecutaPrograma(int argc, char** argv) {
   if (modo == "--version") return GravaArquivoVersao();
 
   AcrescentaPastaInterface();
+  // Class-SQL finds the entities of every subsystem by name.
+  RegistraEntidadesForecourt();
+  RegistraEntidadesPos();
   int codigo = 1;
   try {
     codigo = Despacha(modo);

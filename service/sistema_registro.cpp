@@ -4,6 +4,7 @@
 #include "core/aplicacao.hpp"
 #include "core/log.hpp"
 #include "core/parametros.hpp"
+#include "core/textos.hpp"
 #include "platform/type_name.hpp"
 #include "service/sistema_gerenciamento.hpp"
 #include "service/versao.hpp"
@@ -15,13 +16,6 @@ constexpr int kTentativasRegistro = 5;
 
 std::string Tentativa(int tentativa) {
   return "tentativa=" + std::to_string(tentativa) + "/" + std::to_string(kTentativasRegistro);
-}
-
-std::string Aparado(const std::string& texto) {
-  const auto inicio = texto.find_first_not_of(" \t\r\n");
-  if (inicio == std::string::npos) return {};
-  const auto fim = texto.find_last_not_of(" \t\r\n");
-  return texto.substr(inicio, fim - inicio + 1);
 }
 
 std::string AgoraTexto() { return TDateTime::Agora().TextoIso(); }
@@ -38,7 +32,7 @@ int ProximoCodigo(Conexao& conexao) {
 TSistemaGerenciamento::ComandoRegistro TSistemaGerenciamento::MontarSqlRegistro(int piCodigo, bool pAplicacao) {
   ComandoRegistro comando;
   comando.aplicativo = Aplicacao ? Aplicacao->AppDef.InternalName : std::string();
-  if (Aparado(comando.aplicativo).empty()) comando.aplicativo = NomeAplicativo();
+  if (TextoEmBranco(comando.aplicativo)) comando.aplicativo = NomeAplicativo();
 
   comando.versao = Aplicacao ? Aplicacao->AppDef.FileVersion : std::string();
   if (comando.versao == "1.0.0.0") comando.versao = "26.04.1.1";

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "testsupport/esquema_estacao.hpp"
 #include "testsupport/pg_test_database.hpp"
 #include "testsupport/temp_korvane_home.hpp"
 
@@ -115,6 +116,7 @@ class ProgramaComBanco : public testing::PgDatabaseTest {
     PgDatabaseTest::SetUp();
     if (IsSkipped()) return;
     db().WriteConnectionIni(home_);
+    testing::CarregaEsquemaEstacao(*db().Connect());
   }
   testing::TempKorvaneHome home_;
 };

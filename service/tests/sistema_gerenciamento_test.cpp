@@ -504,7 +504,9 @@ TEST(SistemaGerenciamentoPrograma, DebugRecordsItsRunWhenTheTableExistsAndGoesOn
     PgTestDatabase banco;
     banco.WriteConnectionIni(home);
     auto conexao = banco.Connect();
-    if (comTabela) CarregaEsquemaEstacao(*conexao);
+    // The station's tables, with or without the run record.
+    CarregaEsquemaEstacao(*conexao);
+    if (!comTabela) conexao->Execute("DROP TABLE sistema_registro");
     ProgramaDebug programa(home);
 
     const int status = programa.Executa();

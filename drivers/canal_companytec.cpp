@@ -1,0 +1,195 @@
+#include "drivers/canal_companytec.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <exception>
+#include <typeinfo>
+
+#include "core/data_hora.hpp"
+#include "core/log.hpp"
+#include "core/numeros.hpp"
+#include "platform/clock.hpp"
+#include "platform/type_name.hpp"
+
+namespace korvane {
+
+namespace {
+
+using Relogio = std::chrono::steady_clock;
+
+// A TCP reply is never longer than a few frames; this only bounds garbage.
+constexpr std::size_t kMaximoTcp = 4096;
+constexpr std::chrono::milliseconds kLimiteEnvio{2000};
+// A controller that refused a reconnection is not asked again before this.
+constexpr std::chrono::seconds kIntervaloReconexao{10};
+
+void LogErro(const std::exception& erro) {
+  EscreveLog(platform::TypeName(typeid(erro)) + " Erro: " + erro.what());
+}
+
+// Replies are ASCII; anything else is shown as "#" + its code so that a
+// garbled reply cannot break or forge log lines.
+std::string TextoParaLog(std::string_view texto) {
+  std::string saida;
+  saida.reserve(texto.size());
+  for (char c : texto) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u < 0x7F)
+      saida += c;
+    else
+      saida += "#" + std::to_string(u);
+  }
+  return saida;
+}
+
+int PortaTcp(const std::string& porta) {
+  int numero = 0;
+  const auto r = std::from_chars(porta.data(), porta.data() + porta.size(), numero);
+  if (porta.empty() || r.ec != std::errc() || r.ptr != porta.data() + porta.size())
+    throw ErroConversao("'" + porta + "' não é um valor inteiro válido");
+  return numero;
+}
+
+// Reads until the reply is complete, the link ends, maximo characters have
+// come, or prazo has passed. What had already arrived is taken first.
+template <class Link, class Completa>
+std::string LeAteCompleta(Link& link, std::size_t maximo, std::chrono::milliseconds prazo, Completa completa) {
+  std::string resposta;
+  const auto fim = Relogio::now() + prazo;
+  if (!link.Le(resposta, maximo, std::chrono::milliseconds(0))) return resposta;
+  while (!completa(resposta) && resposta.size() < maximo) {
+    const auto falta = std::chrono::duration_cast<std::chrono::milliseconds>(fim - Relogio::now());
+    if (falta.count() <= 0) break;
+    if (!link.Le(resposta, maximo, falta)) break;
+  }
+  return resposta;
+}
+
+}  // namespace
+
+CanalCompanytec::CanalCompanytec() : CanalCompanytec(Configuracao{}) {}
+
+CanalCompanytec::CanalCompanytec(Configuracao configuracao) : configuracao_(std::move(configuracao)) {}
+
+CanalCompanytec::~CanalCompanytec() { Desconectar(); }
+
+bool CanalCompanytec::Conectar(TEquipamentoProtocolo protocolo, const std::string& porta, const std::string& ip) {
+  protocolo_ = protocolo;
+  protocoloDefinido_ = true;
+  switch (protocolo) {
+    case TEquipamentoProtocolo::TCP:
+      return ConectarTcp(porta, ip);
+    case TEquipamentoProtocolo::Serial:
+      return ConectarSerial(porta);
+  }
+  return false;
+}
+
+bool CanalCompanytec::ConectarTcp(const std::string& porta, const std::string& ip) {
+  socket_.Desconectar();
+  portaTcp_ = 0;
+  const int numero = PortaTcp(porta);
+  try {
+    socket_.Conectar(ip, numero, configuracao_.limiteConexao);
+  } catch (const std::exception& erro) {
+    LogErro(erro);
+    return false;
+  }
+  ipTcp_ = ip;
+  portaTcp_ = numero;
+  return true;
+}
+
+bool CanalCompanytec::ConectarSerial(const std::string& porta) {
+  porta_.Fechar();
+  try {
+    porta_.Abrir("COM" + porta);
+  } catch (const std::exception& erro) {
+    LogErro(erro);
+    return false;
+  }
+  return true;
+}
+
+void CanalCompanytec::Desconectar() {
+  porta_.Fechar();
+  socket_.Desconectar();
+  portaTcp_ = 0;
+}
+
+bool CanalCompanytec::Conectado() const {
+  if (!protocoloDefinido_) return false;
+  return protocolo_ == TEquipamentoProtocolo::TCP ? socket_.Conectada() : porta_.Aberta();
+}
+
+bool CanalCompanytec::Completa(std::string_view resposta) const {
+  if (configuracao_.respostaCompleta) return configuracao_.respostaCompleta(resposta);
+  return resposta.find(')') != std::string_view::npos;
+}
+
+std::string CanalCompanytec::EnviarComando(const std::string& comando, int espera, bool envolver) {
+  const std::string quadro = envolver ? "(" + comando + ")" : comando;
+  EscreveLog("Envio ->" + TextoParaLog(configuracao_.logSemParenteses ? comando : quadro));
+  const std::chrono::milliseconds pausa(std::max(espera, 0) + 100);
+  std::string resposta;
+  if (protocoloDefinido_) {
+    resposta = protocolo_ == TEquipamentoProtocolo::TCP ? TrocaTcp(quadro, pausa) : TrocaSerial(quadro, pausa);
+  }
+  EscreveLog("Retorno <-" + TextoParaLog(resposta));
+  return resposta;
+}
+
+std::string CanalCompanytec::TrocaTcp(const std::string& quadro, std::chrono::milliseconds espera) {
+  // A late answer to an earlier command must not pass for this one's.
+  const std::size_t atrasados = socket_.Descarta();
+  if (atrasados > 0) EscreveLog("Descartados " + std::to_string(atrasados) + " caracteres de resposta atrasada");
+
+  if (!socket_.Conectada()) {
+    if (portaTcp_ == 0 || platform::Now() < proximaReconexao_) return {};
+    EscreveLog("Reconectando em " + ipTcp_ + ":" + std::to_string(portaTcp_));
+    try {
+      socket_.Conectar(ipTcp_, portaTcp_, configuracao_.limiteConexao);
+    } catch (const std::exception& erro) {
+      LogErro(erro);
+      proximaReconexao_ = platform::Now() + kIntervaloReconexao;
+      return {};
+    }
+  }
+
+  try {
+    socket_.Envia(quadro, kLimiteEnvio);
+  } catch (const std::exception& erro) {
+    LogErro(erro);
+    return {};
+  }
+  platform::SleepFor(espera);
+  return LeAteCompleta(socket_, kMaximoTcp, espera, [this](std::string_view r) { return Completa(r); });
+}
+
+std::string CanalCompanytec::TrocaSerial(const std::string& quadro, std::chrono::milliseconds espera) {
+  if (!porta_.Aberta()) {
+    EscreveLog("Porta serial não está aberta");
+    return {};
+  }
+  try {
+    porta_.LimpaBuffers();
+    porta_.Escreve(quadro);
+  } catch (const std::exception& erro) {
+    LogErro(erro);
+    return {};
+  }
+  platform::SleepFor(espera);
+  return LeAteCompleta(porta_, configuracao_.maximoSerial, espera,
+                       [this](std::string_view r) { return Completa(r); });
+}
+
+void CanalCompanytec::AtualizaHoraConcentrador() {
+  const PartesDataHora agora = TDateTime::DeInstante(platform::Now()).Partes();
+  char comando[16];
+  std::snprintf(comando, sizeof comando, "&H%02d%02d%02d", agora.dia % 100, agora.hora % 100, agora.minuto % 100);
+  const std::string resposta = EnviarComando(comando, 1000, true);
+  EscreveLog("AtualizaHoraConcentrador -> " + TextoParaLog(resposta));
+}
+
+}  // namespace korvane

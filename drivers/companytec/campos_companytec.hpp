@@ -1,0 +1,36 @@
+#pragma once
+// Number fields of the Companytec frames: read from fixed columns of a reply
+// and written into fixed-width digit fields of a command.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace korvane {
+
+// The decimal digits of campo as a number; none when campo is empty or holds
+// anything but digits (the fields of the controller hold digits only).
+std::optional<std::int64_t> DigitosDecimais(std::string_view campo);
+// The same, throwing ErroConversao ("'x' não é um valor inteiro válido").
+std::int64_t NumeroObrigatorio(std::string_view campo);
+// The same, 0 when not a number.
+std::int64_t NumeroOuZero(std::string_view campo);
+
+// valor x 10^casas rounded, as exactly largura digits with zeros in front;
+// none when it is negative, not finite, or needs more than largura digits
+// (never cut: a cut price or amount would reach the pump as another value).
+std::optional<std::string> DigitosFixos(double valor, int casas, int largura);
+
+// The number in "0" + largura digits with zeros in front (index of a card
+// record); none when negative or too wide.
+std::optional<std::string> InteiroFixo(std::int64_t valor, int largura);
+
+// A text that can go inside a frame: printable ASCII without "(" and ")",
+// which would end the frame early or open another.
+bool TextoDeQuadro(std::string_view texto);
+
+// The reply as a log line: anything but printable ASCII shown as "#" + its
+// code, so a garbled reply cannot break or forge log lines.
+std::string TextoParaLog(std::string_view texto);
+
+}  // namespace korvane

@@ -1,0 +1,87 @@
+#include "drivers/companytec/cbc04.hpp"
+
+#include "core/log.hpp"
+#include "drivers/companytec/registro_abastecimento.hpp"
+#include "drivers/companytec_util.hpp"
+#include "forecourt/abastecimento.hpp"
+
+namespace korvane {
+
+namespace {
+
+CanalCompanytec::Configuracao ConfiguracaoCBC04() {
+  CanalCompanytec::Configuracao configuracao;
+  configuracao.maximoSerial = 89;
+  configuracao.logSemParenteses = true;
+  return configuracao;
+}
+
+}  // namespace
+
+TCBC04::TCBC04(std::shared_ptr<ListaBicos> pBicos, bool pLerStatusBico)
+    : EquipamentoCompanytec(std::move(pBicos), pLerStatusBico, ConfiguracaoCBC04()) {}
+
+bool TCBC04::Conectar(TModeloEquipamento, TEquipamentoProtocolo pTipoProtocolo, TTipoStringFull,
+                      const std::string& Porta, const std::string& IP) {
+  return ConectarCanal("CBC04 Conectar", pTipoProtocolo, Porta, IP);
+}
+
+std::unique_ptr<TAbastecimento> TCBC04::LerAbastecimento(int) {
+  return InterpretaRespostaAbastecimento(EnviarComando("&A", 300), LayoutAbastecimento::CBC04);
+}
+
+std::string TCBC04::LerStatus() { return LeLetrasStatus(); }
+
+bool TCBC04::AlteraEstadoBico(const std::string& pBicCdCodigoConcentrador, TEquipamentoModoBomba pModo) {
+  char letra = 'L';
+  switch (pModo) {
+    case TEquipamentoModoBomba::Libera:
+    case TEquipamentoModoBomba::HabilitarSensor:
+      letra = 'L';
+      break;
+    case TEquipamentoModoBomba::Bloqueia:
+    case TEquipamentoModoBomba::DesabilitarSensor:
+      letra = 'B';
+      break;
+    case TEquipamentoModoBomba::ParaAbastecimento:
+      letra = 'S';
+      break;
+    case TEquipamentoModoBomba::AutorizaUnicoAbastecimento:
+      letra = 'A';
+      break;
+  }
+  return EnviaModo(pBicCdCodigoConcentrador, letra, 300);
+}
+
+retornoTrocaPreco TCBC04::AlteraPreco(const std::string& pBicCdCodigoConcentrador, double pPreco,
+                                      TNivelPreco pNivel) {
+  switch (pNivel) {
+    case TNivelPreco::PRECO_A:
+      return EnviaPreco(pBicCdCodigoConcentrador, pPreco, "00");
+    case TNivelPreco::PRECO_B:
+      return EnviaPreco(pBicCdCodigoConcentrador, pPreco, "10");
+    case TNivelPreco::PRECO_C:
+      break;
+  }
+  // The CBC04 holds the cash price and level 1 only; sending level C as
+  // either would overwrite a price in force.
+  EscreveLogErro("AlteraPreco nível C não disponível no CBC04 - bico " + pBicCdCodigoConcentrador);
+  return {};
+}
+
+bool TCBC04::CadastrarCartaoVeiculo(const CadastroCartaoVeiculo&) {
+  NaoImplementado("CadastroCartaoVeiculo não implementado para CBC04");
+  return false;
+}
+
+bool TCBC04::ExcluirCartaoIdentificacao(const TCartaoIdenficacao&) {
+  NaoImplementado("ExcluirCartaoIdentificacao não implementado para esse equipamento");
+  return false;
+}
+
+ListaCartoesIdentificacao TCBC04::ConsultarListaCartoesIdentificacao() {
+  NaoImplementado("ConsultarListaCartoesIdentificacao não implementado para esse equipamento");
+  return {};
+}
+
+}  // namespace korvane

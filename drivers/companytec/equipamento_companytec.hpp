@@ -1,0 +1,56 @@
+#pragma once
+// What the two Companytec drivers (TCBC06, TCBC04) do the same way: the link,
+// the pointer advance, the preset, the totalizer and price read-back, the
+// state letters of the status answer and the sending of a unit price.
+#include <memory>
+#include <string>
+
+#include "drivers/canal_companytec.hpp"
+#include "drivers/equipamento.hpp"
+
+namespace korvane {
+
+class EquipamentoCompanytec : public EquipamentoBase {
+ public:
+  // When on, the controller clock is set at every connection.
+  bool ler_status_concentrador() const { return lerStatusConcentrador_; }
+
+  // "&I"; true when the controller answered (the answer is not examined).
+  bool IncrementarPonteiroAbastecimento(const TAbastecimento& pAbastecimento) override;
+  // "&P" + code + the amount in six digits ("0000.00" without separator);
+  // true on "(P" + code + ")". An amount that does not fit is refused.
+  bool Preset(const std::string& pBicCdCodigoConcentrador, double pPreco) override;
+  // "&T" + code + "l" (totalizer) and "&T" + code + "U" (unit price, by the
+  // nozzle's own decimal code).
+  retornoTotaisBico LeituraTotaisBico(const std::string& pBicCdCodigoConcentrador) override;
+  // The link is up (the cycle connects again when it is not).
+  bool LinkAtivo() const override { return canal_.Conectado(); }
+
+ protected:
+  EquipamentoCompanytec(std::shared_ptr<ListaBicos> pBicos, bool pLerStatusBico,
+                        CanalCompanytec::Configuracao configuracao);
+
+  // Logs textoLog, opens the link, then sets the clock when the flag is on
+  // (whether the link opened or not).
+  bool ConectarCanal(const std::string& textoLog, TEquipamentoProtocolo pTipoProtocolo, const std::string& Porta,
+                     const std::string& IP);
+  std::string EnviarComando(const std::string& comando, int espera, bool envolver = true);
+  // bic_ds_cod_virgula of the first nozzle with that code, or empty.
+  std::string getCodVirgulaBico(const std::string& codigo);
+  // "&S": the answer's first 51 characters + ";"; every nozzle gets the
+  // letter of its status position (empty when the answer is too short).
+  std::string LeLetrasStatus();
+  // "&M" + code + letter with checksum; true only on "(M" + code + ")".
+  bool EnviaModo(const std::string& codigo, char letra, int espera);
+  // "&U" + code + campoNivel + four price digits, by the nozzle's decimal
+  // code; sucesso on "(U" + code + ")". Refused, with nothing sent, for a
+  // nozzle without decimal code or a price that does not fit.
+  retornoTrocaPreco EnviaPreco(const std::string& codigo, double preco, const std::string& campoNivel);
+
+  CanalCompanytec canal_;
+
+ private:
+  bool lerStatusConcentrador_;
+};
+
+}  // namespace korvane

@@ -1,0 +1,180 @@
+#include "drivers/companytec/registro_abastecimento.hpp"
+
+#include <cstdio>
+#include <optional>
+
+#include "core/data_hora.hpp"
+#include "core/log.hpp"
+#include "core/numeros.hpp"
+#include "core/textos.hpp"
+#include "drivers/companytec/campos_companytec.hpp"
+#include "drivers/companytec_util.hpp"
+
+namespace korvane {
+
+namespace {
+
+// Columns (from 1, "(" being 1) of each layout. 0: the layout has no such field.
+struct Colunas {
+  std::size_t tamanho;
+  std::size_t total, volume, preco, codVirgula, tempo, bico;
+  std::size_t dia, hora, minuto, mes, ano;
+  std::size_t registro, tamanhoRegistro;
+  std::size_t encerrante, integridade, km, cartao1, cartao2;
+};
+
+constexpr Colunas kCBC04{kTamanhoRegistroCBC04, 2, 8, 14, 18, 20, 24, 26, 28, 30, 32, 0, 34, 4, 38, 48, 0, 0, 0};
+constexpr Colunas kUmCartao{kTamanhoRegistroUmCartao, 3, 9, 15, 19, 21, 25, 27, 29, 31, 33, 0, 35, 4, 39, 49, 0, 51, 0};
+constexpr Colunas kDoisCartoes{kTamanhoRegistroDoisCartoes, 13, 19, 25, 29, 31, 35, 37, 39, 41, 43, 45, 47, 6, 53, 119,
+                               79, 87, 103};
+
+const Colunas& ColunasDe(LayoutAbastecimento layout) {
+  switch (layout) {
+    case LayoutAbastecimento::CBC04:
+      return kCBC04;
+    case LayoutAbastecimento::UmCartao:
+      return kUmCartao;
+    case LayoutAbastecimento::DoisCartoes:
+      break;
+  }
+  return kDoisCartoes;
+}
+
+bool AnoBissexto(int ano) { return (ano % 4 == 0 && ano % 100 != 0) || ano % 400 == 0; }
+
+bool DataExiste(int ano, int mes, int dia) {
+  static constexpr int kDiasMes[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (ano < 1 || mes < 1 || mes > 12 || dia < 1) return false;
+  const int ultimo = kDiasMes[mes - 1] + (mes == 2 && AnoBissexto(ano) ? 1 : 0);
+  return dia <= ultimo;
+}
+
+struct DataHoraRegistro {
+  TDateTime data;
+  TTime hora;
+  std::string duracao;
+};
+
+TTime HoraDoDia(int hora, int minuto) { return TTime((hora * 60.0 + minuto) / (24.0 * 60.0)); }
+
+// Date, time and duration of the record, all three or none.
+std::optional<DataHoraRegistro> LeDataHora(std::string_view registro, const Colunas& c) {
+  const auto duracao = DuracaoRegistro(Coluna(registro, c.tempo, 4));
+  if (!duracao) return std::nullopt;
+  const PartesDataHora agora = TDateTime::Agora().Partes();
+  std::optional<std::int64_t> dia = DigitosDecimais(Coluna(registro, c.dia, 2));
+  std::optional<std::int64_t> hora = DigitosDecimais(Coluna(registro, c.hora, 2));
+  std::optional<std::int64_t> minuto = DigitosDecimais(Coluna(registro, c.minuto, 2));
+  std::optional<std::int64_t> mes = DigitosDecimais(Coluna(registro, c.mes, 2));
+  int ano = agora.ano;
+  if (c.ano != 0) {
+    // The two-card record carries the year; a field that is not a number is
+    // taken from the current date and time.
+    const auto ano2 = DigitosDecimais(Coluna(registro, c.ano, 2));
+    ano = 2000 + static_cast<int>(ano2.value_or(agora.ano % 100));
+    dia = dia.value_or(agora.dia);
+    hora = hora.value_or(agora.hora);
+    minuto = minuto.value_or(agora.minuto);
+    mes = mes.value_or(agora.mes);
+  }
+  if (!dia || !hora || !minuto || !mes) return std::nullopt;
+  if (*hora > 23 || *minuto > 59) return std::nullopt;
+  const int d = static_cast<int>(*dia), m = static_cast<int>(*mes), h = static_cast<int>(*hora),
+            mi = static_cast<int>(*minuto);
+  if (c.ano == 0) {
+    // No year in the record: the current one, unless that puts the fueling
+    // in the future (a December fueling read in January). A day of slack
+    // keeps a controller clock a little ahead from moving it a whole year.
+    if (DataExiste(ano, m, d) &&
+        TDateTime::De(ano, m, d, h, mi).Dias() > TDateTime::Agora().Dias() + 1.0)
+      --ano;
+  }
+  if (!DataExiste(ano, m, d)) return std::nullopt;
+  return DataHoraRegistro{TDateTime::De(ano, m, d), HoraDoDia(h, mi), *duracao};
+}
+
+std::string Hex2(unsigned valor) {
+  char texto[3];
+  std::snprintf(texto, sizeof texto, "%02X", valor & 0xFFu);
+  return texto;
+}
+
+}  // namespace
+
+std::string MotivoRegistroInvalido(std::string_view registro, LayoutAbastecimento layout) {
+  const Colunas& c = ColunasDe(layout);
+  if (registro.size() != c.tamanho)
+    return "tamanho " + std::to_string(registro.size()) + " diferente de " + std::to_string(c.tamanho);
+  if (registro.front() != '(') return "registro sem '(' inicial";
+  if (registro.back() != ')') return "registro sem ')' final";
+  if (!ConfereRegistro(registro, c.tamanho)) {
+    unsigned soma = 0;
+    for (char ch : registro.substr(1, c.tamanho - 4)) soma += static_cast<unsigned char>(ch);
+    return "checksum " + TextoParaLog(registro.substr(c.tamanho - 3, 2)) + " diferente do calculado " + Hex2(soma);
+  }
+  return {};
+}
+
+std::unique_ptr<TAbastecimento> LeRegistroAbastecimento(const std::string& registro, LayoutAbastecimento layout) {
+  const Colunas& c = ColunasDe(layout);
+  auto abastecimento = std::make_unique<TAbastecimento>();
+  TAbastecimento& a = *abastecimento;
+  // The record's own decimal code gives the divisors, not the nozzle's.
+  const std::string codVirgula = Coluna(registro, c.codVirgula, 2);
+  const double total = static_cast<double>(NumeroObrigatorio(Coluna(registro, c.total, 6))) / DivisorValor(codVirgula);
+  a.abt_vl_abastecimento = layout == LayoutAbastecimento::CBC04 ? total : TruncaValor(total, 2, true);
+  a.abt_vl_quantidade_cbc =
+      static_cast<double>(NumeroObrigatorio(Coluna(registro, c.volume, 6))) / DivisorVolume(codVirgula);
+  a.abt_vl_preco_unitario = static_cast<double>(NumeroOuZero(Coluna(registro, c.preco, 4))) / DivisorPreco(codVirgula);
+  a.abt_ds_cod_virgula = codVirgula;
+  a.abt_ds_tempo = Coluna(registro, c.tempo, 4);
+  a.abt_ds_codigo_cbc = Coluna(registro, c.bico, 2);
+
+  if (auto dataHora = LeDataHora(registro, c)) {
+    a.abt_dt_abastecimento = dataHora->data;
+    a.abt_tm_abastecimento = dataHora->hora;
+    a.abt_tm_duracao = dataHora->duracao;
+  } else {
+    const TDateTime agora = TDateTime::Agora();
+    const PartesDataHora p = agora.Partes();
+    a.abt_dt_abastecimento = TDateTime::De(p.ano, p.mes, p.dia);
+    a.abt_tm_abastecimento = TTime(agora.Dias() - a.abt_dt_abastecimento.Dias());
+    a.abt_tm_duracao = "00:00:00";
+    a.abt_ds_erro += "[Data Hora Tempo inválidos]";
+  }
+
+  const std::string campoRegistro = Coluna(registro, c.registro, c.tamanhoRegistro);
+  a.abt_cd_reg_automacao = static_cast<std::int32_t>(
+      layout == LayoutAbastecimento::DoisCartoes ? NumeroOuZero(campoRegistro) : NumeroObrigatorio(campoRegistro));
+  a.abt_vl_encerrante_automacao = static_cast<double>(NumeroObrigatorio(Coluna(registro, c.encerrante, 10))) / 100.0;
+  a.Integridade = Coluna(registro, c.integridade, 2) == "00";
+  if (c.km != 0) a.abt_cd_km = static_cast<std::int32_t>(NumeroOuZero(Coluna(registro, c.km, 8)));
+  if (c.cartao1 != 0) a.abt_ds_cartao_1 = Coluna(registro, c.cartao1, 16);
+  if (c.cartao2 != 0) a.abt_ds_cartao_2 = Coluna(registro, c.cartao2, 16);
+  a.abt_ds_string_full = registro;
+  return abastecimento;
+}
+
+std::unique_ptr<TAbastecimento> InterpretaRespostaAbastecimento(const std::string& resposta,
+                                                                LayoutAbastecimento layout) {
+  std::string registro = resposta;
+  const auto fecha = registro.find(')');
+  if (fecha != std::string::npos) registro.resize(fecha + 1);
+  EscreveLog(TextoParaLog(registro));
+  const std::string aparado = Trim(registro);
+  if (aparado.empty() || aparado == "(0)") return nullptr;
+  if (fecha == std::string::npos) {
+    EscreveLog("Abastecimento incompleto, será lido novamente: " + TextoParaLog(registro));
+    return nullptr;
+  }
+  // A late status answer is no fueling.
+  if (registro.rfind("(S", 0) == 0) return nullptr;
+  const std::string motivo = MotivoRegistroInvalido(registro, layout);
+  if (!motivo.empty()) {
+    EscreveLogErro("Abastecimento recusado (" + motivo + "), será lido novamente: " + TextoParaLog(registro));
+    return nullptr;
+  }
+  return LeRegistroAbastecimento(registro, layout);
+}
+
+}  // namespace korvane

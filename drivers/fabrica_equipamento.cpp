@@ -1,0 +1,54 @@
+#include "drivers/fabrica_equipamento.hpp"
+
+#include <array>
+#include <stdexcept>
+
+#include "drivers/companytec/cbc04.hpp"
+#include "drivers/companytec/cbc06.hpp"
+
+namespace korvane {
+namespace {
+
+using Criador = std::unique_ptr<IEquipamento> (*)(std::shared_ptr<ListaBicos> bicos, bool atualizarHorario);
+
+struct Driver {
+  const char* protocolo;
+  bool exigeBicos;
+  Criador criar;  // null: not part of this build yet
+};
+
+// In the order the protocols are tried. A new family only fills its line.
+constexpr std::array<Driver, 9> kDrivers{{
+    {"IDENTFID2", false,
+     [](std::shared_ptr<ListaBicos> bicos, bool atualizarHorario) -> std::unique_ptr<IEquipamento> {
+       return std::make_unique<TCBC06>(std::move(bicos), atualizarHorario);
+     }},
+    {"CBCPROTOCOLO", false,
+     [](std::shared_ptr<ListaBicos> bicos, bool atualizarHorario) -> std::unique_ptr<IEquipamento> {
+       return std::make_unique<TCBC04>(std::move(bicos), atualizarHorario);
+     }},
+    {"CTECH", false, nullptr},         // TControlTech(bicos)
+    {"IONICS", true, nullptr},         // TIONICS(bicos)
+    {"EZTECH", true, nullptr},         // TEztech(bicos, atualizarHorario)
+    {"HIRO", true, nullptr},           // THIRO(bicos)
+    {"FUSION", true, nullptr},         // TFusion(bicos)
+    {"VLTECH", true, nullptr},         // TVLTECH(bicos)
+    {"HORUSTECH", true, nullptr},      // THORUSTECH(bicos, true): always sets the clock
+}};
+
+}  // namespace
+
+std::unique_ptr<IEquipamento> CriaEquipamento(const std::string& protocolo, std::shared_ptr<ListaBicos> bicos,
+                                              bool atualizarHorario) {
+  for (const Driver& driver : kDrivers) {
+    if (protocolo != driver.protocolo) continue;
+    if (driver.exigeBicos && !bicos) throw std::runtime_error("Função LerBicos não foi chamada.");
+    if (driver.criar == nullptr) {
+      throw std::runtime_error("Driver " + protocolo + " ainda não disponível nesta versão");
+    }
+    return driver.criar(std::move(bicos), atualizarHorario);
+  }
+  return nullptr;
+}
+
+}  // namespace korvane

@@ -1,0 +1,129 @@
+#include "drivers/porta_serial.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <system_error>
+
+#include "platform/paths.hpp"
+
+namespace korvane {
+
+namespace {
+
+std::string TextoErro(int erro) { return std::system_category().message(erro); }
+
+// "COM7" -> 7; 0 when the name is not "COM" and a positive number.
+int NumeroPorta(std::string_view nome) {
+  if (nome.size() < 4 || nome.substr(0, 3) != "COM") return 0;
+  const std::string_view digitos = nome.substr(3);
+  int numero = 0;
+  const auto r = std::from_chars(digitos.data(), digitos.data() + digitos.size(), numero);
+  if (r.ec != std::errc() || r.ptr != digitos.data() + digitos.size() || numero < 1) return 0;
+  return numero;
+}
+
+}  // namespace
+
+std::filesystem::path CaminhoPortaSerial(std::string_view nome) {
+  const std::filesystem::path ligacao = platform::KorvaneHome() / "dev" / std::string(nome);
+  std::error_code erro;
+  if (std::filesystem::exists(ligacao, erro)) return ligacao;
+  const int numero = NumeroPorta(nome);
+  if (numero == 0) return ligacao;
+  return "/dev/ttyS" + std::to_string(numero - 1);
+}
+
+PortaSerial::~PortaSerial() { Fechar(); }
+
+void PortaSerial::Abrir(const std::string& nome) {
+  Fechar();
+  const std::filesystem::path caminho = CaminhoPortaSerial(nome);
+  const int fd = ::open(caminho.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    throw ErroPortaSerial("Não foi possível abrir a porta " + nome + " (" + caminho.string() +
+                          "): " + TextoErro(errno));
+  termios modo{};
+  if (::tcgetattr(fd, &modo) != 0) {
+    const int erro = errno;
+    ::close(fd);
+    throw ErroPortaSerial("A porta " + nome + " não é uma porta serial: " + TextoErro(erro));
+  }
+  ::cfmakeraw(&modo);
+  modo.c_cflag &= ~static_cast<tcflag_t>(CSTOPB | PARENB | CSIZE | CRTSCTS);
+  modo.c_cflag |= CS8 | CLOCAL | CREAD;
+  modo.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+  modo.c_cc[VMIN] = 0;
+  modo.c_cc[VTIME] = 0;
+  ::cfsetispeed(&modo, B9600);
+  ::cfsetospeed(&modo, B9600);
+  if (::tcsetattr(fd, TCSANOW, &modo) != 0) {
+    const int erro = errno;
+    ::close(fd);
+    throw ErroPortaSerial("Não foi possível configurar a porta " + nome + ": " + TextoErro(erro));
+  }
+  // Modem lines: a pseudo-terminal has none, so their failure is not an error.
+  int dtr = TIOCM_DTR;
+  int rts = TIOCM_RTS;
+  (void)::ioctl(fd, TIOCMBIS, &dtr);
+  (void)::ioctl(fd, TIOCMBIC, &rts);
+  fd_ = fd;
+  nome_ = nome;
+}
+
+void PortaSerial::Fechar() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+void PortaSerial::LimpaBuffers() {
+  if (fd_ < 0) throw ErroPortaSerial("Porta serial não está aberta");
+  if (::tcflush(fd_, TCIOFLUSH) != 0)
+    throw ErroPortaSerial("Não foi possível limpar a porta " + nome_ + ": " + TextoErro(errno));
+}
+
+void PortaSerial::Escreve(std::string_view dados) {
+  if (fd_ < 0) throw ErroPortaSerial("Porta serial não está aberta");
+  while (!dados.empty()) {
+    const ssize_t n = ::write(fd_, dados.data(), dados.size());
+    if (n > 0) {
+      dados.remove_prefix(static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd p{fd_, POLLOUT, 0};
+      if (::poll(&p, 1, 2000) > 0) continue;
+      throw ErroPortaSerial("Tempo esgotado ao escrever na porta " + nome_);
+    }
+    throw ErroPortaSerial("Erro ao escrever na porta " + nome_ + ": " + TextoErro(errno));
+  }
+}
+
+bool PortaSerial::Le(std::string& destino, std::size_t maximo, std::chrono::milliseconds espera) {
+  if (fd_ < 0) return false;
+  if (destino.size() >= maximo) return true;
+  pollfd p{fd_, POLLIN, 0};
+  const int pronto = ::poll(&p, 1, static_cast<int>(espera.count() < 0 ? 0 : espera.count()));
+  if (pronto < 0) return errno == EINTR;
+  if (pronto == 0) return true;
+  char buffer[256];
+  const std::size_t pedir = std::min(sizeof buffer, maximo - destino.size());
+  const ssize_t n = ::read(fd_, buffer, pedir);
+  if (n > 0) {
+    destino.append(buffer, static_cast<std::size_t>(n));
+    return true;
+  }
+  if (n < 0 && (errno == EAGAIN || errno == EINTR)) return true;
+  // 0 or EIO: the other end of the line is gone.
+  return false;
+}
+
+}  // namespace korvane

@@ -1,0 +1,491 @@
+// The identification driver against the simulated controller, over real TCP
+// and a real pseudo-terminal.
+#include "drivers/companytec/cbc06.hpp"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <stdexcept>
+#include <utility>
+
+#include "drivers/companytec/cbc04.hpp"
+#include "drivers/fabrica_equipamento.hpp"
+#include "drivers/tests/companytec_teste.hpp"
+#include "forecourt/abastecimento.hpp"
+
+namespace korvane {
+namespace {
+
+using testing::AmbienteCompanytec;
+using testing::LogContem;
+using testing::ModoLigacao;
+using testing::QuadroComChecksum;
+
+TTime Hora(int hora, int minuto) { return TTime((hora * 60.0 + minuto) / 1440.0); }
+
+class CBC06Teste : public ::testing::TestWithParam<ModoLigacao> {
+ protected:
+  void SetUp() override { AmbienteCompanytec::FixaRelogio(2024, 3, 15, 10, 30); }
+
+  bool Conecta(TTipoStringFull tipo = TTipoStringFull::UMCARTAO) { return ambiente.Conecta(driver, tipo); }
+
+  AmbienteCompanytec ambiente{GetParam(), simulador::Modelo::CBC06};
+  TCBC06 driver{ambiente.Bicos(), false};
+};
+
+TEST_P(CBC06Teste, AbastecimentoDeUmCartaoComTodosOsCampos) {
+  ambiente.Sim("bico 04 encerrante=12345,67");
+  ambiente.Sim(
+      "abastecimento 04 10,5 5,49 valor=57,64 data=14/03 hora=09:15 duracao=95 cartao=ABCDEF0123456789 registro=42");
+  ASSERT_TRUE(Conecta());
+
+  auto a = driver.LerAbastecimento(0);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(ambiente.UltimoQuadro(), QuadroComChecksum("&A"));
+  const std::string dados = "A00576401050054903E005F04140915030042000123561700ABCDEF0123456789";
+  EXPECT_EQ(a->abt_ds_string_full, "(" + MontaChecksum(dados, false) + ")");
+  EXPECT_DOUBLE_EQ(a->abt_vl_abastecimento, 57.64);
+  EXPECT_DOUBLE_EQ(a->abt_vl_quantidade_cbc, 10.5);
+  EXPECT_DOUBLE_EQ(a->abt_vl_preco_unitario, 5.49);
+  EXPECT_EQ(a->abt_ds_cod_virgula, "3E");
+  EXPECT_EQ(a->abt_ds_tempo, "005F");
+  EXPECT_EQ(a->abt_tm_duracao, "00:01:35");
+  EXPECT_EQ(a->abt_ds_codigo_cbc, "04");
+  EXPECT_EQ(a->abt_dt_abastecimento.TextoDataHora(), "14/03/2024 00:00:00");
+  EXPECT_EQ(a->abt_tm_abastecimento.DataHora().TextoHora(), "09:15:00");
+  EXPECT_EQ(a->abt_cd_reg_automacao, 42);
+  EXPECT_DOUBLE_EQ(a->abt_vl_encerrante_automacao, 12356.17);
+  EXPECT_TRUE(a->Integridade);
+  EXPECT_EQ(a->abt_ds_cartao_1, "ABCDEF0123456789");
+  EXPECT_EQ(a->abt_ds_cartao_2, "");
+  EXPECT_EQ(a->abt_cd_km, 0);
+  EXPECT_EQ(a->abt_ds_erro, "");
+}
+
+TEST_P(CBC06Teste, AbastecimentoDeDoisCartoesComTodosOsCampos) {
+  ambiente.Sim("bico 05 encerrante=100");
+  ambiente.Sim(
+      "abastecimento 05 20 5,49 valor=109,80 data=31/12/2023 hora=23:59 duracao=3661 cartao=1111222233334444 "
+      "cartao2=AAAABBBBCCCCDDDD km=123456 registro=654321");
+  ASSERT_TRUE(Conecta(TTipoStringFull::DOISCARTOES));
+
+  auto a = driver.LerAbastecimento(0);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(ambiente.UltimoQuadro(), QuadroComChecksum("&A2"));
+  const std::string dados = "A200000000001098002000054903E0E4D05312359122365432100000120000000000000000000" +
+                            std::string("00123456") + "1111222233334444AAAABBBBCCCCDDDD00";
+  EXPECT_EQ(a->abt_ds_string_full, "(" + MontaChecksum(dados, false) + ")");
+  EXPECT_DOUBLE_EQ(a->abt_vl_abastecimento, 109.8);
+  EXPECT_DOUBLE_EQ(a->abt_vl_quantidade_cbc, 20.0);
+  EXPECT_DOUBLE_EQ(a->abt_vl_preco_unitario, 5.49);
+  EXPECT_EQ(a->abt_ds_cod_virgula, "3E");
+  EXPECT_EQ(a->abt_ds_tempo, "0E4D");
+  EXPECT_EQ(a->abt_tm_duracao, "01:01:01");
+  EXPECT_EQ(a->abt_ds_codigo_cbc, "05");
+  EXPECT_EQ(a->abt_dt_abastecimento.TextoDataHora(), "31/12/2023 00:00:00");
+  EXPECT_EQ(a->abt_tm_abastecimento.DataHora().TextoHora(), "23:59:00");
+  EXPECT_EQ(a->abt_cd_reg_automacao, 654321);
+  EXPECT_DOUBLE_EQ(a->abt_vl_encerrante_automacao, 120.0);
+  EXPECT_EQ(a->abt_cd_km, 123456);
+  EXPECT_EQ(a->abt_ds_cartao_1, "1111222233334444");
+  EXPECT_EQ(a->abt_ds_cartao_2, "AAAABBBBCCCCDDDD");
+  EXPECT_TRUE(a->Integridade);
+  EXPECT_EQ(a->abt_ds_erro, "");
+}
+
+TEST_P(CBC06Teste, OMesmoAbastecimentoVoltaAteOIncremento) {
+  ambiente.Sim("abastecimento 04 1 5,49 registro=7");
+  ambiente.Sim("abastecimento 06 2 5,49");
+  ASSERT_TRUE(Conecta());
+
+  auto primeiro = driver.LerAbastecimento(0);
+  auto repetido = driver.LerAbastecimento(0);
+  ASSERT_NE(primeiro, nullptr);
+  ASSERT_NE(repetido, nullptr);
+  EXPECT_EQ(repetido->abt_ds_string_full, primeiro->abt_ds_string_full);
+  EXPECT_EQ(ambiente.Controlador().Ponteiro(), 0u);
+
+  EXPECT_TRUE(driver.IncrementarPonteiroAbastecimento(*primeiro));
+  EXPECT_EQ(ambiente.UltimoQuadro(), "(&I)");
+  auto segundo = driver.LerAbastecimento(0);
+  ASSERT_NE(segundo, nullptr);
+  EXPECT_EQ(segundo->abt_ds_codigo_cbc, "06");
+  EXPECT_EQ(segundo->abt_cd_reg_automacao, 8);
+
+  driver.IncrementarPonteiroAbastecimento(*segundo);
+  EXPECT_EQ(driver.LerAbastecimento(0), nullptr);  // "(0)"
+}
+
+TEST_P(CBC06Teste, RegistroDefeituosoNaoEUsadoNemConfirmadoELidoDeNovo) {
+  ambiente.Sim("abastecimento 04 1 5,49");
+  ASSERT_TRUE(Conecta());
+  auto bom = driver.LerAbastecimento(0);
+  ASSERT_NE(bom, nullptr);
+  std::string ruim = bom->abt_ds_string_full;
+  ruim[5] = ruim[5] == '9' ? '8' : '9';  // one digit of the total changed on the way
+
+  struct Caso {
+    std::string resposta;
+    std::string motivo;
+  };
+  const Caso casos[] = {
+      {ruim, "Abastecimento recusado (checksum"},
+      {ruim.substr(0, 40) + ")", "Abastecimento recusado (tamanho 41 diferente de 69)"},
+      {ruim.substr(0, 40), "Abastecimento incompleto"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.resposta);
+    ambiente.Sim("lixo " + caso.resposta);
+    EXPECT_EQ(driver.LerAbastecimento(0), nullptr);
+    EXPECT_TRUE(LogContem(caso.motivo));
+  }
+  EXPECT_EQ(ambiente.Controlador().Ponteiro(), 0u);
+  auto denovo = driver.LerAbastecimento(0);
+  ASSERT_NE(denovo, nullptr);
+  EXPECT_EQ(denovo->abt_ds_string_full, bom->abt_ds_string_full);
+}
+
+TEST_P(CBC06Teste, SemIdentificacaoNadaEEnviado) {
+  ambiente.Sim("abastecimento 04 1 5,49");
+  ASSERT_TRUE(Conecta(TTipoStringFull::SEMIDENTIFICACAO));
+  const auto antes = ambiente.Quadros().size();
+  EXPECT_EQ(driver.LerAbastecimento(0), nullptr);
+  EXPECT_EQ(ambiente.Quadros().size(), antes);
+}
+
+TEST_P(CBC06Teste, StatusLetrasPorBicoEValoresEmAndamento) {
+  for (const char* codigo : {"04", "05", "06", "07", "0A", "34"}) ambiente.AdicionaBico(codigo);
+  ambiente.Sim("levanta 05 12,34");
+  ambiente.Sim("estado 06 B");
+  ambiente.Sim("levanta 07");
+  ASSERT_TRUE(Conecta());
+
+  const std::string status = driver.LerStatus();
+  EXPECT_EQ(status, "(SLABA" + std::string(44, 'F') + ");");
+  const auto quadros = ambiente.Quadros();
+  ASSERT_GE(quadros.size(), 2u);
+  EXPECT_EQ(quadros[quadros.size() - 2], "(&S)");
+  EXPECT_EQ(quadros.back(), "(&V)");
+
+  struct Esperado {
+    const char* codigo;
+    const char* letra;
+    double valor;
+  };
+  // 0A has no nozzle on the controller ("F"); 34 has no status position.
+  const Esperado esperados[] = {{"04", "L", 0},    {"05", "A", 12.34}, {"06", "B", 0},
+                                {"07", "A", 1000}, {"0A", "F", 0},     {"34", "S", 0}};
+  const ListaBicos& bicos = driver.GetBicos();
+  for (std::size_t i = 0; i < std::size(esperados); ++i) {
+    SCOPED_TRACE(esperados[i].codigo);
+    EXPECT_EQ(bicos[i]->bic_fl_status, esperados[i].letra);
+    EXPECT_DOUBLE_EQ(bicos[i]->bic_vl_valor_andamento, esperados[i].valor);
+  }
+
+  // A controller that does not answer leaves no letter.
+  ambiente.Sim("mudo 2");
+  EXPECT_EQ(driver.LerStatus(), ";");
+  for (const auto& bico : driver.GetBicos()) EXPECT_EQ(bico->bic_fl_status, "");
+}
+
+TEST_P(CBC06Teste, PresetEPresetIdentificado) {
+  ASSERT_TRUE(Conecta());
+  EXPECT_TRUE(driver.Preset("04", 50.0));
+  EXPECT_EQ(ambiente.UltimoQuadro(), QuadroComChecksum("&P04005000"));
+  EXPECT_EQ(ambiente.Controlador().Bico("04")->ultimoPreset, "&P04005000");
+  EXPECT_FALSE(driver.Preset("09", 5.0));  // no such nozzle: "(E)"
+
+  EXPECT_TRUE(driver.PresetIdentificado("05", 25.5, "0123456789ABCDEF", TIdentificadorPreset::Cliente,
+                                        TTipoPreset::Volume, true));
+  EXPECT_EQ(ambiente.UltimoQuadro(), QuadroComChecksum("?F05P0123456789ABCDEF1S00255099V00000"));
+  EXPECT_TRUE(driver.PresetIdentificado("06", 100, "FEDCBA9876543210", TIdentificadorPreset::Frentista,
+                                        TTipoPreset::Dinheiro, false));
+  EXPECT_EQ(ambiente.UltimoQuadro(), QuadroComChecksum("?F06PFEDCBA98765432100N01000099$00000"));
+
+  const auto antes = ambiente.Quadros().size();
+  EXPECT_THROW(
+      {
+        try {
+          driver.PresetIdentificado("05", 10, "0123456789ABCDE", TIdentificadorPreset::Frentista,
+                                    TTipoPreset::Dinheiro, true);
+        } catch (const std::runtime_error& e) {
+          EXPECT_STREQ(e.what(), "IdPreset fora do padrao.");
+          throw;
+        }
+      },
+      std::runtime_error);
+  EXPECT_TRUE(LogContem("IDF funcionario possui mais de 16 caracteres."));
+  EXPECT_EQ(ambiente.Quadros().size(), antes);
+}
+
+TEST_P(CBC06Teste, ValorQueNaoCabeNoCampoERecusadoSemEnvio) {
+  ambiente.AdicionaBico("0A", "2A");
+  ASSERT_TRUE(Conecta());
+  const auto antes = ambiente.Quadros().size();
+  EXPECT_FALSE(driver.Preset("04", 10000.0));
+  EXPECT_FALSE(driver.Preset("04", -1.0));
+  EXPECT_FALSE(driver.PresetIdentificado("04", 12345.67, "0123456789ABCDEF", TIdentificadorPreset::Frentista,
+                                         TTipoPreset::Dinheiro, true));
+  EXPECT_FALSE(driver.PresetIdentificado("04", 10, "0123456789ABC)(M", TIdentificadorPreset::Frentista,
+                                         TTipoPreset::Dinheiro, true));
+  const retornoTrocaPreco preco = driver.AlteraPreco("0A", 100.0, TNivelPreco::PRECO_A);
+  EXPECT_FALSE(preco.sucesso);
+  EXPECT_EQ(ambiente.Quadros().size(), antes);
+  EXPECT_TRUE(LogContem("ERRO->Preset do bico 04 recusado: valor 10000 nao cabe em 6 digitos"));
+  EXPECT_TRUE(LogContem("ERRO->Troca de preco do bico 0A recusada: preco 100 nao cabe em 4 digitos"));
+}
+
+TEST_P(CBC06Teste, MudancasDeModo) {
+  ASSERT_TRUE(Conecta());
+  struct Caso {
+    TEquipamentoModoBomba modo;
+    char letra;
+    char estado;  // the simulated nozzle's state afterwards
+  };
+  const Caso casos[] = {
+      {TEquipamentoModoBomba::Bloqueia, 'B', 'B'},          {TEquipamentoModoBomba::Libera, 'L', 'L'},
+      {TEquipamentoModoBomba::DesabilitarSensor, 'I', 'B'}, {TEquipamentoModoBomba::HabilitarSensor, 'H', 'L'},
+      {TEquipamentoModoBomba::ParaAbastecimento, 'S', 'L'}, {TEquipamentoModoBomba::AutorizaUnicoAbastecimento, 'A', 'L'},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.letra);
+    EXPECT_TRUE(driver.AlteraEstadoBico("04", caso.modo));
+    EXPECT_EQ(ambiente.UltimoQuadro(), QuadroComChecksum(std::string("&M04") + caso.letra));
+    EXPECT_EQ(ambiente.Controlador().Bico("04")->estado, caso.estado);
+  }
+  EXPECT_FALSE(driver.AlteraEstadoBico("09", TEquipamentoModoBomba::Bloqueia));
+  ambiente.Sim("mudo 1");
+  EXPECT_FALSE(driver.AlteraEstadoBico("04", TEquipamentoModoBomba::Bloqueia));
+}
+
+TEST_P(CBC06Teste, LeituraDeEncerranteEPreco) {
+  ambiente.AdicionaBico("04", "3E");
+  ambiente.AdicionaBico("0A", "2A");
+  ambiente.Sim("bico 04 encerrante=12345,67 preco=4,899");
+  ambiente.Sim("bico 0A cv=2A preco=5,49 encerrante=7,5");
+  ASSERT_TRUE(Conecta());
+
+  const retornoTotaisBico totais = driver.LeituraTotaisBico("04");
+  EXPECT_EQ(totais.BicDsCodigoConcentrador, "04");
+  EXPECT_DOUBLE_EQ(totais.Encerrante, 12345.67);
+  EXPECT_DOUBLE_EQ(totais.Preco, 4.899);
+  const auto quadros = ambiente.Quadros();
+  EXPECT_EQ(quadros[quadros.size() - 2], QuadroComChecksum("&T04l"));
+  EXPECT_EQ(quadros.back(), QuadroComChecksum("&T04U"));
+
+  const retornoTotaisBico outro = driver.LeituraTotaisBico("0A");
+  EXPECT_DOUBLE_EQ(outro.Encerrante, 7.5);
+  EXPECT_DOUBLE_EQ(outro.Preco, 5.49);
+}
+
+TEST_P(CBC06Teste, TrocaDePrecoPorNivel) {
+  ambiente.AdicionaBico("0A", "2A");
+  ambiente.AdicionaBico("04", "3E");
+  ambiente.AdicionaBico("0B", "");
+  ambiente.Sim("bico 0A cv=2A preco=1 preco1=1 preco2=1");
+  ASSERT_TRUE(Conecta());
+
+  const retornoTrocaPreco c = driver.AlteraPreco("0A", 5.49, TNivelPreco::PRECO_C);
+  EXPECT_EQ(ambiente.UltimoQuadro(), QuadroComChecksum("&U0A200549"));
+  EXPECT_TRUE(c.sucesso);
+  EXPECT_DOUBLE_EQ(c.precoFormatado, 5.49);
+
+  EXPECT_TRUE(driver.AlteraPreco("0A", 5.59, TNivelPreco::PRECO_B).sucesso);
+  EXPECT_EQ(ambiente.UltimoQuadro(), QuadroComChecksum("&U0A100559"));
+  EXPECT_TRUE(driver.AlteraPreco("0A", 5.69, TNivelPreco::PRECO_A).sucesso);
+  EXPECT_EQ(ambiente.UltimoQuadro(), QuadroComChecksum("&U0A000569"));
+  const auto bico = ambiente.Controlador().Bico("0A");
+  EXPECT_EQ(bico->precos[0], 569);
+  EXPECT_EQ(bico->precos[1], 559);
+  EXPECT_EQ(bico->precos[2], 549);
+
+  const retornoTrocaPreco tresCasas = driver.AlteraPreco("04", 4.899, TNivelPreco::PRECO_A);
+  EXPECT_EQ(ambiente.UltimoQuadro(), QuadroComChecksum("&U04004899"));
+  EXPECT_DOUBLE_EQ(tresCasas.precoFormatado, 4.899);
+
+  const auto antes = ambiente.Quadros().size();
+  EXPECT_FALSE(driver.AlteraPreco("0B", 5.0, TNivelPreco::PRECO_A).sucesso);
+  EXPECT_TRUE(LogContem("Cod Virgula  bico 0B nao configurado"));
+  EXPECT_EQ(ambiente.Quadros().size(), antes);
+}
+
+TEST_P(CBC06Teste, CadastroComJanelaNoturnaListaEExclusao) {
+  ASSERT_TRUE(Conecta());
+  EXPECT_TRUE(driver.ConsultarListaCartoesIdentificacao().empty());
+
+  CadastroCartaoFuncionario noturno{"Ana", "1", "00000000000ABCDE", "7", "2", Hora(22, 0), Hora(6, 0), false};
+  EXPECT_EQ(driver.CadastrarCartaoIdentificacao(noturno), TRetornoCadastroCartao::Cadastrado);
+  // Open 00:00-06:00 and 22:00-23:59, closed in between.
+  EXPECT_EQ(ambiente.UltimoQuadro(), QuadroComChecksum("?F27G00000000000ABCDE0000060022002359"));
+
+  CadastroCartaoFuncionario diurno{"Bia", "2", "1234567890ABCDEF", "P", "1", Hora(8, 0), Hora(17, 30), false};
+  EXPECT_EQ(driver.CadastrarCartaoIdentificacao(diurno), TRetornoCadastroCartao::Cadastrado);
+  EXPECT_EQ(ambiente.UltimoQuadro(), QuadroComChecksum("?F2PG1234567890ABCDEF0800173000000000"));
+
+  CadastroCartaoFuncionario livre{"Caio", "3", "FEDCBA0987654321", "7", "1", TTime(), TTime(), false};
+  EXPECT_EQ(driver.CadastrarCartaoIdentificacao(livre), TRetornoCadastroCartao::Cadastrado);
+  EXPECT_EQ(ambiente.UltimoQuadro(), QuadroComChecksum("?F17GFEDCBA09876543210000000000000000"));
+
+  auto lista = driver.ConsultarListaCartoesIdentificacao();
+  ASSERT_EQ(lista.size(), 3u);
+  EXPECT_EQ(lista[0]->idCartao, 1);
+  EXPECT_EQ(lista[0]->Cartao, "00000000000ABCDE");
+  EXPECT_EQ(lista[0]->turnoInicialA, "0000");
+  EXPECT_EQ(lista[0]->turnoFinalA, "0600");
+  EXPECT_EQ(lista[0]->turnoInicialB, "2200");
+  EXPECT_EQ(lista[0]->turnoFinalB, "2359");
+  EXPECT_EQ(lista[0]->tipo, "27");
+  EXPECT_TRUE(lista[0]->ativo);
+  EXPECT_EQ(lista[1]->idCartao, 2);
+  EXPECT_EQ(lista[1]->Cartao, "1234567890ABCDEF");
+  EXPECT_EQ(lista[1]->tipo, "2P");
+  EXPECT_EQ(lista[2]->idCartao, 3);
+
+  EXPECT_TRUE(driver.ExcluirCartaoIdentificacao(*lista[1]));
+  EXPECT_EQ(ambiente.UltimoQuadro(), QuadroComChecksum("?FFFA1234567890ABCDEF0000000200000000"));
+  EXPECT_FALSE(driver.ExcluirCartaoIdentificacao(*lista[1]));  // "(FA000000)": nothing deleted
+
+  // A record garbled on the way is asked again, not taken as a card.
+  ambiente.Sim("lixo (LF00000020000" "1234567890ABCDEF" "0000000000000000" "20" "ZZ)");
+  auto depois = driver.ConsultarListaCartoesIdentificacao();
+  ASSERT_EQ(depois.size(), 2u);
+  EXPECT_EQ(depois[0]->Cartao, "00000000000ABCDE");
+  EXPECT_EQ(depois[1]->Cartao, "FEDCBA0987654321");
+  EXPECT_EQ(depois[1]->idCartao, 3);
+}
+
+TEST_P(CBC06Teste, CartaoJaExistenteNaoECadastradoDeNovo) {
+  ambiente.Sim("cartao grava 1234567890ABCDEF 2 7");
+  ASSERT_TRUE(Conecta());
+  CadastroCartaoFuncionario dados{"Ana", "1", "1234567890ABCDEF", "7", "2", TTime(), TTime(), true};
+  EXPECT_EQ(driver.CadastrarCartaoIdentificacao(dados), TRetornoCadastroCartao::CartaoJaExistente);
+  for (const auto& quadro : ambiente.Quadros()) EXPECT_EQ(quadro.find("?F27G"), std::string::npos) << quadro;
+
+  dados.Cartao = "0000000000000042";
+  EXPECT_EQ(driver.CadastrarCartaoIdentificacao(dados), TRetornoCadastroCartao::Cadastrado);
+  EXPECT_EQ(ambiente.Controlador().Cartoes().size(), 2u);
+
+  const auto antes = ambiente.Quadros().size();
+  dados.VerificarStatus = false;
+  dados.Cartao = "42";  // would shift every field after the card
+  EXPECT_EQ(driver.CadastrarCartaoIdentificacao(dados), TRetornoCadastroCartao::NaoCadastrado);
+  dados.Cartao = "1234567890AB)(?F";  // would end the frame and start another
+  EXPECT_EQ(driver.CadastrarCartaoIdentificacao(dados), TRetornoCadastroCartao::NaoCadastrado);
+  TCartaoIdenficacao forjado;
+  forjado.Cartao = dados.Cartao;
+  forjado.idCartao = 1;
+  EXPECT_FALSE(driver.ExcluirCartaoIdentificacao(forjado));
+  EXPECT_EQ(ambiente.Quadros().size(), antes);
+}
+
+TEST_P(CBC06Teste, ListaTerminaQuandoOControladorSeCala) {
+  ambiente.Sim("cartao grava 1234567890ABCDEF");
+  ambiente.Sim("mudo 1000");
+  ASSERT_TRUE(Conecta());
+  EXPECT_TRUE(driver.ConsultarListaCartoesIdentificacao().empty());
+  CadastroCartaoFuncionario dados{"Ana", "1", "1234567890ABCDEF", "7", "2", TTime(), TTime(), true};
+  // Not known to be absent: not registered either.
+  EXPECT_EQ(driver.CadastrarCartaoIdentificacao(dados), TRetornoCadastroCartao::NaoCadastrado);
+  EXPECT_TRUE(LogContem("Lista de cartoes interrompida: o concentrador nao respondeu no indice 0"));
+  for (const auto& quadro : ambiente.Quadros()) EXPECT_EQ(quadro.find("?F27G"), std::string::npos) << quadro;
+}
+
+TEST_P(CBC06Teste, CartaoLidoNoBicoEConfirmado) {
+  ambiente.Sim("cartao le 1234 03");
+  ASSERT_TRUE(Conecta());
+  auto cartoes = driver.LerCartaoNaoCadastrado();
+  ASSERT_EQ(cartoes.size(), 1u);
+  EXPECT_EQ(cartoes[0]->Cartao, "0000000000001234");
+  EXPECT_EQ(cartoes[0]->Sensor, "03");
+  EXPECT_EQ(cartoes[0]->DataHora.TextoDataHora(), "15/03/2024 10:30:00");
+  const auto quadros = ambiente.Quadros();
+  EXPECT_EQ(quadros[quadros.size() - 2], QuadroComChecksum("?A"));
+  EXPECT_EQ(quadros.back(), QuadroComChecksum("?I"));
+  EXPECT_TRUE(driver.LerCartaoNaoCadastrado().empty());
+}
+
+TEST_P(CBC06Teste, RelogioAcertadoAoConectarQuandoPedido) {
+  TCBC06 comRelogio(ambiente.Bicos(), true);
+  EXPECT_TRUE(ambiente.Conecta(comRelogio));
+  EXPECT_EQ(ambiente.Controlador().UltimoRelogio(), "151030");
+  EXPECT_TRUE(LogContem("CBC06 Conectar"));
+  EXPECT_TRUE(LogContem("AtualizaHoraConcentrador -> (H)"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ligacoes, CBC06Teste, ::testing::Values(ModoLigacao::Tcp, ModoLigacao::Pty),
+                         testing::NomeLigacao);
+
+TEST(CBC06, FabricaCriaOsDriversCompanytecComASuaLista) {
+  auto bicos = std::make_shared<ListaBicos>();
+  bicos->push_back(testing::NovoBico("04"));
+  auto cbc06 = CriaEquipamento("IDENTFID2", bicos, true);
+  auto* comIdentificacao = dynamic_cast<TCBC06*>(cbc06.get());
+  ASSERT_NE(comIdentificacao, nullptr);
+  EXPECT_TRUE(comIdentificacao->ler_status_concentrador());
+  EXPECT_EQ(&comIdentificacao->GetBicos(), bicos.get());
+
+  auto cbc04 = CriaEquipamento("CBCPROTOCOLO", nullptr, false);
+  auto* semIdentificacao = dynamic_cast<TCBC04*>(cbc04.get());
+  ASSERT_NE(semIdentificacao, nullptr);
+  EXPECT_FALSE(semIdentificacao->ler_status_concentrador());
+  EXPECT_TRUE(semIdentificacao->GetBicos().empty());
+}
+
+// A Horustech controller reached by the identification driver answers its own
+// card frames, without parentheses.
+TEST(CBC06, CartaoLidoNoFormatoHorustech) {
+  testing::TempKorvaneHome home;
+  platform::SetSleeperForTests([](std::chrono::milliseconds) {});
+  std::mutex mutex;
+  std::vector<std::string> recebidos;
+  std::string leitura = ">!00020C000000" "00" "05" "00" "00" "00000000ABCD1234" "7F";
+  simulador::ServidorTcp servidor("127.0.0.1", 0, [&](int fd, const std::atomic<bool>& parar) {
+    std::string buffer;
+    char bloco[256];
+    while (!parar) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      const ssize_t n = ::read(fd, bloco, sizeof bloco);
+      if (n <= 0) return;
+      buffer.append(bloco, static_cast<std::size_t>(n));
+      for (const std::string quadro : {">?00020C74", ">?0002186A"}) {
+        const auto pos = buffer.find(quadro);
+        if (pos == std::string::npos) continue;
+        buffer.erase(pos, quadro.size());
+        std::string resposta;
+        {
+          std::lock_guard trava(mutex);
+          recebidos.push_back(quadro);
+          resposta = quadro == ">?00020C74" ? std::exchange(leitura, ">!00020C56") : ">!0002186A00";
+        }
+        simulador::EscreveTudo(fd, resposta, parar);
+      }
+    }
+  });
+
+  TCBC06 driver(nullptr, false);
+  ASSERT_TRUE(driver.Conectar(TModeloEquipamento::HORUSTECH, TEquipamentoProtocolo::TCP, TTipoStringFull::UMCARTAO,
+                              std::to_string(servidor.Porta()), "127.0.0.1"));
+  auto cartoes = driver.LerCartaoNaoCadastrado();
+  ASSERT_EQ(cartoes.size(), 1u);
+  EXPECT_EQ(cartoes[0]->Cartao, "00000000ABCD1234");
+  EXPECT_EQ(cartoes[0]->Sensor, "05");  // the first reader field that is not "00"
+  EXPECT_TRUE(driver.LerCartaoNaoCadastrado().empty());  // ">!00020C56": no card
+  servidor.Parar();
+  platform::SetSleeperForTests({});
+  const std::vector<std::string> esperados{">?00020C74", ">?0002186A", ">?00020C74"};
+  EXPECT_EQ(recebidos, esperados);
+}
+
+TEST(CBC06, VeiculoNaoImplementado) {
+  testing::TempKorvaneHome home;
+  TCBC06 driver(nullptr, false);
+  EXPECT_FALSE(driver.CadastrarCartaoVeiculo({}));
+  EXPECT_TRUE(LogContem("CadastroCartaoVeiculo nao implementado para cbc06"));
+}
+
+}  // namespace
+}  // namespace korvane

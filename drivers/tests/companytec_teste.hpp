@@ -1,0 +1,115 @@
+#pragma once
+// What the Companytec driver tests share: a simulated controller reached over
+// real TCP or a real pseudo-terminal, a clock that does not wait, the frames
+// the controller received, and the log lines.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/data_hora.hpp"
+#include "core/log.hpp"
+#include "drivers/companytec_util.hpp"
+#include "drivers/equipamento.hpp"
+#include "platform/clock.hpp"
+#include "testsupport/temp_korvane_home.hpp"
+#include "tools/companytec_simulador/simulador_teste.hpp"
+
+namespace korvane::testing {
+
+using ModoLigacao = SimuladorCompanytecTeste::Modo;
+
+// The frame a driver sends for a command with checksum.
+inline std::string QuadroComChecksum(const std::string& corpo) { return "(" + MontaChecksum(corpo, false) + ")"; }
+
+inline std::string NomeLigacao(const ::testing::TestParamInfo<ModoLigacao>& info) {
+  return info.param == ModoLigacao::Tcp ? "Tcp" : "Pty";
+}
+
+// The log's messages, time stamps cut off.
+inline std::vector<std::string> LinhasLog() {
+  std::ifstream in(CaminhoArquivoLog(), std::ios::binary);
+  std::vector<std::string> linhas;
+  for (std::string linha; std::getline(in, linha);) {
+    if (!linha.empty() && linha.back() == '\r') linha.pop_back();
+    linhas.push_back(linha.size() > 24 ? linha.substr(24) : linha);
+  }
+  return linhas;
+}
+
+inline bool LogContem(const std::string& trecho) {
+  for (const auto& linha : LinhasLog())
+    if (linha.find(trecho) != std::string::npos) return true;
+  return false;
+}
+
+inline std::unique_ptr<TBico> NovoBico(const std::string& codigo, const std::string& codVirgula = "3E") {
+  auto bico = std::make_unique<TBico>();
+  bico->bic_ds_referencia = "B" + codigo;
+  bico->bic_ds_concentrador = codigo;
+  bico->bic_ds_cod_virgula = codVirgula;
+  return bico;
+}
+
+// A station folder, a simulated controller and a driver's nozzle list.
+class AmbienteCompanytec {
+ public:
+  AmbienteCompanytec(ModoLigacao modo, simulador::Modelo modelo)
+      : modo_(modo), simulador_(modo, modo == ModoLigacao::Pty ? PastaDev() / "COM7" : std::filesystem::path{}, modelo) {
+    // The waits of the protocol are fixed sleeps; the reads still wait for
+    // the reply itself.
+    platform::SetSleeperForTests([](std::chrono::milliseconds) {});
+    bicos_ = std::make_shared<ListaBicos>();
+  }
+  ~AmbienteCompanytec() {
+    platform::SetSleeperForTests({});
+    platform::SetNowForTests({});
+  }
+
+  // Connects the driver to the simulator over this link.
+  bool Conecta(IEquipamento& equipamento, TTipoStringFull tipo = TTipoStringFull::UMCARTAO,
+               TModeloEquipamento modelo = TModeloEquipamento::CBC) {
+    if (modo_ == ModoLigacao::Tcp)
+      return equipamento.Conectar(modelo, TEquipamentoProtocolo::TCP, tipo, simulador_.PortaTexto(), "127.0.0.1");
+    return equipamento.Conectar(modelo, TEquipamentoProtocolo::Serial, tipo, "7", "");
+  }
+
+  // Pins the clock (local civil time).
+  static void FixaRelogio(int ano, int mes, int dia, int hora, int minuto) {
+    const auto instante = TDateTime::De(ano, mes, dia, hora, minuto).Instante();
+    platform::SetNowForTests([instante] { return instante; });
+  }
+
+  std::shared_ptr<ListaBicos> Bicos() { return bicos_; }
+  TBico& AdicionaBico(const std::string& codigo, const std::string& codVirgula = "3E") {
+    bicos_->push_back(NovoBico(codigo, codVirgula));
+    return *bicos_->back();
+  }
+  // A control line of the simulator; fails the test on "erro".
+  void Sim(const std::string& linha) {
+    const std::string resposta = simulador_.Comando(linha);
+    ASSERT_EQ(resposta.rfind("ok", 0), 0u) << linha << " -> " << resposta;
+  }
+  simulador::SimuladorCompanytec& Controlador() { return simulador_.Simulador(); }
+  std::vector<std::string> Quadros() { return simulador_.Simulador().Quadros(); }
+  std::string UltimoQuadro() {
+    const auto quadros = Quadros();
+    return quadros.empty() ? std::string() : quadros.back();
+  }
+
+ private:
+  std::filesystem::path PastaDev() {
+    std::filesystem::create_directories(home_.Path() / "dev");
+    return home_.Path() / "dev";
+  }
+
+  TempKorvaneHome home_;
+  ModoLigacao modo_;
+  SimuladorCompanytecTeste simulador_;
+  std::shared_ptr<ListaBicos> bicos_;
+};
+
+}  // namespace korvane::testing

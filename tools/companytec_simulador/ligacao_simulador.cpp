@@ -1,0 +1,103 @@
+#include "tools/companytec_simulador/ligacao_simulador.hpp"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+#include <thread>
+
+namespace korvane::simulador {
+
+namespace {
+
+// Sleeps in small steps so that a stop request is not held up by a long delay.
+void Dorme(std::chrono::milliseconds tempo, const std::atomic<bool>& parar) {
+  const auto fim = std::chrono::steady_clock::now() + tempo;
+  while (!parar && std::chrono::steady_clock::now() < fim)
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+        std::chrono::milliseconds(20), fim - std::chrono::steady_clock::now()));
+}
+
+// Takes the complete frames "(" ... ")" out of the buffer; bytes outside a
+// frame are dropped, and an open frame never grows without bound.
+std::vector<std::string> TiraQuadros(std::string& buffer) {
+  std::vector<std::string> quadros;
+  for (;;) {
+    const auto abre = buffer.find('(');
+    if (abre == std::string::npos) {
+      buffer.clear();
+      break;
+    }
+    buffer.erase(0, abre);
+    const auto fecha = buffer.find(')');
+    if (fecha == std::string::npos) {
+      if (buffer.size() > 512) buffer.clear();
+      break;
+    }
+    quadros.push_back(buffer.substr(0, fecha + 1));
+    buffer.erase(0, fecha + 1);
+  }
+  return quadros;
+}
+
+}  // namespace
+
+bool EscreveTudo(int fd, std::string_view dados, const std::atomic<bool>& parar) {
+  while (!dados.empty() && !parar) {
+    const ssize_t n = ::write(fd, dados.data(), dados.size());
+    if (n > 0) {
+      dados.remove_prefix(static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd p{fd, POLLOUT, 0};
+      if (::poll(&p, 1, 1000) > 0) continue;
+    }
+    return false;
+  }
+  return dados.empty();
+}
+
+void AtendeLigacao(int fd, TipoLigacao tipo, SimuladorCompanytec& simulador, const std::atomic<bool>& parar,
+                   const EcoQuadros& eco) {
+  std::string buffer;
+  char bloco[512];
+  while (!parar) {
+    pollfd p{fd, POLLIN, 0};
+    const int pronto = ::poll(&p, 1, 50);
+    if (pronto < 0 && errno != EINTR) return;
+    if (pronto <= 0) continue;
+    const ssize_t n = ::read(fd, bloco, sizeof bloco);
+    if (n <= 0) {
+      if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+      if (tipo == TipoLigacao::Tcp) return;  // the client went away
+      // A pseudo-terminal whose other side is closed: wait for it to reopen.
+      Dorme(std::chrono::milliseconds(50), parar);
+      continue;
+    }
+    buffer.append(bloco, static_cast<std::size_t>(n));
+    for (const std::string& quadro : TiraQuadros(buffer)) {
+      if (eco) eco("<-", quadro);
+      const Entrega entrega = simulador.Processa(quadro);
+      if (entrega.resposta.empty()) continue;
+      Dorme(entrega.atraso, parar);
+      if (entrega.corta) {
+        const std::string metade = entrega.resposta.substr(0, entrega.resposta.size() / 2);
+        if (eco) eco("-> (cortado)", metade);
+        EscreveTudo(fd, metade, parar);
+        simulador.MarcaRespostaEnviada();
+        if (tipo == TipoLigacao::Tcp) return;  // the caller closes the connection mid-frame
+        continue;
+      }
+      if (eco) eco("->", entrega.resposta);
+      const bool escrito = EscreveTudo(fd, entrega.resposta, parar);
+      simulador.MarcaRespostaEnviada();
+      if (!escrito && tipo == TipoLigacao::Tcp) return;
+    }
+  }
+}
+
+}  // namespace korvane::simulador

@@ -1,0 +1,342 @@
+#include "tools/companytec_simulador/simulador_companytec.hpp"
+
+#include <cctype>
+#include <cstdio>
+#include <utility>
+
+namespace korvane::simulador {
+
+namespace {
+
+constexpr const char* kErro = "(E)";
+
+std::string Maiusculas(std::string_view texto) {
+  std::string saida(texto);
+  for (char& c : saida) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return saida;
+}
+
+bool SoDigitos(std::string_view texto) {
+  if (texto.empty()) return false;
+  for (char c : texto)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// value as `largura` decimal digits, wrapping as a fixed-width counter does.
+std::string Digitos(std::int64_t valor, int largura) {
+  std::int64_t modulo = 1;
+  for (int i = 0; i < largura; ++i) modulo *= 10;
+  valor %= modulo;
+  if (valor < 0) valor += modulo;
+  char texto[32];
+  std::snprintf(texto, sizeof texto, "%0*lld", largura, static_cast<long long>(valor));
+  return texto;
+}
+
+std::string Hex(int valor, int largura) {
+  char texto[16];
+  std::snprintf(texto, sizeof texto, "%0*X", largura, valor);
+  return texto;
+}
+
+std::string Cartao16(std::string cartao) {
+  if (cartao.size() > 16) cartao.resize(16);
+  if (cartao.size() < 16) cartao.insert(0, 16 - cartao.size(), '0');
+  return cartao;
+}
+
+// "(" + dados + checksum + ")": the records the drivers check.
+std::string ComChecksum(const std::string& dados) {
+  return "(" + dados + SimuladorCompanytec::Checksum(dados) + ")";
+}
+
+}  // namespace
+
+SimuladorCompanytec::SimuladorCompanytec(Modelo modelo) : modelo_(modelo) {}
+
+std::string SimuladorCompanytec::Checksum(std::string_view texto) {
+  unsigned soma = 0;
+  for (char c : texto) soma += static_cast<unsigned char>(c);
+  return Hex(static_cast<int>(soma % 256), 2);
+}
+
+int SimuladorCompanytec::PosicaoStatus(std::string_view codigo) {
+  if (codigo.size() != 2 || !std::isxdigit(static_cast<unsigned char>(codigo[0])) ||
+      !std::isxdigit(static_cast<unsigned char>(codigo[1])))
+    return 0;
+  const int valor = std::stoi(std::string(codigo), nullptr, 16);
+  // Codes 04..33 take positions 1..48, and so do the same codes + 40, 80, C0.
+  const int posicao = (valor - 3) & 0x3F;
+  return posicao >= 1 && posicao <= 48 ? posicao : 0;
+}
+
+std::string SimuladorCompanytec::Responde(std::string_view quadro) {
+  std::lock_guard trava(mutex_);
+  quadros_.emplace_back(quadro);
+  ++recebidos_;
+  if (quadro.size() < 2 || quadro.front() != '(' || quadro.back() != ')') return kErro;
+  return RespondeComando(quadro.substr(1, quadro.size() - 2));
+}
+
+Entrega SimuladorCompanytec::Processa(std::string_view quadro) {
+  Entrega entrega;
+  entrega.resposta = Responde(quadro);
+  std::lock_guard trava(mutex_);
+  if (mudos_ > 0) {
+    --mudos_;
+    entrega.resposta.clear();
+    return entrega;
+  }
+  if (lixo_) {
+    entrega.resposta = *lixo_;
+    lixo_.reset();
+  }
+  entrega.atraso = atraso_;
+  entrega.corta = std::exchange(corta_, false);
+  return entrega;
+}
+
+std::string SimuladorCompanytec::RespondeComando(std::string_view comando) {
+  if (comando == "&A") return Abastecimento(4);
+  if (comando == "&I") {
+    if (ponteiro_ < memoria_.size()) ++ponteiro_;
+    return "(I)";
+  }
+  if (comando == "&S") return Status();
+  if (comando == "&V") return ValoresAndamento();
+  if (comando.size() == 8 && comando.substr(0, 2) == "&H" && SoDigitos(comando.substr(2))) {
+    relogio_ = std::string(comando.substr(2));
+    return "(H)";
+  }
+  if (comando.size() < 4) return kErro;
+  const std::string_view corpo = comando.substr(0, comando.size() - 2);
+  if (Checksum(corpo) != Maiusculas(comando.substr(comando.size() - 2))) return kErro;
+  return ComandoComChecksum(corpo);
+}
+
+std::string SimuladorCompanytec::ComandoComChecksum(std::string_view corpo) {
+  if (corpo == "&A") return modelo_ == Modelo::CBC06 ? Abastecimento(6) : kErro;
+  if (corpo == "&A2") return modelo_ == Modelo::CBC06 ? Abastecimento(2) : kErro;
+  if (!corpo.empty() && corpo.front() == '?') return modelo_ == Modelo::CBC06 ? RespondeCartao(corpo) : kErro;
+  if (corpo.size() < 4) return kErro;
+  const std::string comando(corpo.substr(0, 2));
+  const std::string codigo(corpo.substr(2, 2));
+  BicoSimulado* bico = Procura(codigo);
+  if (bico == nullptr) return kErro;
+
+  if (comando == "&P" && corpo.size() == 10 && SoDigitos(corpo.substr(4))) {
+    bico->ultimoPreset = std::string(corpo);
+    return "(P" + codigo + ")";
+  }
+  if (comando == "&M" && corpo.size() == 5) {
+    switch (corpo[4]) {
+      case 'L':
+      case 'H':
+      case 'A':
+        bico->estado = 'L';
+        break;
+      case 'B':
+      case 'I':
+        bico->estado = 'B';
+        break;
+      case 'S':
+        if (bico->estado == 'A') bico->estado = 'L';
+        bico->valorAndamento = 0;
+        break;
+      default:
+        return kErro;
+    }
+    return "(M" + codigo + ")";
+  }
+  if (comando == "&T" && corpo.size() == 5 && corpo[4] == 'l')
+    return ComChecksum("T" + codigo + "l" + Digitos(bico->encerrante, 10));
+  if (comando == "&T" && corpo.size() == 5 && corpo[4] == 'U')
+    return ComChecksum("T" + codigo + "U" + "00" + Hex(bico->codVirgula, 2) + Digitos(bico->precos[0], 4) +
+                       Digitos(bico->precos[1], 4) + Digitos(bico->precos[2], 4));
+  if (comando == "&U" && corpo.size() == 10 && corpo[5] == '0' && SoDigitos(corpo.substr(4))) {
+    const int nivel = corpo[4] - '0';
+    const int niveis = modelo_ == Modelo::CBC04 ? 2 : 3;  // the CBC04 has cash and one more
+    if (nivel >= niveis) return kErro;
+    bico->precos[static_cast<std::size_t>(nivel)] = std::stoll(std::string(corpo.substr(6)));
+    return "(U" + codigo + ")";
+  }
+  return kErro;
+}
+
+std::string SimuladorCompanytec::RespondeCartao(std::string_view corpo) {
+  if (corpo == "?A") {
+    if (leituras_.empty()) return "(0)";
+    const auto& [cartao, leitor] = leituras_.front();
+    return ComChecksum("A" + cartao + leitor);
+  }
+  if (corpo == "?I") {
+    if (!leituras_.empty()) leituras_.pop_front();
+    return "(I)";
+  }
+  if (corpo.size() == 9 && corpo.substr(0, 3) == "?LF" && SoDigitos(corpo.substr(3)))
+    return RegistroCartao(static_cast<std::size_t>(std::stoul(std::string(corpo.substr(3)))));
+  if (corpo.substr(0, 2) != "?F") return kErro;
+
+  if (corpo.size() == 37 && corpo.substr(2, 3) == "FFA") {  // deletion
+    const std::string cartao(corpo.substr(5, 16));
+    const std::string indice(corpo.substr(23, 6));
+    std::size_t alvo = 0;
+    if (SoDigitos(indice)) {
+      const std::size_t i = std::stoul(indice);
+      if (i >= 1 && i <= cartoes_.size() && !cartoes_[i - 1].apagado && cartoes_[i - 1].cartao == cartao) alvo = i;
+    }
+    for (std::size_t i = 1; alvo == 0 && i <= cartoes_.size(); ++i)
+      if (!cartoes_[i - 1].apagado && cartoes_[i - 1].cartao == cartao) alvo = i;
+    if (alvo != 0) cartoes_[alvo - 1].apagado = true;
+    return "(FA" + Digitos(static_cast<std::int64_t>(alvo), 6) + ")";
+  }
+  if (corpo.size() == 37 && corpo[4] == 'P') {  // identified preset
+    const std::string codigo(corpo.substr(2, 2));
+    BicoSimulado* bico = Procura(codigo);
+    if (bico == nullptr) return kErro;
+    bico->ultimoPreset = std::string(corpo);
+    return "(F" + codigo + ")";
+  }
+  if (corpo.size() >= 36 && corpo[corpo.size() - 33] == 'G') {  // registration
+    const std::string_view acesso = corpo.substr(2, corpo.size() - 35);
+    CartaoSimulado novo;
+    novo.permissao = std::string(acesso.substr(0, 1));
+    novo.controle = std::string(acesso.substr(1));
+    novo.cartao = std::string(corpo.substr(corpo.size() - 32, 16));
+    novo.janelas = std::string(corpo.substr(corpo.size() - 16));
+    std::size_t posicao = 0;
+    for (std::size_t i = 1; posicao == 0 && i <= cartoes_.size(); ++i)
+      if (!cartoes_[i - 1].apagado && cartoes_[i - 1].cartao == novo.cartao) posicao = i;
+    for (std::size_t i = 1; posicao == 0 && i <= cartoes_.size(); ++i)
+      if (cartoes_[i - 1].apagado) posicao = i;
+    if (posicao == 0) {
+      cartoes_.push_back(novo);
+      posicao = cartoes_.size();
+    } else {
+      cartoes_[posicao - 1] = novo;
+    }
+    return "(FG" + Digitos(static_cast<std::int64_t>(posicao), 6) + ")";
+  }
+  return kErro;
+}
+
+std::string SimuladorCompanytec::RegistroCartao(std::size_t indice) const {
+  std::string cartao = std::string(16, 'F');  // past the last slot: the end record
+  std::string janelas = std::string(16, '0');
+  std::string permissao = "0", controle = "0";
+  if (indice == 0) {
+    cartao = std::string(16, '0');
+  } else if (indice <= cartoes_.size()) {
+    const CartaoSimulado& c = cartoes_[indice - 1];
+    cartao = c.apagado ? std::string(16, '0') : c.cartao;
+    if (!c.apagado) {
+      janelas = c.janelas;
+      permissao = c.permissao.empty() ? "0" : c.permissao.substr(0, 1);
+      controle = c.controle.empty() ? "0" : c.controle.substr(0, 1);
+    }
+  }
+  return ComChecksum("LF" + Digitos(static_cast<std::int64_t>(indice), 6) + permissao + controle + "0000" + cartao +
+                     janelas + permissao + controle);
+}
+
+std::string SimuladorCompanytec::Status() const {
+  std::string letras(48, 'F');
+  for (const BicoSimulado& bico : bicos_) {
+    const int p = PosicaoStatus(bico.codigo);
+    if (p > 0) letras[static_cast<std::size_t>(p - 1)] = bico.estado;
+  }
+  return "(S" + letras + ")";
+}
+
+std::string SimuladorCompanytec::ValoresAndamento() const {
+  std::string grupos;
+  for (const BicoSimulado& bico : bicos_)
+    if (bico.estado == 'A') grupos += bico.codigo + Digitos(bico.valorAndamento, 6);
+  return grupos.empty() ? "(0)" : "(" + grupos + ")";
+}
+
+// layout 4: CBC04 record; 6: identification record with one card; 2: with two.
+std::string SimuladorCompanytec::Abastecimento(int layout) const {
+  if (ponteiro_ >= memoria_.size()) return "(0)";
+  const RegistroSimulado& r = memoria_[ponteiro_];
+  const std::string valores = Digitos(r.total, 6) + Digitos(r.volume, 6) + Digitos(r.preco, 4) +
+                              Hex(r.codVirgula, 2) + Hex(r.duracaoSegundos, 4) + r.bico;
+  if (layout == 2)
+    return ComChecksum("A2" + std::string(9, '0') + valores + Digitos(r.dia, 2) + Digitos(r.hora, 2) +
+                       Digitos(r.minuto, 2) + Digitos(r.mes, 2) + Digitos(r.ano % 100, 2) + Digitos(r.registro, 6) +
+                       Digitos(r.encerrante, 10) + std::string(16, '0') + Digitos(r.km, 8) + Cartao16(r.cartao1) +
+                       Cartao16(r.cartao2) + "00");
+  const std::string comum = valores + Digitos(r.dia, 2) + Digitos(r.hora, 2) + Digitos(r.minuto, 2) +
+                            Digitos(r.mes, 2) + Digitos(r.registro, 4) + Digitos(r.encerrante, 10) + "00";
+  if (layout == 6) return ComChecksum("A" + comum + Cartao16(r.cartao1));
+  return ComChecksum(comum);
+}
+
+BicoSimulado* SimuladorCompanytec::Procura(std::string_view codigo) {
+  const std::string procurado = Maiusculas(codigo);
+  for (BicoSimulado& bico : bicos_)
+    if (bico.codigo == procurado) return &bico;
+  return nullptr;
+}
+
+const BicoSimulado* SimuladorCompanytec::Procura(std::string_view codigo) const {
+  return const_cast<SimuladorCompanytec*>(this)->Procura(codigo);
+}
+
+void SimuladorCompanytec::MarcaRespostaEnviada() {
+  {
+    std::lock_guard trava(mutex_);
+    ++respostasEnviadas_;
+  }
+  enviadas_.notify_all();
+}
+
+std::uint64_t SimuladorCompanytec::RespostasEnviadas() const {
+  std::lock_guard trava(mutex_);
+  return respostasEnviadas_;
+}
+
+bool SimuladorCompanytec::EsperaRespostasEnviadas(std::uint64_t quantas, std::chrono::milliseconds limite) const {
+  std::unique_lock trava(mutex_);
+  return enviadas_.wait_for(trava, limite, [&] { return respostasEnviadas_ >= quantas; });
+}
+
+std::uint64_t SimuladorCompanytec::QuadrosRecebidos() const {
+  std::lock_guard trava(mutex_);
+  return recebidos_;
+}
+
+std::optional<BicoSimulado> SimuladorCompanytec::Bico(const std::string& codigo) const {
+  std::lock_guard trava(mutex_);
+  const BicoSimulado* bico = Procura(codigo);
+  if (bico == nullptr) return std::nullopt;
+  return *bico;
+}
+
+std::size_t SimuladorCompanytec::Memoria() const {
+  std::lock_guard trava(mutex_);
+  return memoria_.size();
+}
+
+std::size_t SimuladorCompanytec::Ponteiro() const {
+  std::lock_guard trava(mutex_);
+  return ponteiro_;
+}
+
+std::vector<CartaoSimulado> SimuladorCompanytec::Cartoes() const {
+  std::lock_guard trava(mutex_);
+  return cartoes_;
+}
+
+std::string SimuladorCompanytec::UltimoRelogio() const {
+  std::lock_guard trava(mutex_);
+  return relogio_;
+}
+
+std::vector<std::string> SimuladorCompanytec::Quadros() const {
+  std::lock_guard trava(mutex_);
+  return quadros_;
+}
+
+}  // namespace korvane::simulador

@@ -1,0 +1,127 @@
+#pragma once
+// A Companytec controller in memory: nozzles with their prices, totalizers
+// and decimal codes, the fueling memory with its read pointer and register
+// numbers, identification cards and card reads. It answers one frame at a
+// time (Responde) and is scripted by text lines (Executa); the links that
+// carry the frames live elsewhere.
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvane::simulador {
+
+enum class Modelo { CBC06, CBC04 };
+
+struct BicoSimulado {
+  std::string codigo;                    // two upper-case hexadecimal digits
+  int codVirgula = 0x3E;                 // decimal places: value bits 0-1, volume 2-3, price 4-5
+  std::array<std::int64_t, 3> precos{};  // per level, in the units the decimal code gives
+  std::int64_t encerrante = 0;           // hundredths of a litre
+  char estado = 'L';
+  std::int64_t valorAndamento = 0;  // hundredths, while delivering
+  std::string ultimoPreset;         // body of the last preset accepted
+};
+
+struct RegistroSimulado {
+  std::string bico;
+  int codVirgula = 0;
+  std::int64_t total = 0, volume = 0, preco = 0;  // raw digits of the record
+  int duracaoSegundos = 0;
+  int dia = 1, mes = 1, ano = 2000, hora = 0, minuto = 0;
+  std::int64_t registro = 0;
+  std::int64_t encerrante = 0;  // hundredths, after the fueling
+  std::string cartao1, cartao2;
+  std::int64_t km = 0;
+};
+
+struct CartaoSimulado {
+  std::string cartao;  // 16 characters
+  std::string permissao = "1", controle = "0";
+  std::string janelas = std::string(16, '0');  // A start, A end, B start, B end
+  bool apagado = false;
+};
+
+// How one reply leaves: after a delay, as garbage, or cut off mid-frame with
+// the link dropped.
+struct Entrega {
+  std::string resposta;  // empty: no answer
+  std::chrono::milliseconds atraso{0};
+  bool corta = false;
+};
+
+class SimuladorCompanytec {
+ public:
+  explicit SimuladorCompanytec(Modelo modelo = Modelo::CBC06);
+
+  // The reply to one frame "(" + command + ")"; empty text means silence.
+  std::string Responde(std::string_view quadro);
+  // Responde plus the link behaviour scripted for this reply.
+  Entrega Processa(std::string_view quadro);
+  // One control line ("abastecimento 04 10,5 5,49", "atraso 800", ...); the
+  // answer starts with "ok" or "erro". "ajuda" lists them.
+  std::string Executa(std::string_view linha);
+
+  // Counters the links keep, so tests can wait for a reply to have left.
+  void MarcaRespostaEnviada();
+  std::uint64_t RespostasEnviadas() const;
+  bool EsperaRespostasEnviadas(std::uint64_t quantas, std::chrono::milliseconds limite) const;
+  std::uint64_t QuadrosRecebidos() const;
+
+  // Views for tests and the "mostra" line.
+  std::optional<BicoSimulado> Bico(const std::string& codigo) const;
+  std::size_t Memoria() const;   // fuelings held
+  std::size_t Ponteiro() const;  // index of the next fueling to read
+  std::vector<CartaoSimulado> Cartoes() const;
+  std::string UltimoRelogio() const;  // the last "&H" data
+  std::vector<std::string> Quadros() const;  // every frame received, in order
+
+  // The reply's checksum: sum of the character codes modulo 256, two
+  // upper-case hexadecimal digits.
+  static std::string Checksum(std::string_view texto);
+  // Status position (1..48) of a nozzle code, 0 when it has none.
+  static int PosicaoStatus(std::string_view codigo);
+
+ private:
+  std::string RespondeComando(std::string_view comando);
+  std::string ComandoComChecksum(std::string_view corpo);
+  std::string RespondeCartao(std::string_view corpo);
+  std::string Abastecimento(int layout) const;
+  std::string Status() const;
+  std::string ValoresAndamento() const;
+  std::string RegistroCartao(std::size_t indice) const;
+  BicoSimulado* Procura(std::string_view codigo);
+  const BicoSimulado* Procura(std::string_view codigo) const;
+
+  std::string ExecutaAbastecimento(const std::vector<std::string>& partes);
+  std::string ExecutaBico(const std::vector<std::string>& partes);
+  std::string ExecutaCartao(const std::vector<std::string>& partes);
+  std::string Mostra() const;
+
+  mutable std::mutex mutex_;
+  mutable std::condition_variable enviadas_;
+  Modelo modelo_;
+  std::vector<BicoSimulado> bicos_;
+  std::vector<RegistroSimulado> memoria_;
+  std::size_t ponteiro_ = 0;
+  std::int64_t proximoRegistro_ = 1;
+  std::vector<CartaoSimulado> cartoes_;  // slot i + 1; slot 0 is never used
+  std::deque<std::pair<std::string, std::string>> leituras_;  // card, reader
+  std::string relogio_;
+  std::vector<std::string> quadros_;
+  // Scripted link behaviour.
+  std::chrono::milliseconds atraso_{0};
+  std::optional<std::string> lixo_;
+  bool corta_ = false;
+  int mudos_ = 0;
+  std::uint64_t recebidos_ = 0;
+  std::uint64_t respostasEnviadas_ = 0;
+};
+
+}  // namespace korvane::simulador

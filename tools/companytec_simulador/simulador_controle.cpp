@@ -1,0 +1,313 @@
+// The control lines that script the simulated controller.
+#include <charconv>
+#include <cmath>
+#include <ctime>
+#include <map>
+#include <sstream>
+
+#include "platform/clock.hpp"
+#include "tools/companytec_simulador/simulador_companytec.hpp"
+
+namespace korvane::simulador {
+
+namespace {
+
+constexpr const char* kAjuda =
+    "ok comandos: bico <cod> [cv=3E] [preco=5,49] [preco1=] [preco2=] [encerrante=litros] | "
+    "abastecimento <bico> <litros> <preco> [valor=] [data=dd/mm[/aaaa]] [hora=hh:mm] [duracao=s] "
+    "[cartao=] [cartao2=] [km=] [registro=] | levanta <bico> [valor] | solta <bico> | estado <bico> <letra> | "
+    "registro <n> | atraso <ms> | lixo [texto] | corta | mudo [n] | cartao le <cartao> <leitor> | "
+    "cartao grava <cartao> [permissao] [controle] | cartao apaga <cartao> | modelo cbc06|cbc04 | mostra";
+
+std::vector<std::string> Partes(std::string_view linha) {
+  std::vector<std::string> partes;
+  std::istringstream fluxo{std::string(linha)};
+  for (std::string p; fluxo >> p;) partes.push_back(p);
+  return partes;
+}
+
+// "10,5" or "10.5".
+std::optional<double> Numero(std::string texto) {
+  for (char& c : texto)
+    if (c == ',') c = '.';
+  double valor = 0;
+  const auto r = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+  if (texto.empty() || r.ec != std::errc() || r.ptr != texto.data() + texto.size() || !std::isfinite(valor))
+    return std::nullopt;
+  return valor;
+}
+
+std::optional<std::int64_t> Inteiro(const std::string& texto, int base = 10) {
+  std::int64_t valor = 0;
+  const auto r = std::from_chars(texto.data(), texto.data() + texto.size(), valor, base);
+  if (texto.empty() || r.ec != std::errc() || r.ptr != texto.data() + texto.size()) return std::nullopt;
+  return valor;
+}
+
+// key=value words after the fixed arguments.
+std::optional<std::map<std::string, std::string>> Opcoes(const std::vector<std::string>& partes, std::size_t desde) {
+  std::map<std::string, std::string> opcoes;
+  for (std::size_t i = desde; i < partes.size(); ++i) {
+    const auto igual = partes[i].find('=');
+    if (igual == std::string::npos || igual == 0) return std::nullopt;
+    opcoes[partes[i].substr(0, igual)] = partes[i].substr(igual + 1);
+  }
+  return opcoes;
+}
+
+std::int64_t Potencia10(int casas) {
+  std::int64_t p = 1;
+  for (int i = 0; i < casas; ++i) p *= 10;
+  return p;
+}
+
+std::int64_t DivValor(int cv) { return Potencia10(cv & 3); }
+std::int64_t DivVolume(int cv) { return Potencia10((cv >> 2) & 3); }
+std::int64_t DivPreco(int cv) { return Potencia10((cv >> 4) & 3); }
+
+std::string Maiusculas(std::string texto) {
+  for (char& c : texto) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return texto;
+}
+
+bool CodigoValido(const std::string& codigo) {
+  return codigo.size() == 2 && std::isxdigit(static_cast<unsigned char>(codigo[0])) &&
+         std::isxdigit(static_cast<unsigned char>(codigo[1]));
+}
+
+}  // namespace
+
+std::string SimuladorCompanytec::Executa(std::string_view linha) {
+  const std::vector<std::string> partes = Partes(linha);
+  if (partes.empty()) return "erro linha vazia";
+  const std::string& verbo = partes[0];
+  if (verbo == "ajuda") return kAjuda;
+  if (verbo == "mostra") return Mostra();
+  if (verbo == "abastecimento") return ExecutaAbastecimento(partes);
+  if (verbo == "bico") return ExecutaBico(partes);
+  if (verbo == "cartao") return ExecutaCartao(partes);
+
+  std::lock_guard trava(mutex_);
+  if (verbo == "levanta" || verbo == "solta" || verbo == "estado") {
+    if (partes.size() < 2) return "erro falta o bico";
+    BicoSimulado* bico = Procura(partes[1]);
+    if (bico == nullptr) return "erro bico desconhecido: " + partes[1];
+    if (verbo == "levanta") {
+      const auto valor = partes.size() > 2 ? Numero(partes[2]) : std::optional<double>(0.0);
+      if (!valor) return "erro valor inválido";
+      bico->estado = 'A';
+      bico->valorAndamento = std::llround(*valor * 100);
+    } else if (verbo == "solta") {
+      bico->estado = 'L';
+      bico->valorAndamento = 0;
+    } else {
+      if (partes.size() < 3 || partes[2].size() != 1) return "erro falta a letra";
+      bico->estado = partes[2][0];
+    }
+    return "ok";
+  }
+  if (verbo == "registro") {
+    const auto n = partes.size() > 1 ? Inteiro(partes[1]) : std::nullopt;
+    if (!n || *n < 0) return "erro número inválido";
+    proximoRegistro_ = *n;
+    return "ok";
+  }
+  if (verbo == "atraso") {
+    const auto ms = partes.size() > 1 ? Inteiro(partes[1]) : std::nullopt;
+    if (!ms || *ms < 0) return "erro atraso inválido";
+    atraso_ = std::chrono::milliseconds(*ms);
+    return "ok";
+  }
+  if (verbo == "lixo") {
+    const auto inicio = linha.find("lixo") + 4;
+    std::string_view texto = linha.substr(inicio);
+    while (!texto.empty() && texto.front() == ' ') texto.remove_prefix(1);
+    lixo_ = texto.empty() ? std::string("(\x01#&*^%$\x02\x7f@!?A\x1b[2J") : std::string(texto);
+    return "ok";
+  }
+  if (verbo == "corta") {
+    corta_ = true;
+    return "ok";
+  }
+  if (verbo == "mudo") {
+    const auto n = partes.size() > 1 ? Inteiro(partes[1]) : std::optional<std::int64_t>(1);
+    if (!n || *n < 0) return "erro número inválido";
+    mudos_ = static_cast<int>(*n);
+    return "ok";
+  }
+  if (verbo == "modelo") {
+    if (partes.size() > 1 && partes[1] == "cbc06")
+      modelo_ = Modelo::CBC06;
+    else if (partes.size() > 1 && partes[1] == "cbc04")
+      modelo_ = Modelo::CBC04;
+    else
+      return "erro modelo: cbc06 ou cbc04";
+    return "ok";
+  }
+  return "erro comando desconhecido: " + verbo;
+}
+
+std::string SimuladorCompanytec::ExecutaBico(const std::vector<std::string>& partes) {
+  if (partes.size() < 2 || !CodigoValido(partes[1])) return "erro código de bico inválido";
+  const auto opcoes = Opcoes(partes, 2);
+  if (!opcoes) return "erro opções: chave=valor";
+  std::lock_guard trava(mutex_);
+  BicoSimulado* bico = Procura(partes[1]);
+  BicoSimulado novo;
+  novo.codigo = Maiusculas(partes[1]);
+  BicoSimulado alvo = bico != nullptr ? *bico : novo;
+  if (auto cv = opcoes->find("cv"); cv != opcoes->end()) {
+    const auto valor = Inteiro(cv->second, 16);
+    if (!valor || *valor < 0 || *valor > 0xFF) return "erro cv inválido";
+    alvo.codVirgula = static_cast<int>(*valor);
+  }
+  const char* chaves[] = {"preco", "preco1", "preco2"};
+  for (std::size_t nivel = 0; nivel < 3; ++nivel) {
+    const auto p = opcoes->find(chaves[nivel]);
+    if (p == opcoes->end()) continue;
+    const auto valor = Numero(p->second);
+    if (!valor || *valor < 0) return "erro preço inválido";
+    alvo.precos[nivel] = std::llround(*valor * static_cast<double>(DivPreco(alvo.codVirgula)));
+  }
+  if (auto e = opcoes->find("encerrante"); e != opcoes->end()) {
+    const auto valor = Numero(e->second);
+    if (!valor || *valor < 0) return "erro encerrante inválido";
+    alvo.encerrante = std::llround(*valor * 100);
+  }
+  if (bico != nullptr)
+    *bico = alvo;
+  else
+    bicos_.push_back(alvo);
+  return "ok";
+}
+
+std::string SimuladorCompanytec::ExecutaAbastecimento(const std::vector<std::string>& partes) {
+  if (partes.size() < 4) return "erro uso: abastecimento <bico> <litros> <preco> [chave=valor...]";
+  const auto litros = Numero(partes[2]);
+  const auto preco = Numero(partes[3]);
+  if (!litros || !preco || *litros < 0 || *preco < 0) return "erro litros ou preço inválido";
+  const auto opcoes = Opcoes(partes, 4);
+  if (!opcoes) return "erro opções: chave=valor";
+
+  std::lock_guard trava(mutex_);
+  BicoSimulado* bico = Procura(partes[1]);
+  if (bico == nullptr) return "erro bico desconhecido: " + partes[1];
+  RegistroSimulado r;
+  r.bico = bico->codigo;
+  r.codVirgula = bico->codVirgula;
+  r.volume = std::llround(*litros * static_cast<double>(DivVolume(r.codVirgula)));
+  r.preco = std::llround(*preco * static_cast<double>(DivPreco(r.codVirgula)));
+  double total = *litros * *preco;
+  r.duracaoSegundos = static_cast<int>(std::max<long long>(1, std::llround(*litros * 1.5)));
+
+  const std::time_t agora = std::chrono::system_clock::to_time_t(platform::Now());
+  std::tm local{};
+  localtime_r(&agora, &local);
+  r.dia = local.tm_mday;
+  r.mes = local.tm_mon + 1;
+  r.ano = local.tm_year + 1900;
+  r.hora = local.tm_hour;
+  r.minuto = local.tm_min;
+
+  for (const auto& [chave, valor] : *opcoes) {
+    if (chave == "valor") {
+      const auto v = Numero(valor);
+      if (!v || *v < 0) return "erro valor inválido";
+      total = *v;
+    } else if (chave == "data") {
+      int d = 0, m = 0, a = 0;
+      const int lidos = std::sscanf(valor.c_str(), "%d/%d/%d", &d, &m, &a);
+      if (lidos < 2) return "erro data: dd/mm[/aaaa]";
+      r.dia = d;
+      r.mes = m;
+      if (lidos == 3) r.ano = a;
+    } else if (chave == "hora") {
+      int h = 0, mi = 0;
+      if (std::sscanf(valor.c_str(), "%d:%d", &h, &mi) != 2) return "erro hora: hh:mm";
+      r.hora = h;
+      r.minuto = mi;
+    } else if (chave == "duracao") {
+      const auto s = Inteiro(valor);
+      if (!s || *s < 0 || *s > 0xFFFF) return "erro duração em segundos, até 65535";
+      r.duracaoSegundos = static_cast<int>(*s);
+    } else if (chave == "cartao") {
+      r.cartao1 = valor;
+    } else if (chave == "cartao2") {
+      r.cartao2 = valor;
+    } else if (chave == "km") {
+      const auto k = Inteiro(valor);
+      if (!k || *k < 0) return "erro km inválido";
+      r.km = *k;
+    } else if (chave == "registro") {
+      const auto n = Inteiro(valor);
+      if (!n || *n < 0) return "erro registro inválido";
+      proximoRegistro_ = *n;
+    } else {
+      return "erro opção desconhecida: " + chave;
+    }
+  }
+  r.total = std::llround(total * static_cast<double>(DivValor(r.codVirgula)));
+  r.registro = proximoRegistro_++;
+  bico->encerrante += std::llround(*litros * 100);
+  r.encerrante = bico->encerrante;
+  bico->estado = 'L';
+  bico->valorAndamento = 0;
+  memoria_.push_back(r);
+  return "ok " + std::to_string(r.registro);
+}
+
+std::string SimuladorCompanytec::ExecutaCartao(const std::vector<std::string>& partes) {
+  if (partes.size() < 3) return "erro uso: cartao le|grava|apaga <cartao> ...";
+  std::lock_guard trava(mutex_);
+  const std::string& acao = partes[1];
+  std::string cartao = partes[2];
+  if (cartao.size() > 16) return "erro cartão com mais de 16 caracteres";
+  cartao.insert(0, 16 - cartao.size(), '0');
+  if (acao == "le") {
+    std::string leitor = partes.size() > 3 ? partes[3] : "01";
+    if (leitor.size() != 2) return "erro leitor: dois caracteres";
+    leituras_.emplace_back(cartao, leitor);
+    return "ok";
+  }
+  if (acao == "grava") {
+    CartaoSimulado novo;
+    novo.cartao = cartao;
+    if (partes.size() > 3) novo.permissao = partes[3].substr(0, 1);
+    if (partes.size() > 4) novo.controle = partes[4].substr(0, 1);
+    for (auto& c : cartoes_)
+      if (!c.apagado && c.cartao == cartao) {
+        c = novo;
+        return "ok";
+      }
+    cartoes_.push_back(novo);
+    return "ok " + std::to_string(cartoes_.size());
+  }
+  if (acao == "apaga") {
+    for (auto& c : cartoes_)
+      if (!c.apagado && c.cartao == cartao) {
+        c.apagado = true;
+        return "ok";
+      }
+    return "erro cartão não encontrado";
+  }
+  return "erro ação de cartão: le, grava ou apaga";
+}
+
+std::string SimuladorCompanytec::Mostra() const {
+  std::lock_guard trava(mutex_);
+  std::ostringstream texto;
+  texto << "ok modelo=" << (modelo_ == Modelo::CBC06 ? "cbc06" : "cbc04") << " memoria=" << memoria_.size()
+        << " ponteiro=" << ponteiro_ << " proximo_registro=" << proximoRegistro_;
+  for (const BicoSimulado& b : bicos_) {
+    char cv[8];
+    std::snprintf(cv, sizeof cv, "%02X", b.codVirgula);
+    texto << " bico=" << b.codigo << ":" << b.estado << ":cv" << cv << ":preco" << b.precos[0] << "/"
+          << b.precos[1] << "/" << b.precos[2] << ":encerrante" << b.encerrante;
+  }
+  std::size_t ativos = 0;
+  for (const auto& c : cartoes_) ativos += c.apagado ? 0 : 1;
+  texto << " cartoes=" << ativos << " leituras=" << leituras_.size() << " atraso=" << atraso_.count();
+  return texto.str();
+}
+
+}  // namespace korvane::simulador

@@ -1,0 +1,213 @@
+// The frames the simulated controller answers, straight through Responde.
+#include <gtest/gtest.h>
+
+#include "tools/companytec_simulador/simulador_companytec.hpp"
+
+namespace korvane::simulador {
+namespace {
+
+// The maker's example record, without its parentheses.
+constexpr const char* kRegistroExemplo = "00038600386010003E001C0812164002068300000807890098";
+
+std::string ComCs(const std::string& corpo) { return "(" + corpo + SimuladorCompanytec::Checksum(corpo) + ")"; }
+
+std::string Status(std::initializer_list<std::pair<int, char>> posicoes) {
+  std::string letras(48, 'F');
+  for (const auto& [p, letra] : posicoes) letras[static_cast<std::size_t>(p - 1)] = letra;
+  return "(S" + letras + ")";
+}
+
+class SimuladorQuadrosTest : public ::testing::Test {
+ protected:
+  SimuladorQuadrosTest() {
+    EXPECT_EQ(sim_.Executa("bico 04 cv=3E preco=5,49"), "ok");
+    EXPECT_EQ(sim_.Executa("bico 0a cv=2A preco=5,49 preco1=5,39 encerrante=100"), "ok");
+  }
+  SimuladorCompanytec sim_;
+};
+
+TEST_F(SimuladorQuadrosTest, CommandsAndTheirReplies) {
+  struct Caso {
+    std::string quadro, resposta;
+  };
+  const Caso casos[] = {
+      {"(&S)", Status({{1, 'L'}, {7, 'L'}})},
+      {"(&V)", "(0)"},
+      {ComCs("&P04005000"), "(P04)"},
+      {"(&P0400500000)", "(E)"},  // wrong checksum (FF is right)
+      {"(&P04005000)", "(E)"},    // none at all
+      {ComCs("&P99005000"), "(E)"},  // no such nozzle
+      {ComCs("&M0AB"), "(M0A)"},
+      {"(&S)", Status({{1, 'L'}, {7, 'B'}})},
+      {ComCs("&M0AL"), "(M0A)"},
+      {ComCs("&M0AX"), "(E)"},
+      {ComCs("&T0Al"), ComCs("T0Al0000010000")},
+      {ComCs("&U0A200549"), "(U0A)"},
+      {ComCs("&T0AU"), ComCs("T0AU002A054905390549")},
+      {ComCs("&U0A300549"), "(E)"},  // no level 3
+      {"(&H141523)", "(H)"},
+      {"(&I)", "(I)"},
+      {"&S", "(E)"},
+      {"(&Z)", "(E)"},
+      {"()", "(E)"},
+  };
+  for (const auto& caso : casos) EXPECT_EQ(sim_.Responde(caso.quadro), caso.resposta) << caso.quadro;
+  EXPECT_EQ(sim_.UltimoRelogio(), "141523");
+  EXPECT_EQ(sim_.Bico("04")->ultimoPreset, "&P04005000");
+}
+
+TEST_F(SimuladorQuadrosTest, ValuesInProgressWhileDelivering) {
+  ASSERT_EQ(sim_.Executa("levanta 04 12,34"), "ok");
+  ASSERT_EQ(sim_.Executa("levanta 0A"), "ok");
+  EXPECT_EQ(sim_.Responde("(&V)"), "(04001234" "0A000000)");
+  EXPECT_EQ(sim_.Responde("(&S)"), Status({{1, 'A'}, {7, 'A'}}));
+  ASSERT_EQ(sim_.Executa("solta 04"), "ok");
+  EXPECT_EQ(sim_.Responde("(&V)"), "(0A000000)");
+}
+
+TEST_F(SimuladorQuadrosTest, StatusPositionsFollowTheCodeTable) {
+  const std::pair<const char*, int> casos[] = {{"04", 1}, {"44", 1}, {"C4", 1}, {"0A", 7}, {"1A", 23},
+                                               {"33", 48}, {"F3", 48}, {"34", 0}, {"03", 0}, {"4", 0}};
+  for (const auto& [codigo, p] : casos) EXPECT_EQ(SimuladorCompanytec::PosicaoStatus(codigo), p) << codigo;
+}
+
+TEST_F(SimuladorQuadrosTest, Cbc04AcceptsTwoPriceLevelsAndNoCards) {
+  SimuladorCompanytec cbc04(Modelo::CBC04);
+  ASSERT_EQ(cbc04.Executa("bico 0A cv=2A preco=5"), "ok");
+  EXPECT_EQ(cbc04.Responde(ComCs("&U0A000549")), "(U0A)");
+  EXPECT_EQ(cbc04.Responde(ComCs("&U0A100539")), "(U0A)");
+  EXPECT_EQ(cbc04.Responde(ComCs("&U0A200529")), "(E)");
+  EXPECT_EQ(cbc04.Responde(ComCs("?A")), "(E)");
+  EXPECT_EQ(cbc04.Responde(ComCs("&A")), "(E)");
+  EXPECT_EQ(cbc04.Responde("(&A)"), "(0)");
+}
+
+TEST_F(SimuladorQuadrosTest, Cbc04RecordMatchesTheMakersExample) {
+  ASSERT_EQ(sim_.Executa("bico 08 cv=3E preco=1 encerrante=804,03"), "ok");
+  ASSERT_EQ(sim_.Executa("abastecimento 08 3,86 1 duracao=28 data=12/02 hora=16:40 registro=683"), "ok 683");
+  EXPECT_EQ(sim_.Responde("(&A)"), std::string("(") + kRegistroExemplo + ")");
+}
+
+TEST_F(SimuladorQuadrosTest, IdentificationRecordsPlaceEveryField) {
+  ASSERT_EQ(sim_.Executa("abastecimento 0A 10 5,49 data=31/12/2024 hora=23:59 duracao=300 registro=42 "
+                         "cartao=ABCDEF0123456789 cartao2=77 km=123456"),
+            "ok 42");
+  const std::string cbc04 = sim_.Responde("(&A)");
+  const std::string um = sim_.Responde(ComCs("&A"));
+  const std::string dois = sim_.Responde(ComCs("&A2"));
+  ASSERT_EQ(cbc04.size(), 52u);
+  ASSERT_EQ(um.size(), 69u);
+  ASSERT_EQ(dois.size(), 123u);
+  // Positions counted from 1, "(" being the first.
+  auto campo = [](const std::string& r, std::size_t inicio, std::size_t n) { return r.substr(inicio - 1, n); };
+  EXPECT_EQ(campo(cbc04, 2, 6), "005490");   // 54,90 with 2 decimals
+  EXPECT_EQ(campo(cbc04, 8, 6), "001000");   // 10,00 litres
+  EXPECT_EQ(campo(cbc04, 14, 4), "0549");
+  EXPECT_EQ(campo(cbc04, 18, 2), "2A");
+  EXPECT_EQ(campo(cbc04, 20, 4), "012C");    // 300 s
+  EXPECT_EQ(campo(cbc04, 24, 2), "0A");
+  EXPECT_EQ(campo(cbc04, 26, 8), "31235912");  // day, hour, minute, month
+  EXPECT_EQ(campo(cbc04, 34, 4), "0042");
+  EXPECT_EQ(campo(cbc04, 38, 10), "0000011000");  // 100 + 10 litres, in hundredths
+  EXPECT_EQ(campo(um, 3, 48), campo(cbc04, 2, 48));
+  EXPECT_EQ(campo(um, 51, 16), "ABCDEF0123456789");
+  EXPECT_EQ(campo(dois, 13, 24), campo(cbc04, 2, 24));
+  EXPECT_EQ(campo(dois, 37, 10), "3123591224");  // day, hour, minute, month, year
+  EXPECT_EQ(campo(dois, 47, 6), "000042");
+  EXPECT_EQ(campo(dois, 53, 10), "0000011000");
+  EXPECT_EQ(campo(dois, 79, 8), "00123456");
+  EXPECT_EQ(campo(dois, 87, 16), "ABCDEF0123456789");
+  EXPECT_EQ(campo(dois, 103, 16), "0000000000000077");
+  EXPECT_EQ(campo(dois, 119, 2), "00");
+}
+
+TEST_F(SimuladorQuadrosTest, MemoryIsReadAtThePointerUntilTheLastFueling) {
+  EXPECT_EQ(sim_.Responde("(&A)"), "(0)");
+  EXPECT_EQ(sim_.Responde("(&I)"), "(I)");  // nothing to move past
+  ASSERT_EQ(sim_.Executa("abastecimento 04 1 5,49 registro=9999"), "ok 9999");
+  ASSERT_EQ(sim_.Executa("abastecimento 0A 2 5,49"), "ok 10000");
+  const std::string primeiro = sim_.Responde("(&A)");
+  EXPECT_EQ(primeiro.substr(33, 4), "9999");
+  EXPECT_EQ(sim_.Responde("(&A)"), primeiro);  // the same until the pointer moves
+  EXPECT_EQ(sim_.Responde("(&I)"), "(I)");
+  EXPECT_EQ(sim_.Responde("(&A)").substr(33, 4), "0000");  // four digits wrap
+  EXPECT_EQ(sim_.Responde(ComCs("&A2")).substr(46, 6), "010000");
+  EXPECT_EQ(sim_.Responde("(&I)"), "(I)");
+  EXPECT_EQ(sim_.Responde("(&A)"), "(0)");
+  EXPECT_EQ(sim_.Ponteiro(), 2u);
+  EXPECT_EQ(sim_.Memoria(), 2u);
+  // The totalizer went on with each fueling.
+  EXPECT_EQ(sim_.Bico("0A")->encerrante, 10200);
+}
+
+TEST_F(SimuladorQuadrosTest, IdentificationCardsRegisterListAndDelete) {
+  const std::string cartao = "00000000CAFE0001";
+  auto registro = [&](int i) {
+    char indice[8];
+    std::snprintf(indice, sizeof indice, "%06d", i);
+    return sim_.Responde(ComCs(std::string("?LF") + indice));
+  };
+  auto cartaoDo = [](const std::string& r) { return r.substr(15, 16); };
+  EXPECT_EQ(cartaoDo(registro(0)), std::string(16, '0'));
+  EXPECT_EQ(cartaoDo(registro(1)), std::string(16, 'F'));
+
+  EXPECT_EQ(sim_.Responde(ComCs("?F20G" + cartao + "0000220006002359")), "(FG000001)");
+  EXPECT_EQ(sim_.Responde(ComCs("?F10G" + std::string("1111222233334444") + "0000000000000000")), "(FG000002)");
+  const std::string primeiro = registro(1);
+  ASSERT_EQ(primeiro.size(), 52u);
+  EXPECT_EQ(cartaoDo(primeiro), cartao);
+  EXPECT_EQ(primeiro.substr(31, 16), "0000220006002359");
+  EXPECT_EQ(primeiro.substr(47, 2), "20");
+  EXPECT_EQ(cartaoDo(registro(3)), std::string(16, 'F'));
+
+  const std::string apaga = ComCs("?FFFA" + cartao + "00" + "000001" + "00000000");
+  EXPECT_EQ(sim_.Responde(apaga), "(FA000001)");
+  EXPECT_EQ(sim_.Responde(apaga), "(FA000000)");  // no longer there
+  EXPECT_EQ(cartaoDo(registro(1)), std::string(16, '0'));
+  EXPECT_EQ(cartaoDo(registro(2)), "1111222233334444");
+  // A new card takes the freed slot.
+  EXPECT_EQ(sim_.Responde(ComCs("?F10G" + std::string("5555666677778888") + std::string(16, '0'))), "(FG000001)");
+}
+
+TEST_F(SimuladorQuadrosTest, CardReadsAndIdentifiedPreset) {
+  EXPECT_EQ(sim_.Responde(ComCs("?A")), "(0)");
+  ASSERT_EQ(sim_.Executa("cartao le 1234 02"), "ok");
+  const std::string leitura = sim_.Responde(ComCs("?A"));
+  EXPECT_EQ(leitura, ComCs("A000000000000123402"));
+  EXPECT_EQ(sim_.Responde(ComCs("?A")), leitura);  // until acknowledged
+  EXPECT_EQ(sim_.Responde(ComCs("?I")), "(I)");
+  EXPECT_EQ(sim_.Responde(ComCs("?A")), "(0)");
+
+  const std::string preset = "?F04P" + std::string("ABCDEF0123456789") + "0S005000" + "99$00000";
+  EXPECT_EQ(sim_.Responde(ComCs(preset)), "(F04)");
+  EXPECT_EQ(sim_.Bico("04")->ultimoPreset, preset);
+}
+
+TEST_F(SimuladorQuadrosTest, ScriptedLinkBehaviourAppliesToTheNextReplies) {
+  ASSERT_EQ(sim_.Executa("mudo 2"), "ok");
+  EXPECT_EQ(sim_.Processa("(&S)").resposta, "");
+  EXPECT_EQ(sim_.Processa("(&S)").resposta, "");
+  ASSERT_EQ(sim_.Executa("lixo (12)"), "ok");
+  EXPECT_EQ(sim_.Processa("(&S)").resposta, "(12)");
+  ASSERT_EQ(sim_.Executa("corta"), "ok");
+  ASSERT_EQ(sim_.Executa("atraso 250"), "ok");
+  const Entrega cortada = sim_.Processa("(&I)");
+  EXPECT_TRUE(cortada.corta);
+  EXPECT_EQ(cortada.atraso, std::chrono::milliseconds(250));
+  const Entrega normal = sim_.Processa("(&I)");
+  EXPECT_FALSE(normal.corta);
+  EXPECT_EQ(normal.resposta, "(I)");
+  EXPECT_EQ(sim_.QuadrosRecebidos(), 5u);
+}
+
+TEST_F(SimuladorQuadrosTest, BadControlLinesAreRefused) {
+  for (const char* linha : {"", "voa", "abastecimento 99 1 1", "abastecimento 04 x 1", "abastecimento 04 1",
+                            "abastecimento 04 1 1 cor=azul", "abastecimento 04 1 1 duracao=70000",
+                            "levanta 99", "estado 04", "bico 4", "bico 04 cv=ZZ", "atraso -1", "modelo cbc99",
+                            "cartao le 12345678901234567", "cartao apaga 99", "registro x"})
+    EXPECT_EQ(sim_.Executa(linha).rfind("erro", 0), 0u) << linha;
+  EXPECT_EQ(sim_.Executa("mostra").rfind("ok modelo=cbc06 memoria=0", 0), 0u);
+}
+
+}  // namespace
+}  // namespace korvane::simulador
