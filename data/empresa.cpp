@@ -11,22 +11,6 @@ namespace korvane {
 
 namespace {
 
-// A property whose writer goes through the entity's setter, so a row or a
-// JSON packet triggers the same side effect as the code does.
-template <class E, class M>
-Propriedade CampoComEscritor(std::string nome, M E::*membro, void (E::*escritor)(M),
-                             std::vector<AtributoPropriedade> atributos) {
-  return Propriedade(
-      std::move(nome), detalhe::TipoDe<M>(), std::move(atributos),
-      [membro](const TGenericEntity& e) { return detalhe::LeValor(static_cast<const E&>(e).*membro); },
-      [escritor](TGenericEntity& e, const Variante& v) {
-        M valor{};
-        detalhe::EscreveValor(valor, v);
-        (static_cast<E&>(e).*escritor)(std::move(valor));
-      },
-      [membro](const TGenericEntity& e) { return detalhe::Presente(static_cast<const E&>(e).*membro); });
-}
-
 // A version number once unmasked: "26.04.5.1" reads 260451.
 std::int32_t NumeroVersao(std::string_view versao) {
   const std::string texto = RetiraMascara(versao);

@@ -177,6 +177,22 @@ Propriedade Campo(std::string nome, M E::*membro, std::vector<AtributoPropriedad
       [membro](const TGenericEntity& e) { return detalhe::Presente(static_cast<const E&>(e).*membro); });
 }
 
+// A property whose writer goes through the entity's setter, so a row or a
+// JSON packet triggers the same side effect as the code does.
+template <class E, class M>
+Propriedade CampoComEscritor(std::string nome, M E::*membro, void (E::*escritor)(M),
+                             std::vector<AtributoPropriedade> atributos = {}) {
+  return Propriedade(
+      std::move(nome), detalhe::TipoDe<M>(), std::move(atributos),
+      [membro](const TGenericEntity& e) { return detalhe::LeValor(static_cast<const E&>(e).*membro); },
+      [escritor](TGenericEntity& e, const Variante& v) {
+        M valor{};
+        detalhe::EscreveValor(valor, v);
+        (static_cast<E&>(e).*escritor)(std::move(valor));
+      },
+      [membro](const TGenericEntity& e) { return detalhe::Presente(static_cast<const E&>(e).*membro); });
+}
+
 // The property named after its member: KORVANE_CAMPO(bic_ds_concentrador, FieldName("CODCB")).
 // Inside an entity's mapping, where `Self` names the entity class.
 #define KORVANE_CAMPO(membro, ...) ::korvane::Campo<Self>(#membro, &Self::membro, {__VA_ARGS__})

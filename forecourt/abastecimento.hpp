@@ -8,6 +8,7 @@
 
 #include "data/entidade.hpp"
 #include "forecourt/bico.hpp"
+#include "platform/pg_connection.hpp"
 
 namespace korvane {
 
@@ -103,6 +104,9 @@ class TAbastecimento : public Entidade<TAbastecimento> {
 
   // A 7-character plate as "AAA-9999"; any other plate unchanged.
   std::string abt_ds_placa_formatada() const;
+
+  // Links the running preset of the nozzle to this stored fueling and takes its attendant when it has none.
+  void FinalizaPreset(pg::Connection& pConexao);
 
   static const Mapeamento& Mapear();
 

@@ -41,6 +41,8 @@ class TBicoDao : public TGenericDAO<TBico> {
   // and the nozzle's pending count and newest pending value, into its row;
   // clears the plate when the letter is "F" or "B". No other column changes.
   void AtualizaTotaisStatus(const TBico& vBico);
+  // After a stored fueling: totalizers, last value and, after a wrap, the multiplier; true when the nozzle exists.
+  bool AtualizaEncerranteUltimoValor(const TBico& pBico);
   // Pending count and newest pending value of every nozzle.
   void AtualizaQtdAbastecimentos();
   void AtualizaPlacaBico(const std::string& vBico, const std::string& vPlaca);

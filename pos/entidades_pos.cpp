@@ -1,6 +1,8 @@
 #include "pos/entidades_pos.hpp"
 
+#include "pos/abastecimento_impressora.hpp"
 #include "pos/caixa.hpp"
+#include "pos/cripto.hpp"
 #include "pos/pdv.hpp"
 
 namespace korvane {
@@ -8,6 +10,8 @@ namespace korvane {
 void RegistraEntidadesPos() {
   RegistraEntidade<TPdv>();
   RegistraEntidade<TCaixa>();
+  RegistraEntidade<TAbastecimentoImpressora>();
+  RegistraEntidade<TCripto>();
 }
 
 }  // namespace korvane

@@ -13,6 +13,7 @@
 #include "core/pedido_reinicio.hpp"
 #include "forecourt/entidades_forecourt.hpp"
 #include "pos/entidades_pos.hpp"
+#include "pricing/entidades_pricing.hpp"
 #include "platform/paths.hpp"
 #include "service/instalacao_servico.hpp"
 #include "service/servico_automacao.hpp"
@@ -82,6 +83,7 @@ int ExecutaPrograma(int argc, char** argv) {
   // Class-SQL finds the entities of every subsystem by name.
   RegistraEntidadesForecourt();
   RegistraEntidadesPos();
+  RegistraEntidadesPricing();
   int codigo = 1;
   try {
     codigo = Despacha(modo);

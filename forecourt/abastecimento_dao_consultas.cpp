@@ -1,0 +1,33 @@
+// What the reading cycle and validation ask about stored fuelings.
+#include "core/log.hpp"
+#include "forecourt/abastecimento_dao.hpp"
+
+namespace korvane {
+
+std::unique_ptr<TAbastecimento> TAbastecimentoDao::ConsultaAbastecimentoPorString(const std::string& pStringFull) {
+  // Ordered so that a record stored twice by mistake always gives the same answer.
+  auto abastecimento = ReadObject(
+      "SELECT a.* FROM abastecimentos a WHERE trim(a.string_full) = trim($1) ORDER BY a.controle LIMIT 1", false,
+      {pStringFull});
+  if (abastecimento->abt_cd_abastecimento == 0) return nullptr;
+  return abastecimento;
+}
+
+std::int32_t TAbastecimentoDao::ConsultaMaxRegCBC(std::int32_t pConCdConcentrador) {
+  const Variante maximo = getConteudoCampo(
+      "SELECT COALESCE(MAX(a.regcbc), 0) FROM abastecimentos a WHERE a.abt_cd_concentrador = $1",
+      {pConCdConcentrador});
+  return static_cast<std::int32_t>(maximo.Inteiro());
+}
+
+bool TAbastecimentoDao::ExisteAbastecimentoAnterior(const std::string& pBico, const TDateTime& pDataHora) {
+  const std::string sql =
+      "SELECT EXISTS (SELECT 1 FROM abastecimentos a WHERE a.bomba = $1 "
+      "AND a.abt_ts_abastecimento > $2::timestamp) AS existe";
+  const pg::Params params{pBico, pDataHora.TextoIso()};
+  EscreveLog(pg::RenderForLog(sql, params));
+  const pg::Result resultado = executaNativa(sql, params);
+  return resultado.Rows() > 0 && resultado.Text(0, "existe") == "t";
+}
+
+}  // namespace korvane

@@ -1,0 +1,29 @@
+// The preset a stored fueling served: finished with the fueling's key and
+// value, on the caller's connection and inside its transaction.
+#include "core/textos.hpp"
+#include "forecourt/abastecimento.hpp"
+#include "forecourt/abastecimento_dao.hpp"
+#include "forecourt/preset_dao.hpp"
+
+namespace korvane {
+
+void TAbastecimento::FinalizaPreset(pg::Connection& pConexao) {
+  TPresetDao presetDao(pConexao);
+  const std::string sensor = FBico ? Trim(FBico->bic_ds_sensor_idf) : std::string();
+  const std::string bico = FBico ? FBico->bic_ds_referencia : abt_cd_bico;
+  const std::unique_ptr<TPreset> preset = sensor.empty() ? presetDao.getPresetExecutandoPorBico(bico)
+                                                         : presetDao.getPresetExecutandoPorSensor(sensor);
+  if (preset->idpreset <= 0) return;
+
+  if (preset->codabastecimento <= 0) {
+    // Only a row still running and unlinked changes: a terminal may have
+    // cancelled or finished it since it was read.
+    presetDao.FinalizaPresetEmExecucao(preset->idpreset, abt_cd_abastecimento, abt_vl_abastecimento);
+  }
+  if (Trim(abt_cd_funcionario).empty() && !Trim(preset->matfuncionario).empty()) {
+    abt_cd_funcionario = preset->matfuncionario;
+    TAbastecimentoDao(pConexao).alterar(*this, false);
+  }
+}
+
+}  // namespace korvane

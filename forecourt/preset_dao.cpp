@@ -1,0 +1,57 @@
+#include "forecourt/preset_dao.hpp"
+
+namespace korvane {
+
+namespace {
+
+// Newest first; equal times fall back to the newer key so every cycle picks the same row.
+constexpr const char* kMaisRecente = " ORDER BY p.datapreset DESC, p.idpreset DESC LIMIT 1";
+
+}  // namespace
+
+std::unique_ptr<TPreset> TPresetDao::getUltimoPreset(int pConcentrador) {
+  return ReadObject(std::string("SELECT p.* FROM preset_bico_bomba p WHERE p.situacao IN ('P', 'N') "
+                                "AND p.codcb IN (SELECT b.codbom FROM bombas b WHERE b.bic_cd_concentrador = $1)") +
+                        kMaisRecente,
+                    false, {pConcentrador});
+}
+
+std::unique_ptr<TPreset> TPresetDao::getPresetExecutandoPorBico(const std::string& codbico) {
+  return ReadObject(std::string("SELECT p.* FROM preset_bico_bomba p WHERE p.situacao = 'E' AND p.codcb = $1") +
+                        kMaisRecente,
+                    false, {codbico});
+}
+
+std::unique_ptr<TPreset> TPresetDao::getPresetExecutandoPorSensor(const std::string& codSensor) {
+  return ReadObject(std::string("SELECT p.* FROM preset_bico_bomba p WHERE p.situacao = 'E' "
+                                "AND p.codcb IN (SELECT b.codbom FROM bombas b WHERE b.bic_ds_sensor_idf = $1)") +
+                        kMaisRecente,
+                    false, {codSensor});
+}
+
+int TPresetDao::getProximoReferencia() { return std::stoi(GetFieldSql("select nextval('preset_codi_seq') ")); }
+
+bool TPresetDao::MarcaNaoEnviado(int pIdPreset) { return AlteraSituacao(pIdPreset, "N"); }
+
+bool TPresetDao::MarcaEmExecucao(int pIdPreset) { return AlteraSituacao(pIdPreset, "E"); }
+
+bool TPresetDao::AlteraSituacao(int pIdPreset, const std::string& pSituacao) {
+  return ExecutaAlteracao(
+      "UPDATE preset_bico_bomba SET situacao = $2 WHERE idpreset = $1 AND situacao IN ('P', 'N')",
+      {pIdPreset, pSituacao});
+}
+
+bool TPresetDao::FinalizaPresetEmExecucao(int pIdPreset, int pCodAbastecimento, double pValorRealizado) {
+  return ExecutaAlteracao(
+      "UPDATE preset_bico_bomba SET situacao = 'R', codabastecimento = $2, valor_realizado = $3 "
+      "WHERE idpreset = $1 AND situacao = 'E' AND COALESCE(codabastecimento, 0) <= 0",
+      {pIdPreset, pCodAbastecimento, pValorRealizado});
+}
+
+bool TPresetDao::ExecutaAlteracao(const std::string& sql, const pg::Params& params) {
+  // Logged before it runs, as every update of the generic layer, so a failing one is in the log.
+  EscreveLog("SQL-UPDATE: " + pg::RenderForLog(sql, params));
+  return executaInsertUpdateSqlNativo(sql, params);
+}
+
+}  // namespace korvane

@@ -1,0 +1,47 @@
+#pragma once
+// Data access of the presets. The rows belong to the point-of-sale terminals
+// as much as to this service, so every state change writes only its own
+// columns and only while the row is still in the state it leaves: a change a
+// terminal made since the row was read is never overwritten.
+#include <memory>
+#include <string>
+
+#include "data/generic_dao.hpp"
+#include "forecourt/preset.hpp"
+
+namespace korvane {
+
+class TPresetDao : public TGenericDAO<TPreset> {
+ public:
+  using TGenericDAO::TGenericDAO;
+
+  // -------------------------------------------------------------- lookups
+  // Each returns a new preset: the newest match by datapreset, or an empty
+  // one (idpreset 0).
+
+  // Pending ("P" or "N") on any nozzle of the controller.
+  std::unique_ptr<TPreset> getUltimoPreset(int pConcentrador);
+  // Running ("E") on the nozzle (its CODBOM).
+  std::unique_ptr<TPreset> getPresetExecutandoPorBico(const std::string& codbico);
+  // Running ("E") on any nozzle of the identification sensor, whatever its controller.
+  std::unique_ptr<TPreset> getPresetExecutandoPorSensor(const std::string& codSensor);
+  // Next value of preset_codi_seq, the reference numbers the terminals hand out.
+  int getProximoReferencia();
+
+  // -------------------------------------------------------- state changes
+  // Each reports whether the row changed.
+
+  // "P"/"N" to "N": the nozzle was not available.
+  bool MarcaNaoEnviado(int pIdPreset);
+  // "P"/"N" to "E": the controller accepted the preset.
+  bool MarcaEmExecucao(int pIdPreset);
+  // "E" to "R", linked to the fueling, only while the row is still running
+  // and not linked yet; false leaves the row untouched.
+  bool FinalizaPresetEmExecucao(int pIdPreset, int pCodAbastecimento, double pValorRealizado);
+
+ private:
+  bool AlteraSituacao(int pIdPreset, const std::string& pSituacao);
+  bool ExecutaAlteracao(const std::string& sql, const pg::Params& params);
+};
+
+}  // namespace korvane
