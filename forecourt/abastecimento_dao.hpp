@@ -15,6 +15,8 @@
 
 namespace korvane {
 
+class TConfigPistaPDV;
+
 using ListaAbastecimentos = std::vector<std::unique_ptr<TAbastecimento>>;
 
 class TAbastecimentoDao : public TGenericDAO<TAbastecimento> {
@@ -82,6 +84,35 @@ class TAbastecimentoDao : public TGenericDAO<TAbastecimento> {
   // Every column of the pending, free fuelings, newest first.
   pg::Result AbastecimentosBaixaAutomatica();
   ListaAbastecimentos ConsultarAbastecimentosBaixaAutomatica();
+  // ------------------------------------------------ issuing and checks
+
+  // Pending fuelings ready to be issued at the point of sale, with product,
+  // attendant, plate and voucher columns. pPDV, pFuncionario and
+  // pConfigPista do not enter the selection. psOrdem is a complete ordering
+  // clause of column names only; anything else is refused.
+  pg::Result ConsultarAbastecimentosAEmitir(const std::string& pAbt_cd_bico, std::int32_t pPDV,
+                                            std::int32_t pFuncionario, const TConfigPistaPDV* pConfigPista,
+                                            std::int32_t piLimite, const std::string& psOrdem,
+                                            bool pbDesconsiderarPrePago, bool pbConsiderarApenasPrePago,
+                                            std::int32_t piControle);
+  // Some pending fueling of the attendant (also without attendant when
+  // pFiltraAbastecimentoVazio) in a till older than the piCaixasPermitidos
+  // newest tills of the point of sale, when piCaixasPermitidos > 0.
+  bool PossuiAbastecimentosPendentes(const std::string& psFuncionario, const std::string& sPdv,
+                                     bool pFiltraAbastecimentoVazio, std::int32_t piCaixasPermitidos);
+  // DATA + HORA at the database's offset, "YYYY-MM-DDTHH:MM:SS+HH:00"; empty when none.
+  std::string consultaDataHoraISO(std::int32_t pId);
+  // Earliest moment of the listed fuelings (keys separated by commas) in UTC,
+  // "YYYY-MM-DDTHH:MM:SS.mmmZ"; empty when none exists or a key is not a number.
+  std::string MenorDataHoraISO8601(const std::string& pAbastecimento);
+  // "vei_cd_bico" and "vei_cd_tanque": the idq of the fueling's nozzle and tank.
+  pg::Result GetBicoETanqueAbastecimento(std::int32_t Abastecimento);
+  // The fueling has a customer and was sold at a price other than the registered one.
+  bool PrecoEspecialAplicadoPorCartao(std::int32_t pIdAbastecimento);
+  // The card has a price for the product with a term, for all transactions
+  // ("T") or the given type; psCliente does not enter the selection.
+  bool PossuiPrecoEspecialCartao(const std::string& psCartao, const std::string& psProduto,
+                                 const std::string& psCliente, const std::string& psTipoCartao);
 };
 
 }  // namespace korvane

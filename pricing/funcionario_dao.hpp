@@ -45,6 +45,29 @@ class TFuncionarioDao : public TGenericDAO<TFuncionario> {
   // May the employee use the term (prazos.codpra)? Always, when no term is
   // linked to the employee in funcionario_prazo; else only a linked one.
   bool VerificaPrazo(const std::string& pMatricula, const std::string& pCodigoPrazo);
+
+  // By CPF, stored masked or as bare digits, whichever form the argument
+  // has; an empty record (code 0) when none matches or the CPF is blank.
+  std::unique_ptr<TFuncionario> ReadPorCPF(const std::string& pCpf);
+  // By exact name; an empty record when none.
+  std::unique_ptr<TFuncionario> ReadPorNome(const std::string& pNome);
+  // By safe reference, compared trimmed and upper-cased; an empty record
+  // when none matches or the reference is blank.
+  std::unique_ptr<TFuncionario> ReadReferenciaCofre(const std::string& pRefCofre);
+  // By tag code (fun_ds_cod_sou_tag); an empty record when none matches or
+  // the code is blank.
+  std::unique_ptr<TFuncionario> ConsultarSouTag(const std::string& pCodigo);
+
+  // Name of the waiter of a restaurant table; empty when none.
+  std::string getNomeFuncioanrioMesa(std::int32_t pMesa);
+  // The table's own reference (referencia_mesa); empty when none.
+  std::string getNomeMesa(std::int32_t pMesa);
+
+  // Active employees: fun_cd_funcionario, fun_ds_referencia,
+  // fun_ds_funcionario, by registration.
+  pg::Result Consultar();
+  // Active employees: NOME, MATR, fun_cd_funcionario (IDQ), by name.
+  pg::Result ListaFuncionario();
 };
 
 }  // namespace korvane

@@ -995,6 +995,17 @@ CREATE TABLE IF NOT EXISTS abastecimento_pre_pago (
   CONSTRAINT abastecimento_pre_pago_pkey PRIMARY KEY (abp_cd_abastecimento_pre_pago)
 );
 
+-- Partner loyalty transactions, matched to a fueling by value, register and date.
+CREATE TABLE IF NOT EXISTS transacao_fidelidade_parceiro (
+  tfp_cd_transacao serial NOT NULL,
+  tfp_vl_total numeric(18,2),
+  tfp_cd_reg_automacao integer,
+  tfp_dt_abastecimento date,
+  tfp_ds_voucher varchar(50),
+  tfp_vl_desconto numeric(18,2),
+  CONSTRAINT transacao_fidelidade_parceiro_pkey PRIMARY KEY (tfp_cd_transacao)
+);
+
 -- Calibration cards: fuelings made with them are pump checks.
 CREATE TABLE IF NOT EXISTS cartao_afericao (
   cid_ds_codigo varchar(20)
