@@ -610,13 +610,17 @@ CREATE TABLE IF NOT EXISTS prazos (
   codpra varchar(3),
   nompra varchar(40),
   pradias integer,
-  tpprazo varchar(20)
+  tpprazo varchar(20),
+  pra_cd_qtd_parcelas integer,
+  pra_fl_tipo_recebimento varchar(1),
+  pra_fl_ativo char(1) DEFAULT 'S'
 );
 
 -- Payment terms of each customer.
 CREATE TABLE IF NOT EXISTS clientes_prazo (
   cliente varchar(6),
-  codpra varchar(3)
+  codpra varchar(3),
+  clp_fl_padrao char(1) DEFAULT 'N'
 );
 
 -- Products a customer may buy (no rows: every product).
