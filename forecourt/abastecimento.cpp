@@ -17,6 +17,11 @@ void TAbastecimento::SetBico(std::unique_ptr<TBico> pBico) {
   abt_ds_cod_virgula_bico = FBico->bic_ds_cod_virgula;
 }
 
+void TAbastecimento::SetCaixa(std::unique_ptr<TCaixa> pCaixa) {
+  FCaixa = std::move(pCaixa);
+  if (FCaixa) abt_ds_turno = FCaixa->cai_ds_turno;
+}
+
 std::string TAbastecimento::abt_ds_placa_formatada() const {
   if (abt_ds_placa.size() != 7) return abt_ds_placa;
   return abt_ds_placa.substr(0, 3) + "-" + abt_ds_placa.substr(3);

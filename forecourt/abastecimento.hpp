@@ -8,6 +8,7 @@
 
 #include "data/entidade.hpp"
 #include "forecourt/bico.hpp"
+#include "pos/caixa.hpp"
 #include "platform/pg_connection.hpp"
 
 namespace korvane {
@@ -105,16 +106,42 @@ class TAbastecimento : public Entidade<TAbastecimento> {
   // A 7-character plate as "AAA-9999"; any other plate unchanged.
   std::string abt_ds_placa_formatada() const;
 
+  // The till that receives the fueling (owned). Setting it copies its shift
+  // into abt_ds_turno.
+  TCaixa* Caixa() { return FCaixa.get(); }
+  const TCaixa* Caixa() const { return FCaixa.get(); }
+  void SetCaixa(std::unique_ptr<TCaixa> pCaixa);
+
   // Links the running preset of the nozzle to this stored fueling and takes its attendant when it has none.
   void FinalizaPreset(pg::Connection& pConexao);
+
+  // ------------------------------------------------------------ completion
+  // Completes a fueling the controller reported (nozzle, attendant, customer,
+  // vehicle, plate, prices, till, discontinuity, totalizers, litres). Reads
+  // only.
+  void PreencheAbastecimento(pg::Connection& pConexao, bool pbDesconsiderarConcentrador = false);
+  bool LerDadosCartoes(pg::Connection& pConexao, bool pbForcarLeituraCartao2 = true);
+  void LeituraPlaca(pg::Connection& pConexao);
+
+  // ------------------------------------------------------------ validation
+  // True: store it (accepted, or rejected with IMPRIMIU "X"). False: do not
+  // store it; tipoInconsistencia tells why. Runs inside the caller's
+  // transaction; a missing open till requests a restart (PedidoReinicio).
+  bool Valida(pg::Connection& pConexao, bool pEncerranteFiscal, bool pAceitaAbastecimentoValorZerado,
+              std::int32_t con_cd_limite_descontinuidade);
+
+  // ------------------------------------------------------ totalizer jumps
+  void VerificaSaltoEncerrantes(pg::Connection& pConexao, double pEncAnterior,
+                                std::int32_t con_cd_limite_descontinuidade);
+  void GravaAbastecimentoSaldo(pg::Connection& pConexao, const std::string& pCodCb, double pPrecoUnitario,
+                               double pEncerrante, double pDiferenca);
+  std::int32_t DescontinuidadeEncerrante(pg::Connection& pConexao, double pEncerranteAnterior);
 
   static const Mapeamento& Mapear();
 
  private:
   std::unique_ptr<TBico> FBico;
-  // The till that receives the fueling (Caixa) joins the record, owned and
-  // after the nozzle, with the till entity; its setter copies the till's
-  // shift into abt_ds_turno.
+  std::unique_ptr<TCaixa> FCaixa;
 };
 
 }  // namespace korvane

@@ -1,0 +1,190 @@
+// Completion of a fueling the controller reported: everything it needs from
+// the database before validation. Only reads; every data-access object lives
+// on the caller's connection for the one lookup and is freed on the way out,
+// also when a read fails.
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/data_hora.hpp"
+#include "core/log.hpp"
+#include "core/numeros.hpp"
+#include "core/textos.hpp"
+#include "forecourt/abastecimento.hpp"
+#include "forecourt/bico_dao.hpp"
+#include "forecourt/descontinuidade_dao.hpp"
+#include "forecourt/leitura_placa_dao.hpp"
+#include "pos/caixa_dao.hpp"
+#include "pos/pdv_dao.hpp"
+#include "pricing/cartao_preco_dao.hpp"
+#include "pricing/cliente_dao.hpp"
+#include "pricing/cliente_veiculo_dao.hpp"
+#include "pricing/funcionario_dao.hpp"
+#include "pricing/produto_dao.hpp"
+
+namespace korvane {
+namespace {
+
+// Minutes a camera reading stays good for a fueling without a plate.
+constexpr int kMinutosLeituraPlaca = 15;
+
+// The 16-character codes that controllers report for "no card".
+constexpr std::string_view kSemCartaoF = "FFFFFFFFFFFFFFFF";
+constexpr std::string_view kSemCartaoZero = "0000000000000000";
+
+// Up to `quantidade` characters from the 1-based position `inicio`; empty
+// past the end, so a short card code never fails.
+std::string Copia(const std::string& texto, std::size_t inicio, std::size_t quantidade) {
+  if (inicio == 0 || inicio > texto.size()) return {};
+  return texto.substr(inicio - 1, quantidade);
+}
+
+bool ComecaSemCaixa(const std::string& texto, std::string_view prefixo) {
+  if (texto.size() < prefixo.size()) return false;
+  return std::equal(prefixo.begin(), prefixo.end(), texto.begin(), [](char a, char b) {
+    return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+  });
+}
+
+bool CartaoAusente(const std::string& cartao) { return cartao == kSemCartaoF || cartao == kSemCartaoZero; }
+
+// The controller's fiscal-totalizer option. The controller record and its
+// data access live with the drivers, which build on this library, so the
+// one column is read here; an unknown controller has the option off.
+bool EncerranteFiscalDoConcentrador(pg::Connection& pConexao, std::int32_t pConcentrador) {
+  const pg::Result r = pConexao.Execute(
+      "SELECT con_bl_encerrante_fiscal FROM concentrador WHERE con_cd_concentrador = $1", {pConcentrador});
+  return r.Rows() > 0 && !r.IsNull(0, 0) && r.Text(0, 0) == "t";
+}
+
+}  // namespace
+
+void TAbastecimento::PreencheAbastecimento(pg::Connection& pConexao, bool pbDesconsiderarConcentrador) {
+  EscreveLog("PreencheAbastecimento");
+  abt_ts_abastecimento = TDateTime::Agora();
+
+  const bool encerranteFiscal = EncerranteFiscalDoConcentrador(pConexao, abt_cd_concentrador);
+
+  {
+    TBicoDao bicoDao(pConexao);
+    SetBico(pbDesconsiderarConcentrador ? bicoDao.Read(Variante(abt_cd_bico))
+                                        : bicoDao.ReadCodCb(abt_ds_codigo_cbc, abt_cd_concentrador));
+  }
+  // No nozzle has that code: validation gives the verdict.
+  if (Bico()->bic_ds_referencia.empty()) return;
+  const TBico& bico = *Bico();
+
+  LerDadosCartoes(pConexao, true);
+  LeituraPlaca(pConexao);
+
+  {
+    TProdutoDao produtoDao(pConexao);
+    const std::unique_ptr<TProduto> produto = produtoDao.ReadReferencia(bico.bic_ds_produto_referencia);
+    abt_fl_tabela_preco = bico.bic_fl_tabela_preco;
+    abt_vl_preco_venda_a = produto->pun_vl_preco_venda;
+    abt_vl_preco_venda_b = produto->pun_vl_tabela_preco;
+    abt_vl_preco_venda_c = produto->pun_vl_preco_venda_c;
+    if (bico.bic_fl_tabela_preco == "C")
+      abt_vl_preco_cadastro = abt_vl_preco_venda_c;
+    else if (bico.bic_fl_tabela_preco == "B")
+      abt_vl_preco_cadastro = abt_vl_preco_venda_b;
+    else
+      abt_vl_preco_cadastro = abt_vl_preco_venda_a;
+    if (abt_vl_preco_unitario <= 0) abt_vl_preco_unitario = abt_vl_preco_cadastro;
+    abt_fl_tipo_combustivel = produto->prl_fl_tipo;
+  }
+
+  {
+    TPdvDao pdvDao(pConexao);
+    const std::unique_ptr<TPdv> pdv = pdvDao.ReadReferencia(bico.pdv_ds_referencia);
+    TCaixaDao caixaDao(pConexao);
+    SetCaixa(caixaDao.getCaixaAberto(pdv->pdv_cd_pdv));
+    // The point of sale has no open till: the forecourt's newest one takes it.
+    if (Caixa()->cai_ds_turno.empty()) SetCaixa(caixaDao.getUltimoCaixaAbertoDePista());
+  }
+
+  {
+    TDescontinuidadeDao descontinuidadeDao(pConexao);
+    abt_cd_descontinuidade = descontinuidadeDao.GetMaxDescontinuidadeBico(bico.bic_ds_referencia);
+  }
+
+  abt_dt_fiscal = TDateTime::Agora();
+
+  abt_vl_encerrante_automacao = bico.getEncerranteComMultiplicador(abt_vl_encerrante_automacao);
+  abt_vl_encerrante_final = abt_vl_encerrante_automacao;
+  abt_vl_volume_abastecido = CalculaLitros(abt_vl_abastecimento, abt_vl_preco_unitario);
+  if (encerranteFiscal && bico.bic_vl_encerrante_fiscal > 0)
+    abt_vl_encerrante_final = bico.bic_vl_encerrante_fiscal + abt_vl_volume_abastecido;
+  abt_vl_encerrante_inicial = abt_vl_encerrante_final - abt_vl_volume_abastecido;
+
+  // A controller that gives no time reports midnight.
+  if (abt_tm_abastecimento.Zero()) abt_tm_abastecimento = TTime(TDateTime::De(1899, 12, 30, 0, 1, 0));
+}
+
+bool TAbastecimento::LerDadosCartoes(pg::Connection& pConexao, bool pbForcarLeituraCartao2) {
+  if (!abt_ds_cartao_1.empty()) {
+    TFuncionarioDao funcionarioDao(pConexao);
+    abt_cd_funcionario = funcionarioDao.ReadIdentifid(abt_ds_cartao_1)->fun_ds_referencia;
+  }
+
+  const auto tomaVeiculo = [this](const TClienteVeiculo& veiculo) {
+    abt_cd_cliente = veiculo.clv_ds_referencia_cliente;
+    abt_cd_veiculo = veiculo.clv_cd_cliente_veiculo;
+    abt_ds_placa = veiculo.clv_ds_placa;
+  };
+  // Without the forced read only an absent card 2 gives way to the card-price card.
+  const auto cartao2Liberado = [&] { return pbForcarLeituraCartao2 || CartaoAusente(abt_ds_cartao_2); };
+
+  if (!Trim(abt_ds_cartao_2).empty() && cartao2Liberado()) {
+    const std::string& cartao2 = abt_ds_cartao_2;
+    if (ComecaSemCaixa(cartao2, "CC") || ComecaSemCaixa(cartao2, "FF00") || ComecaSemCaixa(cartao2, "AA00")) {
+      EscreveLog("Dados Informados TWC:" + cartao2);
+      const std::string tipo = cartao2.substr(0, 2);
+      if (tipo == "CC" || tipo == "FF") {
+        const std::string documento = tipo == "CC" ? Copia(cartao2, 3, 14) : Copia(cartao2, 6, 11);
+        TClienteBeanDao clienteDao(pConexao);
+        const std::unique_ptr<TClienteBean> cliente = clienteDao.RetornaObjClienteCgcCpf(FormataCpfCnpj(documento));
+        if (cliente->cli_cd_cliente > 0) abt_cd_cliente = cliente->cli_codigo;
+      } else {
+        std::string placa = Copia(cartao2, 9, 8);
+        placa.erase(std::remove(placa.begin(), placa.end(), '-'), placa.end());
+        abt_ds_placa = placa;
+        TClienteVeiculoDao veiculoDao(pConexao);
+        const std::unique_ptr<TClienteVeiculo> veiculo = veiculoDao.ReadPorPlaca(placa);
+        if (veiculo->clv_cd_cliente_veiculo > 0) tomaVeiculo(*veiculo);
+      }
+    }
+    TClienteVeiculoDao veiculoDao(pConexao);
+    const std::unique_ptr<TClienteVeiculo> veiculo = veiculoDao.readPorCartao(cartao2);
+    if (veiculo->clv_cd_cliente_veiculo > 0) tomaVeiculo(*veiculo);
+  }
+
+  {
+    TCartaoPrecoDao cartaoPrecoDao(pConexao);
+    abt_ds_cartao_preco =
+        cartaoPrecoDao.getCartaoPrecoProcessoAberto(abt_ds_codigo_cbc, abt_vl_preco_unitario, abt_cd_concentrador);
+  }
+
+  if (!Trim(abt_ds_cartao_preco).empty() && cartao2Liberado()) {
+    TClienteVeiculoDao veiculoDao(pConexao);
+    const std::unique_ptr<TClienteVeiculo> veiculo = veiculoDao.readPorCartao(abt_ds_cartao_preco);
+    if (veiculo->clv_cd_cliente_veiculo > 0) {
+      tomaVeiculo(*veiculo);
+      abt_ds_cartao_2 = abt_ds_cartao_preco;
+    }
+  }
+  return true;
+}
+
+void TAbastecimento::LeituraPlaca(pg::Connection& pConexao) {
+  if (!abt_ds_placa.empty()) return;
+  TLeituraPlacaDao leituraDao(pConexao);
+  const std::unique_ptr<TLeituraPlaca> leitura =
+      leituraDao.consultarUltimaPlacaPorBico(abt_cd_bico, kMinutosLeituraPlaca);
+  abt_cd_leitura_placa = leitura->lpl_cd_leitura_placa;
+  abt_ds_placa = leitura->lpl_ds_placa;
+}
+
+}  // namespace korvane
