@@ -45,6 +45,12 @@ Connection::Connection(ConnectionSettings settings)
 
 Connection::~Connection() = default;
 
+std::unique_ptr<Connection> Connection::OpenNew(ConnectionSettings settings) {
+  auto connection = std::make_unique<Connection>(std::move(settings));
+  connection->Open();
+  return connection;
+}
+
 void Connection::Open() {
   Close();
   const char* keywords[] = {"host",     "port",           "dbname",          "user",

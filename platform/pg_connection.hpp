@@ -46,6 +46,8 @@ class Connection {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
+  // A new connection, already open.
+  static std::unique_ptr<Connection> OpenNew(ConnectionSettings settings);
   // Opens the session; throws pg::Error with the server's message.
   void Open();
   bool IsOpen() const;

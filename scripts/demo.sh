@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # The main job on a local default: a throwaway PostgreSQL holding the station
-# database "posto" (the suite's tables and a small sample station), a
-# simulated Companytec controller on loopback TCP, a station folder under a
-# temporary KORVANE_HOME, and the service run for a few seconds: it brings the
-# structure up to date, records its run, connects the controller, binds it to
-# this machine and stamps its readings. Then the log and the rows are shown.
-# Usage: scripts/demo.sh [seconds the service runs, default 6]
+# database "posto" (the suite's tables and the small sample station), a
+# simulated Companytec controller on loopback TCP with a few finished
+# fuelings in its memory, and the service run until it has stored them all,
+# each sealed. Then the stored fuelings are shown.
+# Usage: scripts/demo.sh [seconds to wait for the fuelings, default 90]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-segundos=${1:-6}
+prazo=${1:-90}
 
 scripts/install-deps.sh
 
@@ -20,7 +19,9 @@ source scripts/pg-cluster.sh
 KORVANE_HOME=$(mktemp -d /tmp/korvane-demo-XXXXXX)
 export KORVANE_HOME
 simulador_pid=""
+servico=""
 cleanup() {
+  [ -n "$servico" ] && kill "$servico" 2>/dev/null || true
   [ -n "$simulador_pid" ] && kill "$simulador_pid" 2>/dev/null || true
   pg_cluster_stop
   rm -rf "$KORVANE_HOME"
@@ -28,9 +29,11 @@ cleanup() {
 trap cleanup EXIT
 pg_cluster_start
 "$PG_CLUSTER_BIN/createdb" posto
-psql -q -v ON_ERROR_STOP=1 -d posto -f data/schema/estacao.sql >/dev/null 2>&1
-psql -q -v ON_ERROR_STOP=1 -d posto -f data/schema/estacao_exemplo.sql >/dev/null 2>&1
+psql -q -v ON_ERROR_STOP=1 -d posto -f data/schema/estacao.sql >/dev/null
+psql -q -v ON_ERROR_STOP=1 -d posto -f data/schema/estacao_exemplo.sql >/dev/null
 
+# The integrity seal needs a 52-character key; this one is for the demo only
+# and must never be used at a station.
 mkdir -p "$KORVANE_HOME/Conf"
 cat > "$KORVANE_HOME/Conf/PDVService.ini" <<INI
 [BANCO DE DADOS]
@@ -38,31 +41,67 @@ IP=$PGHOST
 PORTA=$PGPORT
 NOME_BASE=posto
 USUARIO=postgres
+
+[INTEGRIDADE]
+CHAVE=DemoSomenteNaoUsarEmPostoDemoSomenteNaoUsarEmPosto00
 INI
+
+# The controller: the sample station's prices on its nozzles, and four
+# finished fuelings waiting in its memory.
+cat > "$KORVANE_HOME/simulador.script" <<'SCRIPT'
+bico 04 preco=5,899 preco1=5,899 preco2=5,899
+bico 05 preco=5,899 preco1=5,899 preco2=5,899
+bico 06 preco=6,099 preco1=6,099 preco2=6,099
+abastecimento 04 20,5 5,899
+abastecimento 05 12,75 5,899
+abastecimento 06 40 6,099
+abastecimento 04 7,321 5,899
+SCRIPT
+esperados=$(grep -c '^abastecimento' "$KORVANE_HOME/simulador.script")
 
 # The sample controller listens where the simulator does.
 porta=$(pg_cluster_free_port)
 psql -q -d posto -c "UPDATE concentrador SET con_cd_porta_tcp = $porta" >/dev/null
 "$build/tools/companytec_simulador/companytec-simulador" --tcp "$porta" --bicos 04,05,06 \
-  > "$KORVANE_HOME/simulador.txt" 2>&1 &
+  --script "$KORVANE_HOME/simulador.script" </dev/null > "$KORVANE_HOME/simulador.txt" 2>&1 &
 simulador_pid=$!
 for _ in $(seq 50); do grep -q pronto "$KORVANE_HOME/simulador.txt" 2>/dev/null && break; sleep 0.1; done
-echo "== simulated controller on 127.0.0.1:$porta"
+if ! grep -q pronto "$KORVANE_HOME/simulador.txt" || grep -q -- '-> erro' "$KORVANE_HOME/simulador.txt"; then
+  echo "== the simulated controller did not start as scripted:"; cat "$KORVANE_HOME/simulador.txt"; exit 1
+fi
+echo "== simulated controller on 127.0.0.1:$porta with $esperados fuelings in its memory"
 
-echo "== lumaDockLeituraAutomacao as a service for ${segundos}s (KORVANE_HOME=$KORVANE_HOME)"
+echo "== lumaDockLeituraAutomacao as a service until they are stored (at most ${prazo}s)"
 "$build/service/lumaDockLeituraAutomacao" &
 servico=$!
-sleep "$segundos"
-kill -TERM "$servico"
+gravados=0
+for _ in $(seq $((prazo * 2))); do
+  gravados=$(psql -At -d posto -c "select count(*) from abastecimentos")
+  [ "$gravados" -ge "$esperados" ] && break
+  kill -0 "$servico" 2>/dev/null || break
+  sleep 0.5
+done
 status=0
-wait "$servico" || status=$?
-echo "== exit status $status; log:"
-tr -d '\r' < "$KORVANE_HOME"/LOG/lumaDockLeituraAutomacao/lumaDockLeituraAutomacao.log \
-  | grep -v "^.\{24\}Script \(NAO \)\?executado" || true
-echo "== structure scripts recorded (ran / failed):"
-psql -At -d posto -c "select count(*) filter (where scr_ts_execucao is not null) || ' / ' || count(*) filter (where scr_ts_falha is not null) from sistema_script"
-echo "== run records:"
-psql -d posto -c "select sre_cd_registro, sre_ts_inicio, sre_ts_fim, sre_ds_app, sre_ds_versao from sistema_registro"
-echo "== controller:"
-psql -d posto -c "select con_cd_concentrador, con_ds_protocolo, con_cd_porta_tcp, con_ds_mac, con_ts_ultimaleitura from concentrador"
+if kill -0 "$servico" 2>/dev/null; then
+  kill -TERM "$servico"
+  wait "$servico" || status=$?
+else
+  wait "$servico" || status=$?
+  echo "== the service ended by itself"
+fi
+servico=""
+echo "== service exit status $status; $gravados of $esperados fuelings stored:"
+psql -d posto -c "
+  select a.controle as id, a.bomba as nozzle, a.codcb as code, a.litros as litres, a.total,
+         case when c.cri_ds_md5 ~ '^[0-9a-f]{32}$' then 'yes' else 'NO' end as seal,
+         coalesce(a.motivo_erro, '') as note
+    from abastecimentos a left join cripto c on c.cri_id_registro = a.controle
+   order by a.controle"
+
+if [ "$gravados" -lt "$esperados" ] || [ "$status" -ne 0 ]; then
+  echo "== last lines of the log:"
+  tr -d '\r' < "$KORVANE_HOME"/LOG/lumaDockLeituraAutomacao/lumaDockLeituraAutomacao.log \
+    | grep -v "^.\{24\}Script \(NAO \)\?executado" | tail -n 40 || true
+  [ "$status" -ne 0 ] || status=1
+fi
 exit "$status"

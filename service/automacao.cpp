@@ -127,6 +127,7 @@ void TAutomacao::ProcessoLeitura() {
     }
 
     // The steps of the cycle run here, in their order, as they are built.
+    lerAbastecimentos(concentrador);
 
     concentrador.con_ts_ultimaleitura = TDateTime::Agora();
     GravaLeitura(concentrador);

@@ -2,6 +2,7 @@
 // The reading cycle: walks the station's forecourt controllers once per pass,
 // talks to each through its driver and keeps the database in step with it.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/utils_db.hpp"
@@ -39,6 +40,18 @@ class TAutomacao {
   bool ValidarLimiteDescontinuidade(const TConcentrador& concentrador);
   // Writes the columns the cycle owns, never a whole row read earlier.
   void GravaLeitura(const TConcentrador& concentrador);
+
+  // Fueling step: takes over at most one finished fueling per turn. The
+  // controller's pointer and con_cd_ultimo_reg move only after the fueling's
+  // transaction committed; the restart cases throw PedidoReinicio with the
+  // transaction rolled back.
+  void lerAbastecimentos(TConcentrador& concentrador);
+  // True when the point of sale blocks the reading (directly, or by a
+  // forecourt till that is not of today while that check is on).
+  bool LeituraBloqueada(TConcentrador& concentrador);
+  // Sends the nozzles of the fueling's reader back to their normal price.
+  void voltarPrecoNormalCartao(TConcentrador& concentrador, const std::string& pCodigoConcentrador,
+                               const std::string& pCodigoCliente);
 
   std::unique_ptr<Conexao> vConexao_;
   std::unique_ptr<TBicoDao> vBicoDao_;

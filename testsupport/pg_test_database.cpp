@@ -53,15 +53,8 @@ PgTestDatabase::~PgTestDatabase() {
 std::unique_ptr<pg::Connection> PgTestDatabase::Connect() const { return Connect(name_); }
 
 std::unique_ptr<pg::Connection> PgTestDatabase::Connect(const std::string& database) const {
-  pg::ConnectionSettings settings;
-  settings.server = host_;
-  settings.port = port_;
-  settings.user = user_;
-  settings.database = database;
-  settings.applicationName = "korvane-tests";
-  auto connection = std::make_unique<pg::Connection>(settings);
-  connection->Open();
-  return connection;
+  return pg::Connection::OpenNew({.server = host_, .database = database, .port = port_, .user = user_,
+                                  .password = "", .applicationName = "korvane-tests"});
 }
 
 void PgTestDatabase::WriteConnectionIni(const TempKorvaneHome& home) const {

@@ -21,6 +21,7 @@
 #include "platform/paths.hpp"
 #include "testsupport/pg_test_database.hpp"
 #include "testsupport/temp_korvane_home.hpp"
+#include "testsupport/log_teste.hpp"
 
 namespace korvane {
 namespace {
@@ -39,13 +40,6 @@ std::vector<std::string> LogMessages() {
     out.push_back(line.size() > 24 ? line.substr(24) : line);
   }
   return out;
-}
-
-std::string LogText() {
-  std::ifstream in(CaminhoArquivoLog(), std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 int CountStartingWith(const std::vector<std::string>& lines, const std::string& prefix) {
@@ -208,7 +202,7 @@ TEST_F(UtilsDbTest, PasswordNeverReachesTheLog) {
   ASSERT_TRUE(c->IsOpen());
   EXPECT_EQ(GetParametroConexao(*c, "Password"), "SegredoXyz9");
   UtilsDB::ExecutarSqlDireto("SELECT $1, $2", *c, true, {pg::Value::Secret("SegredoXyz9"), "ok"});
-  EXPECT_EQ(LogText().find("SegredoXyz9"), std::string::npos);
+  EXPECT_EQ(testing::TextoDoLog().find("SegredoXyz9"), std::string::npos);
   EXPECT_TRUE(HasLine(LogMessages(), "SELECT '***', 'ok'"));
 }
 

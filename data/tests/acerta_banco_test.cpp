@@ -18,6 +18,7 @@
 #include "testsupport/esquema_estacao.hpp"
 #include "testsupport/pg_test_database.hpp"
 #include "testsupport/temp_korvane_home.hpp"
+#include "testsupport/log_teste.hpp"
 
 namespace korvane {
 namespace {
@@ -75,13 +76,6 @@ std::string ConfiguracaoBanco(pg::Connection& c) {
   return Valor(c,
                "select array_to_string(setconfig, ',') from pg_db_role_setting s join pg_database d on d.oid = "
                "s.setdatabase where d.datname = current_database() and s.setrole = 0");
-}
-
-std::string TextoLog() {
-  std::ifstream in(CaminhoArquivoLog(), std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 void LimpaLog() {
@@ -254,7 +248,7 @@ TEST_F(AcertaBancoTest, EstacaoNovaRodaAsDuasListasEOMotor) {
   EXPECT_EQ(ConfiguracaoBanco(*c), "TimeZone=" + GetFusoHorario());
   EXPECT_EQ(Valor(*c, "select count(*) from sistema_script where scr_bl_origem_pdv"), "242");
 
-  const std::string log = TextoLog();
+  const std::string log = testing::TextoDoLog();
   EXPECT_TRUE(Contem(log, kServicoRodou));
   EXPECT_TRUE(Contem(log, kPdvRodou));
   // Point-of-sale entries are logged as they run, through the structure part.
@@ -293,7 +287,7 @@ TEST_F(AcertaBancoTest, ContadoresDecidemOQueRoda) {
     EXPECT_EQ(Valor(*conexao, "select idscriptpdv from empresa"), caso.pdvDepois);
     // No row was flagged, so the time zone is set even when no entry ran.
     EXPECT_EQ(ConfiguracaoBanco(*conexao), "TimeZone=" + GetFusoHorario());
-    const std::string log = TextoLog();
+    const std::string log = testing::TextoDoLog();
     EXPECT_EQ(Contem(log, kServicoRodou), caso.servicoRodou);
     EXPECT_EQ(Contem(log, kPdvRodou), caso.pdvRodou);
     // Only the point-of-sale list logs every statement it hands over.
@@ -328,7 +322,7 @@ TEST_F(AcertaBancoTest, LinhasMarcadasPulamAsListasMasNaoOsReparos) {
   EXPECT_EQ(Valor(*c, "select idscriptservicos from empresa"), "5");
   EXPECT_EQ(Valor(*c, "select idscriptpdv from empresa"), "7");
   EXPECT_EQ(ConfiguracaoBanco(*c), "<nenhuma>");
-  const std::string log = TextoLog();
+  const std::string log = testing::TextoDoLog();
   EXPECT_FALSE(Contem(log, kServicoRodou));
   EXPECT_FALSE(Contem(log, kPdvRodou));
   EXPECT_FALSE(Contem(log, "posicao livre"));
@@ -385,7 +379,7 @@ TEST_F(AcertaBancoTest, PreVendasAbertasHaDiasDemaisSaoCanceladas) {
     AcertaBanco(*c);
     EXPECT_EQ(Valor(*c, cabecalhos), caso.cabecalhos);
     EXPECT_EQ(Valor(*c, itens), caso.itens);
-    EXPECT_EQ(Contem(TextoLog(), "UPDATE movimento.prevenda set pve_fl_situacao = 'C' where pve_dt_venda <= "
+    EXPECT_EQ(Contem(testing::TextoDoLog(), "UPDATE movimento.prevenda set pve_fl_situacao = 'C' where pve_dt_venda <= "
                                  "(CURRENT_DATE - make_interval(days => 30)) and pve_fl_situacao <> 'C'"),
               caso.dias == 30);
   }
@@ -402,7 +396,7 @@ TEST_F(AcertaBancoTest, FalhaNumReparoTerminaOAcertoComErroNoLog) {
 
   EXPECT_NO_THROW(AcertaBanco(*c));
 
-  EXPECT_TRUE(Contem(TextoLog(), kErro + "relation \"pedido\" does not exist")) << TextoLog();
+  EXPECT_TRUE(Contem(testing::TextoDoLog(), kErro + "relation \"pedido\" does not exist")) << testing::TextoDoLog();
   // What follows the failing repair is skipped.
   EXPECT_EQ(Valor(*c, "select pve_fl_situacao from movimento.prevenda"), "A");
 }
@@ -466,7 +460,7 @@ TEST_F(AcertaBancoTest, ListasCriamAsTabelasDoServico) {
             "1 3");
   EXPECT_EQ(Valor(*c, "select length(uuid_generate_v4()::text)"), "36");
   // The repairs need the station's order table, which this database lacks.
-  EXPECT_TRUE(Contem(TextoLog(), kErro + "relation \"pedido\" does not exist"));
+  EXPECT_TRUE(Contem(testing::TextoDoLog(), kErro + "relation \"pedido\" does not exist"));
 }
 
 TEST_F(AcertaBancoTest, VersaoPdvDoBancoSemPontos) {

@@ -18,6 +18,7 @@
 #include "platform/paths.hpp"
 #include "testsupport/pg_test_database.hpp"
 #include "testsupport/temp_korvane_home.hpp"
+#include "testsupport/log_teste.hpp"
 
 namespace korvane {
 namespace {
@@ -45,13 +46,6 @@ std::string Colunas(pg::Connection& c, const std::string& tabela) {
                "select string_agg(column_name || ' ' || data_type, ', ' order by ordinal_position) "
                "from information_schema.columns where table_name = $1",
                {tabela});
-}
-
-std::string TextoLog() {
-  std::ifstream in(CaminhoArquivoLog(), std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 class SistemaScriptTest : public PgDatabaseTest {
@@ -220,7 +214,7 @@ TEST_F(SistemaScriptTest, BancoNovoRegistraCadaScriptDoServicoUmaVez) {
   EXPECT_EQ(Valor(*c, "select scr_ds_script from sistema_script where scr_cd_id = 5"), lista[5]);
   EXPECT_EQ(Valor(*c, "select (scr_ts_falha is not null)::text from sistema_script where scr_cd_id = 94"), "true");
 
-  const std::string log = TextoLog();
+  const std::string log = testing::TextoDoLog();
   EXPECT_NE(log.find(" --> AtualizaEstruturaBanco\r\n"), std::string::npos);
   EXPECT_NE(log.find(" Script executado: 1\r\n"), std::string::npos);
   EXPECT_NE(log.find(" Script NAO executado: 2 - " + lista[2] +
@@ -349,7 +343,7 @@ TEST_F(SistemaScriptTest, PassagemDeConsistenciaSoNoPdvComVersaoAntiga) {
   EXPECT_EQ(Valor(*c, "select scr_ds_falha from sistema_script where scr_cd_id = 1"),
             "relation \"t_b\" already exists");
   EXPECT_EQ(Valor(*c, "select (to_regclass('t_a2') is not null)::text"), "true");
-  const std::string log = TextoLog();
+  const std::string log = testing::TextoDoLog();
   EXPECT_NE(log.find(" Script inconsistente: 0 - CREATE TABLE t_a2 (a int)\r\n"), std::string::npos);
   EXPECT_NE(log.find(" Script inconsistente (nao encontrado): 1 - CREATE TABLE t_b (b int)\r\n"), std::string::npos);
   EXPECT_NE(log.find(" Script - VerificaInconsistencias - FIM\r\n"), std::string::npos);

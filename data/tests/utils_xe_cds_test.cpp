@@ -12,6 +12,7 @@
 #include "data/tests/entidades_teste.hpp"
 #include "data/utils_xe.hpp"
 #include "testsupport/temp_korvane_home.hpp"
+#include "testsupport/log_teste.hpp"
 
 namespace korvane::teste {
 namespace {
@@ -53,11 +54,6 @@ std::string Erro(const std::function<void()>& acao) {
     return e.what();
   }
   return "(sem exceção)";
-}
-
-std::string LogTexto() {
-  std::ifstream in(CaminhoArquivoLog(), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // A (integer), B (string), C (float), D (Boolean), E (date-time), F (date).
@@ -269,7 +265,7 @@ TEST(UtilsXeCds, JsonToCdsRegistraValorQueNaoCabe) {
   ASSERT_EQ(cds.RecordCount(), 3);
   cds.SetRecNo(2);
   EXPECT_TRUE(cds.FieldByName("ID").IsNull());
-  EXPECT_NE(LogTexto().find("ERRO->JsonToCds ID - abc: "), std::string::npos) << LogTexto();
+  EXPECT_NE(testing::TextoDoLog().find("ERRO->JsonToCds ID - abc: "), std::string::npos) << testing::TextoDoLog();
 
   // Clearing first replaces the records; the fields stay.
   UtilsXE::JsonToCds(cds, R"({"OBJ":{"ID":9}})", "OBJ", false, true);

@@ -17,6 +17,7 @@
 #include "drivers/companytec_util.hpp"
 #include "platform/clock.hpp"
 #include "testsupport/temp_korvane_home.hpp"
+#include "testsupport/log_teste.hpp"
 #include "tools/companytec_simulador/simulador_teste.hpp"
 
 namespace korvane {
@@ -26,13 +27,6 @@ using namespace std::chrono_literals;
 using testing::SimuladorCompanytecTeste;
 
 constexpr auto kLimite = 10s;  // only to notice a hang
-
-std::string LeLog() {
-  std::ifstream in(CaminhoArquivoLog(), std::ios::binary);
-  std::stringstream texto;
-  texto << in.rdbuf();
-  return texto.str();
-}
 
 std::string StatusEsperado() {
   // Nozzles 04 to 07 take status positions 1 to 4.
@@ -79,7 +73,7 @@ TEST_F(TransporteTest, TcpExchangeSendsTheFrameWaitsAndLogsBothWays) {
   EXPECT_EQ(esperas_, (std::vector<std::chrono::milliseconds>{400ms, 1100ms}));
   const auto quadros = simulador.Simulador().Quadros();
   EXPECT_EQ(quadros, (std::vector<std::string>{"(&S)", "(" + preset + ")"}));
-  const std::string log = LeLog();
+  const std::string log = testing::TextoDoLog();
   EXPECT_NE(log.find("Envio ->(&S)"), std::string::npos);
   EXPECT_NE(log.find("Retorno <-" + StatusEsperado()), std::string::npos);
 }
@@ -93,7 +87,7 @@ TEST_F(TransporteTest, UnwrappedAndCbc04LogForms) {
   ASSERT_TRUE(canal.Conectar(TEquipamentoProtocolo::TCP, simulador.PortaTexto(), "127.0.0.1"));
   EXPECT_EQ(canal.EnviarComando("&I", 500, true), "(I)");
   EXPECT_EQ(canal.EnviarComando("(&I)", 500, false), "(I)");
-  const std::string log = LeLog();
+  const std::string log = testing::TextoDoLog();
   EXPECT_NE(log.find("Envio ->&I\r\n"), std::string::npos);
   EXPECT_NE(log.find("Envio ->(&I)\r\n"), std::string::npos);
 }
@@ -109,7 +103,7 @@ TEST_F(TransporteTest, LateTcpReplyIsNotTakenAsTheNextCommands) {
   ASSERT_TRUE(simulador.Simulador().EsperaRespostasEnviadas(1, kLimite));  // the late status is on the wire
 
   EXPECT_EQ(canal.EnviarComando("&I", 0, true), "(I)");
-  EXPECT_NE(LeLog().find("Descartados 51 caracteres de resposta atrasada"), std::string::npos);
+  EXPECT_NE(testing::TextoDoLog().find("Descartados 51 caracteres de resposta atrasada"), std::string::npos);
 }
 
 TEST_F(TransporteTest, GarbageIsReturnedAsReceivedAndTheLinkGoesOn) {
@@ -122,7 +116,7 @@ TEST_F(TransporteTest, GarbageIsReturnedAsReceivedAndTheLinkGoesOn) {
   EXPECT_EQ(lixo.find(')'), std::string::npos);
   EXPECT_FALSE(lixo.empty());
   // Control characters never reach the log as such.
-  const std::string log = LeLog();
+  const std::string log = testing::TextoDoLog();
   EXPECT_NE(log.find("Retorno <-(#1#&*"), std::string::npos);
   EXPECT_EQ(log.find('\x1b'), std::string::npos);
 
@@ -145,7 +139,7 @@ TEST_F(TransporteTest, LinkDroppedMidFrameGivesThePartAndReconnectsAtTheNextExch
 
   EXPECT_EQ(canal.EnviarComando("&S", 0, true), StatusEsperado());
   EXPECT_TRUE(canal.Conectado());
-  EXPECT_NE(LeLog().find("Reconectando em 127.0.0.1:" + simulador.PortaTexto()), std::string::npos);
+  EXPECT_NE(testing::TextoDoLog().find("Reconectando em 127.0.0.1:" + simulador.PortaTexto()), std::string::npos);
 }
 
 TEST_F(TransporteTest, SilentControllerGivesAnEmptyReply) {
@@ -154,7 +148,7 @@ TEST_F(TransporteTest, SilentControllerGivesAnEmptyReply) {
   ASSERT_TRUE(canal.Conectar(TEquipamentoProtocolo::TCP, simulador.PortaTexto(), "127.0.0.1"));
   simulador.Comando("mudo");
   EXPECT_EQ(canal.EnviarComando("&S", 0, true), "");
-  EXPECT_NE(LeLog().find("Retorno <-\r\n"), std::string::npos);
+  EXPECT_NE(testing::TextoDoLog().find("Retorno <-\r\n"), std::string::npos);
   EXPECT_EQ(canal.EnviarComando("&S", 0, true), StatusEsperado());
 }
 
@@ -167,7 +161,7 @@ TEST_F(TransporteTest, TcpConnectionFailuresAreLoggedAndFalse) {
   // An address nobody answers: refused, unreachable or timed out, never a hang.
   EXPECT_FALSE(canal.Conectar(TEquipamentoProtocolo::TCP, "2001", "192.0.2.1"));
   EXPECT_FALSE(canal.Conectar(TEquipamentoProtocolo::TCP, "2001", "nome-que-nao-existe.invalid"));
-  EXPECT_NE(LeLog().find("korvane::ErroConexaoTcp Erro: "), std::string::npos);
+  EXPECT_NE(testing::TextoDoLog().find("korvane::ErroConexaoTcp Erro: "), std::string::npos);
 
   // Nothing to talk to: an empty reply, no error.
   EXPECT_EQ(canal.EnviarComando("&S", 0, true), "");
@@ -196,7 +190,7 @@ TEST_F(TransporteTest, ClockIsSetWithDayHourAndMinute) {
   canal.AtualizaHoraConcentrador();
   EXPECT_EQ(simulador.Simulador().UltimoRelogio(), "141523");
   EXPECT_EQ(esperas_, std::vector<std::chrono::milliseconds>{1100ms});
-  EXPECT_NE(LeLog().find("AtualizaHoraConcentrador -> (H)"), std::string::npos);
+  EXPECT_NE(testing::TextoDoLog().find("AtualizaHoraConcentrador -> (H)"), std::string::npos);
 }
 
 TEST_F(TransporteTest, SimulatedFuelingRecordsPassTheRecordCheck) {
@@ -262,9 +256,9 @@ TEST_F(TransporteTest, MissingSerialPortIsFalseAndExchangesGiveNothing) {
   home_.WriteFile("dev/COM9", "not a terminal");
   EXPECT_FALSE(canal.Conectar(TEquipamentoProtocolo::Serial, "9", ""));
   EXPECT_FALSE(canal.Conectar(TEquipamentoProtocolo::Serial, "x", ""));
-  EXPECT_NE(LeLog().find("korvane::ErroPortaSerial Erro: "), std::string::npos);
+  EXPECT_NE(testing::TextoDoLog().find("korvane::ErroPortaSerial Erro: "), std::string::npos);
   EXPECT_EQ(canal.EnviarComando("&S", 300, true), "");
-  EXPECT_NE(LeLog().find("Porta serial nao esta aberta"), std::string::npos);
+  EXPECT_NE(testing::TextoDoLog().find("Porta serial nao esta aberta"), std::string::npos);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "core/log.hpp"
 #include "pos/tests/estacao_pos.hpp"
 #include "testsupport/temp_korvane_home.hpp"
+#include "testsupport/log_teste.hpp"
 
 namespace korvane {
 namespace {
@@ -24,13 +25,6 @@ namespace {
 const std::string kChave = testing::kChaveIntegridadeTeste;
 const std::string kOutraChave = "Zz9yXx8wVv7uTt6sRr5qPp4oNn3mLl2kKj1iIh0gGf9eEd8dCc7b";
 
-
-std::string ConteudoLog() {
-  std::ifstream in(CaminhoArquivoLog(), std::ios::binary);
-  std::stringstream conteudo;
-  conteudo << in.rdbuf();
-  return conteudo.str();
-}
 
 class CriptoTest : public teste::EstacaoPosTest {
  protected:
@@ -177,7 +171,7 @@ TEST_F(CriptoTest, TheKeyNeverReachesTheLog) {
   // A failing statement on the way must not carry it either.
   EXPECT_THROW(dao_->GravaSelo(controle + 1, *chave), std::runtime_error);
 
-  const std::string log = ConteudoLog();
+  const std::string log = testing::TextoDoLog();
   ASSERT_NE(log.find("SQL-INSERT: "), std::string::npos) << log;  // the writes were logged
   ASSERT_NE(log.find("SQL-UPDATE: "), std::string::npos) << log;
   EXPECT_NE(log.find(selo), std::string::npos) << log;

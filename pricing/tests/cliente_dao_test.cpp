@@ -18,6 +18,7 @@
 #include "testsupport/esquema_estacao.hpp"
 #include "testsupport/pg_test_database.hpp"
 #include "testsupport/temp_korvane_home.hpp"
+#include "testsupport/log_teste.hpp"
 
 namespace korvane::teste {
 namespace {
@@ -25,11 +26,6 @@ namespace {
 using korvane::testing::PgDatabaseTest;
 using korvane::testing::TempKorvaneHome;
 using Colunas = std::vector<std::pair<std::string, pg::Value>>;
-
-std::string LeLog() {
-  std::ifstream in(CaminhoArquivoLog(), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class ClienteDaoTest : public PgDatabaseTest {
  protected:
@@ -151,7 +147,7 @@ TEST_F(ClienteDaoTest, LeituraTrazALinhaInteiraPelosSetters) {
     EXPECT_EQ(c->cli_cd_inscricao_estadual, 0);
   }
   // Nothing here writes the statements to the log.
-  EXPECT_EQ(LeLog().find("clientes"), std::string::npos);
+  EXPECT_EQ(testing::TextoDoLog().find("clientes"), std::string::npos);
 }
 
 TEST_F(ClienteDaoTest, FlagsDaLinhaDecidemConsumidorFinalEFrota) {

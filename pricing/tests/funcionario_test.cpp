@@ -18,17 +18,13 @@
 #include "testsupport/esquema_estacao.hpp"
 #include "testsupport/pg_test_database.hpp"
 #include "testsupport/temp_korvane_home.hpp"
+#include "testsupport/log_teste.hpp"
 
 namespace korvane::teste {
 namespace {
 
 using korvane::testing::PgDatabaseTest;
 using korvane::testing::TempKorvaneHome;
-
-std::string LeLog() {
-  std::ifstream in(CaminhoArquivoLog(), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 struct Funcionario {
   std::string matr;
@@ -214,7 +210,7 @@ TEST_F(FuncionarioTest, SynchronisedEmployeeWritesBackOnlyItsCardDigest) {
   EXPECT_EQ(Coluna(idq, "cpf"), "123");
   EXPECT_EQ(Coluna(idq, "fun_ds_md5"), "novo ");
 
-  const std::string log = LeLog();
+  const std::string log = testing::TextoDoLog();
   EXPECT_NE(log.find("SQL-UPDATE: UPDATE funcionarios SET fun_ds_md5_cartao_idf = 'novo' WHERE idq = " +
                      std::to_string(idq)),
             std::string::npos)
@@ -285,7 +281,7 @@ TEST_F(FuncionarioTest, LoginComparesThePasswordExactlyAndNeverLogsIt) {
   }
 
   EscreveLog("fim do teste");  // the log exists, so the search below looks at a real file
-  const std::string log = LeLog();
+  const std::string log = testing::TextoDoLog();
   ASSERT_NE(log.find("fim do teste"), std::string::npos);
   for (const std::string senha : {"abc", "o'neil", "errada", "qualquer", "TFuncionario.fun_ds_senha", "'1'='1"}) {
     EXPECT_EQ(log.find(senha), std::string::npos) << senha;

@@ -13,17 +13,11 @@
 #include "testsupport/esquema_estacao.hpp"
 #include "testsupport/pg_test_database.hpp"
 #include "testsupport/temp_korvane_home.hpp"
+#include "testsupport/log_teste.hpp"
 #include "tools/companytec_simulador/simulador_teste.hpp"
 
 namespace korvane {
 namespace {
-
-std::string LeLog() {
-  std::ifstream in(CaminhoArquivoLog(), std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // A port nothing listens on: bound, then released.
 int PortaFechada() {
@@ -100,7 +94,7 @@ TEST_F(AutomacaoTest, SkipsControllersOfAnotherMachineAndWithoutDiscontinuityLim
   EXPECT_EQ(Coluna("SELECT count(*) FROM concentrador WHERE con_ts_ultimaleitura IS NOT NULL"), "0");
   EXPECT_FALSE(automacao.Concentradores()[0]->Conectado);
   EXPECT_FALSE(automacao.Concentradores()[1]->Conectado);
-  const std::string log = LeLog();
+  const std::string log = testing::TextoDoLog();
   EXPECT_NE(log.find("Servico ja instalado em outro PC - Mac atual:" + identidade_), std::string::npos);
   EXPECT_NE(log.find("Valor de Limite para descontinuidade esta igual a 0"), std::string::npos);
 }
@@ -114,14 +108,14 @@ TEST_F(AutomacaoTest, UnreachableControllerGetsFailedNozzlesAndConnectsInALaterC
   automacao.ProcessoLeitura();
   EXPECT_FALSE(automacao.Concentradores()[0]->Conectado);
   EXPECT_EQ(Coluna("SELECT string_agg(bic_fl_status, ',' ORDER BY codbom) FROM bombas"), "F,F");
-  EXPECT_NE(LeLog().find("Equipamento Nao Conectado"), std::string::npos);
+  EXPECT_NE(testing::TextoDoLog().find("Equipamento Nao Conectado"), std::string::npos);
 
   // The controller comes up (here: its row points at a running one).
   testing::SimuladorCompanytecTeste simulador;
   conexao_->Execute("UPDATE concentrador SET con_cd_porta_tcp = $1", {simulador.Porta()});
   automacao.ProcessoLeitura();
   EXPECT_TRUE(automacao.Concentradores()[0]->Conectado);
-  EXPECT_NE(LeLog().find("Equipamento Conectado"), std::string::npos);
+  EXPECT_NE(testing::TextoDoLog().find("Equipamento Conectado"), std::string::npos);
 }
 
 TEST_F(AutomacaoTest, TheOnlyControllerTakesTheNozzlesWithoutOne) {

@@ -79,8 +79,19 @@ std::string SimuladorCompanytec::Responde(std::string_view quadro) {
   return RespondeComando(quadro.substr(1, quadro.size() - 2));
 }
 
+void SimuladorCompanytec::DefineObservador(ObservadorQuadro observador) {
+  std::lock_guard trava(mutex_);
+  observador_ = std::move(observador);
+}
+
 Entrega SimuladorCompanytec::Processa(std::string_view quadro) {
   Entrega entrega;
+  ObservadorQuadro observador;
+  {
+    std::lock_guard trava(mutex_);
+    observador = observador_;
+  }
+  if (observador && !observador(std::string(quadro))) return entrega;
   entrega.resposta = Responde(quadro);
   std::lock_guard trava(mutex_);
   if (mudos_ > 0) {
@@ -266,9 +277,9 @@ std::string SimuladorCompanytec::Abastecimento(int layout) const {
     return ComChecksum("A2" + std::string(9, '0') + valores + Digitos(r.dia, 2) + Digitos(r.hora, 2) +
                        Digitos(r.minuto, 2) + Digitos(r.mes, 2) + Digitos(r.ano % 100, 2) + Digitos(r.registro, 6) +
                        Digitos(r.encerrante, 10) + std::string(16, '0') + Digitos(r.km, 8) + Cartao16(r.cartao1) +
-                       Cartao16(r.cartao2) + "00");
+                       Cartao16(r.cartao2) + r.integridade);
   const std::string comum = valores + Digitos(r.dia, 2) + Digitos(r.hora, 2) + Digitos(r.minuto, 2) +
-                            Digitos(r.mes, 2) + Digitos(r.registro, 4) + Digitos(r.encerrante, 10) + "00";
+                            Digitos(r.mes, 2) + Digitos(r.registro, 4) + Digitos(r.encerrante, 10) + r.integridade;
   if (layout == 6) return ComChecksum("A" + comum + Cartao16(r.cartao1));
   return ComChecksum(comum);
 }

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -39,6 +40,7 @@ struct RegistroSimulado {
   std::int64_t encerrante = 0;  // hundredths, after the fueling
   std::string cartao1, cartao2;
   std::int64_t km = 0;
+  std::string integridade = "00";  // the record's integrity flag; "00" is intact
 };
 
 struct CartaoSimulado {
@@ -67,6 +69,13 @@ class SimuladorCompanytec {
   // One control line ("abastecimento 04 10,5 5,49", "atraso 800", ...); the
   // answer starts with "ok" or "erro". "ajuda" lists them.
   std::string Executa(std::string_view linha);
+
+  // Sees every frame before it is answered, outside the lock, so it may run
+  // control lines that shape this very reply ("corta", "lixo") or act on the
+  // peer. Returning false drops the frame: no effect and no reply, as if it
+  // never arrived. An empty function removes the observer.
+  using ObservadorQuadro = std::function<bool(const std::string& quadro)>;
+  void DefineObservador(ObservadorQuadro observador);
 
   // Counters the links keep, so tests can wait for a reply to have left.
   void MarcaRespostaEnviada();
@@ -122,6 +131,7 @@ class SimuladorCompanytec {
   int mudos_ = 0;
   std::uint64_t recebidos_ = 0;
   std::uint64_t respostasEnviadas_ = 0;
+  ObservadorQuadro observador_;
 };
 
 }  // namespace korvane::simulador

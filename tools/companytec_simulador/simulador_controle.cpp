@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kAjuda =
     "ok comandos: bico <cod> [cv=3E] [preco=5,49] [preco1=] [preco2=] [encerrante=litros] | "
     "abastecimento <bico> <litros> <preco> [valor=] [data=dd/mm[/aaaa]] [hora=hh:mm] [duracao=s] "
-    "[cartao=] [cartao2=] [km=] [registro=] | levanta <bico> [valor] | solta <bico> | estado <bico> <letra> | "
+    "[cartao=] [cartao2=] [km=] [registro=] [integridade=00] | levanta <bico> [valor] | solta <bico> | estado <bico> <letra> | "
     "registro <n> | atraso <ms> | lixo [texto] | corta | mudo [n] | cartao le <cartao> <leitor> | "
     "cartao grava <cartao> [permissao] [controle] | cartao apaga <cartao> | modelo cbc06|cbc04 | mostra";
 
@@ -238,6 +238,9 @@ std::string SimuladorCompanytec::ExecutaAbastecimento(const std::vector<std::str
       const auto k = Inteiro(valor);
       if (!k || *k < 0) return "erro km inválido";
       r.km = *k;
+    } else if (chave == "integridade") {
+      if (valor.size() != 2) return "erro integridade: dois caracteres";
+      r.integridade = Maiusculas(valor);
     } else if (chave == "registro") {
       const auto n = Inteiro(valor);
       if (!n || *n < 0) return "erro registro inválido";

@@ -1,0 +1,193 @@
+// Faults on the road of a fueling, with the real program restarted as
+// systemd does: the program killed around the acknowledgement, the link
+// dropped or garbled, the database stopped. Once things are back every
+// fueling is stored exactly once, and the controller never heard an
+// acknowledgement of a fueling that was not committed.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "service/tests/estacao_ponta_a_ponta.hpp"
+
+namespace korvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kConfirmacao = "(&I)";
+constexpr const char* kLeitura = "(&A";
+
+bool EhLeitura(const std::string& quadro) { return quadro.rfind(kLeitura, 0) == 0; }
+
+// ---------------------------------------------------------------- SIGKILL
+
+// Where the program dies at the second fueling: while its record is read
+// (before any transaction), after the commit but before the increment
+// reaches the controller, or once the increment reached it.
+enum class Morte { NaLeitura, AntesDoIncremento, DepoisDoIncremento };
+
+class ProgramaMorto : public EstacaoPontaAPonta, public ::testing::WithParamInterface<Morte> {};
+
+TEST_P(ProgramaMorto, NoSegundoAbastecimentoNenhumSePerdeNemSeRepete) {
+  if (!MontaEstacao()) return;
+  Abastece("04 10 5,899");
+  Abastece("05 12 5,899");
+  Abastece("06 6 6,099");
+
+  // At the second fueling, once, the program dies; before the increment the
+  // controller never sees it.
+  auto morto = std::make_shared<std::atomic<bool>>(false);
+  const Morte morte = GetParam();
+  const std::string alvo = morte == Morte::NaLeitura ? kLeitura : kConfirmacao;
+  const bool descarta = morte == Morte::AntesDoIncremento;
+  DefineAcao([this, morto, alvo, descarta](const std::string& quadro) {
+    if (quadro.rfind(alvo, 0) != 0 || Controlador().Simulador().Ponteiro() != 1 || morto->exchange(true)) return true;
+    Programa().MataComSigkill();
+    return !descarta;
+  });
+  IniciaServico();
+  ASSERT_TRUE(EsperaTudoLido(3)) << Diagnostico();
+  ASSERT_TRUE(*morto);
+  ConfereCadaAbastecimentoUmaVez();
+  EXPECT_GE(Programa().Inicios(), 2);
+
+  // Killed between commit and increment, the fueling was read again by the
+  // next copy, which only moved the pointer.
+  int confirmacoesDoSegundo = 0;
+  for (const auto& c : Confirmacoes()) confirmacoesDoSegundo += c.indice == 1 ? 1 : 0;
+  EXPECT_EQ(confirmacoesDoSegundo, descarta ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(PontaAPonta, ProgramaMorto,
+                         ::testing::Values(Morte::NaLeitura, Morte::AntesDoIncremento, Morte::DepoisDoIncremento),
+                         [](const ::testing::TestParamInfo<Morte>& info) {
+                           switch (info.param) {
+                             case Morte::NaLeitura:
+                               return "NaLeitura";
+                             case Morte::AntesDoIncremento:
+                               return "AntesDoIncremento";
+                             case Morte::DepoisDoIncremento:
+                               break;
+                           }
+                           return "DepoisDoIncremento";
+                         });
+
+// ------------------------------------------------------------ the link
+
+struct FalhaLigacao {
+  const char* nome;
+  Ligacao ligacao;
+  const char* linha;   // control line that shapes the reply: "corta", "lixo" or "atraso <ms>"
+  const char* quadro;  // the frame whose reply it spoils
+};
+
+class LigacaoComFalha : public EstacaoPontaAPonta, public ::testing::WithParamInterface<FalhaLigacao> {};
+
+TEST_P(LigacaoComFalha, UmaRespostaEstragadaNaoPerdeNemRepeteAbastecimento) {
+  const FalhaLigacao& falha = GetParam();
+  if (!MontaEstacao(falha.ligacao)) return;
+  Abastece("04 10 5,899");
+  Abastece("05 12 5,899");
+  Abastece("04 4 5,899");
+
+  // Spoils the reply to the chosen frame at the second fueling, once.
+  // A delay holds for that one reply: the next frame takes it back.
+  auto feito = std::make_shared<std::atomic<bool>>(false);
+  auto atrasado = std::make_shared<std::atomic<bool>>(false);
+  const std::string alvo = falha.quadro;
+  const std::string linha = falha.linha;
+  DefineAcao([this, feito, atrasado, alvo, linha](const std::string& quadro) {
+    if (atrasado->exchange(false)) Comando("atraso 0");
+    if (quadro.rfind(alvo, 0) != 0 || Controlador().Simulador().Ponteiro() != 1 || feito->exchange(true)) return true;
+    Comando(linha);
+    if (linha.rfind("atraso", 0) == 0) *atrasado = true;
+    return true;
+  });
+  IniciaServico();
+  ASSERT_TRUE(EsperaTudoLido(3)) << Diagnostico();
+  ASSERT_TRUE(*feito);
+  ConfereCadaAbastecimentoUmaVez();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PontaAPonta, LigacaoComFalha,
+    ::testing::Values(FalhaLigacao{"TcpCaiNoMeioDoRegistro", Ligacao::Tcp, "corta", kLeitura},
+                      FalhaLigacao{"TcpCaiNoMeioDaConfirmacao", Ligacao::Tcp, "corta", kConfirmacao},
+                      FalhaLigacao{"TcpRegistroEmbaralhado", Ligacao::Tcp, "lixo", kLeitura},
+                      FalhaLigacao{"TcpConfirmacaoEmbaralhada", Ligacao::Tcp, "lixo", kConfirmacao},
+                      FalhaLigacao{"TcpRegistroAtrasado", Ligacao::Tcp, "atraso 1500", kLeitura},
+                      FalhaLigacao{"TcpConfirmacaoAtrasada", Ligacao::Tcp, "atraso 1500", kConfirmacao},
+                      FalhaLigacao{"PtyConfirmacaoAtrasada", Ligacao::Pty, "atraso 1500", kConfirmacao},
+                      FalhaLigacao{"PtyRegistroCortado", Ligacao::Pty, "corta", kLeitura},
+                      FalhaLigacao{"PtyRegistroEmbaralhado", Ligacao::Pty, "lixo", kLeitura}),
+    [](const ::testing::TestParamInfo<FalhaLigacao>& info) { return std::string(info.param.nome); });
+
+// -------------------------------------------------------- the database
+
+using BancoParado = EstacaoPontaAPonta;
+
+TEST_F(BancoParado, AbastecimentosEsperamOBancoVoltarEChegamUmaVez) {
+  if (!MontaEstacao(Ligacao::Tcp, Servidor::Privado)) return;
+  Abastece("04 10 5,899");
+  IniciaServico();
+  ASSERT_TRUE(EsperaTudoLido(1)) << Diagnostico();
+
+  ClusterPrivado().Para();
+  Abastece("05 12 5,899");
+  Abastece("04 4 5,899");
+  // The program meets the stopped server and ends; systemd starts it again,
+  // and again, while the server is away.
+  const int inicios = Programa().Inicios();
+  ASSERT_TRUE(Programa().EsperaInicios(inicios + 2, 120s)) << Diagnostico();
+  EXPECT_EQ(Controlador().Simulador().Ponteiro(), 1u);
+
+  ClusterPrivado().Inicia();
+  ASSERT_TRUE(EsperaTudoLido(3)) << Diagnostico();
+  ConfereCadaAbastecimentoUmaVez();
+}
+
+TEST_F(BancoParado, OBancoCaiEnquantoUmAbastecimentoELidoENadaSeConfirmaSemCommit) {
+  if (!MontaEstacao(Ligacao::Tcp, Servidor::Privado)) return;
+  Abastece("04 10 5,899");
+  Abastece("05 12 5,899");
+  Abastece("04 4 5,899");
+
+  // The server goes down while the second fueling is read (on another
+  // thread: the reply must not wait for it), and comes back later.
+  struct Pedido {
+    std::mutex mutex;
+    std::condition_variable chegou;
+    bool parar = false;
+  };
+  auto pedido = std::make_shared<Pedido>();
+  DefineAcao([this, pedido](const std::string& quadro) {
+    if (EhLeitura(quadro) && Controlador().Simulador().Ponteiro() == 1) {
+      std::lock_guard trava(pedido->mutex);
+      pedido->parar = true;
+      pedido->chegou.notify_all();
+    }
+    return true;
+  });
+  IniciaServico();
+  {
+    std::unique_lock trava(pedido->mutex);
+    ASSERT_TRUE(pedido->chegou.wait_for(trava, 120s, [&] { return pedido->parar; })) << Diagnostico();
+  }
+  DefineAcao({});
+  ClusterPrivado().Para();
+  const int inicios = Programa().Inicios();
+  ASSERT_TRUE(Programa().EsperaInicios(inicios + 1, 120s)) << Diagnostico();
+  ClusterPrivado().Inicia();
+
+  ASSERT_TRUE(EsperaTudoLido(3)) << Diagnostico();
+  // An acknowledgement sent while the server was down cannot be checked at
+  // that moment; its fueling is then found stored once at the end.
+  ConfereCadaAbastecimentoUmaVez(false);
+}
+
+}  // namespace
+}  // namespace korvane
