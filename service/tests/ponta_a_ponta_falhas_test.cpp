@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <thread>
 
 #include "service/tests/estacao_ponta_a_ponta.hpp"
@@ -84,6 +85,8 @@ struct FalhaLigacao {
   const char* linha;   // control line that shapes the reply: "corta", "lixo" or "atraso <ms>"
   const char* quadro;  // the frame whose reply it spoils
 };
+
+void PrintTo(const FalhaLigacao& falha, std::ostream* saida) { *saida << falha.nome; }
 
 class LigacaoComFalha : public EstacaoPontaAPonta, public ::testing::WithParamInterface<FalhaLigacao> {};
 
