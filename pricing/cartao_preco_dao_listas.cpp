@@ -10,10 +10,10 @@ namespace korvane {
 
 namespace {
 
-// Price of a rule (part 1) or special price (part 2) for the nozzle's
+// Price of a card rule (first branch of the union) or special price (second) for the nozzle's
 // product, from its type, value and base letter; "P" takes the product's own
 // base letter. Numeric arithmetic truncated to 3 places; 0 when the type is
-// unknown or a base it needs is missing. Each part keeps its own distinct rows.
+// unknown or a base it needs is missing. Each branch keeps its own distinct rows.
 constexpr const char* kSqlPrecoCartao =
     "WITH bicos AS ("
     "  SELECT b.codbom, b.codcb, b.codpro FROM bombas b"
@@ -48,8 +48,8 @@ constexpr const char* kSqlPrecoCartao =
     "        preco AS crp_vl_preco_calculado, base AS crp_fl_base_preco"
     " FROM precos ORDER BY codbom, parte, preco, base";
 
-// Part 1: nozzles whose product has card rules, at the price of their own
-// table; part 2 (only with a customer): nozzles whose product has a special
+// First branch: nozzles whose product has card rules, at the price of their own
+// table; second branch (only with a customer): nozzles whose product has a special
 // price of that customer, at the sale price. The sensors are those of every
 // nozzle of the controller carrying the code.
 constexpr const char* kSqlPrecoNormal =
