@@ -12,7 +12,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "testsupport/pg_test_database.hpp"
 #include "testsupport/temp_korvane_home.hpp"
+#include "testsupport/arquivos_teste.hpp"
 
 extern char** environ;
 
@@ -40,13 +42,6 @@ std::filesystem::path PastaBinarios() {
 }
 
 bool SouRoot() { return geteuid() == 0; }
-
-std::string LeArquivo(const std::filesystem::path& arquivo) {
-  std::ifstream in(arquivo, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 }  // namespace
 
@@ -112,8 +107,7 @@ std::unique_ptr<pg::Connection> ClusterPgPrivado::Conecta(const std::string& ban
 
 void ClusterPgPrivado::EscreveIniConexao(const TempKorvaneHome& home, const std::string& banco,
                                          const std::string& extra) const {
-  home.WriteFile("Conf/PDVService.ini", "[BANCO DE DADOS]\r\nIP=" + socket_ + "\r\nPORTA=" + porta_ +
-                                            "\r\nNOME_BASE=" + banco + "\r\nUSUARIO=" + usuario_ + "\r\n" + extra);
+  home.WriteFile("Conf/PDVService.ini", ConnectionIniSection(socket_, porta_, banco, usuario_) + extra);
 }
 
 void ClusterPgPrivado::Executa(const std::string& programa, const std::vector<std::string>& argumentos) const {
@@ -140,7 +134,7 @@ void ClusterPgPrivado::Executa(const std::string& programa, const std::vector<st
     if (errno != EINTR) throw std::runtime_error("waitpid falhou");
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    throw std::runtime_error(programa + " falhou:\n" + LeArquivo(saida) + LeArquivo(pasta_ / "servidor.log"));
+    throw std::runtime_error(programa + " falhou:\n" + testing::TextoDoArquivo(saida) + testing::TextoDoArquivo(pasta_ / "servidor.log"));
   }
 }
 

@@ -57,9 +57,14 @@ std::unique_ptr<pg::Connection> PgTestDatabase::Connect(const std::string& datab
                                   .password = "", .applicationName = "korvane-tests"});
 }
 
-void PgTestDatabase::WriteConnectionIni(const TempKorvaneHome& home) const {
-  home.WriteFile("Conf/PDVService.ini", "[BANCO DE DADOS]\r\nIP=" + host_ + "\r\nPORTA=" + port_ +
-                                            "\r\nNOME_BASE=" + name_ + "\r\nUSUARIO=" + user_ + "\r\n");
+std::string ConnectionIniSection(const std::string& host, const std::string& port, const std::string& database,
+                                 const std::string& user) {
+  return "[BANCO DE DADOS]\r\nIP=" + host + "\r\nPORTA=" + port + "\r\nNOME_BASE=" + database +
+         "\r\nUSUARIO=" + user + "\r\n";
+}
+
+void PgTestDatabase::WriteConnectionIni(const TempKorvaneHome& home, const std::string& extraSections) const {
+  home.WriteFile("Conf/PDVService.ini", ConnectionIniSection(host_, port_, name_, user_) + extraSections);
 }
 
 void PgDatabaseTest::SetUp() {

@@ -13,6 +13,10 @@ namespace korvane::testing {
 
 class TempKorvaneHome;
 
+// The "BANCO DE DADOS" section of the connection INI file for that server.
+std::string ConnectionIniSection(const std::string& host, const std::string& port, const std::string& database,
+                                 const std::string& user);
+
 class PgTestDatabase {
  public:
   // Why no cluster can be used (PGHOST, PGPORT or PGUSER unset); none when it can.
@@ -33,8 +37,9 @@ class PgTestDatabase {
   std::unique_ptr<pg::Connection> Connect() const;
   std::unique_ptr<pg::Connection> Connect(const std::string& database) const;
 
-  // ${KORVANE_HOME}/Conf/PDVService.ini, section "BANCO DE DADOS", pointing here.
-  void WriteConnectionIni(const TempKorvaneHome& home) const;
+  // ${KORVANE_HOME}/Conf/PDVService.ini, section "BANCO DE DADOS", pointing
+  // here, followed by the extra sections given.
+  void WriteConnectionIni(const TempKorvaneHome& home, const std::string& extraSections = "") const;
 
  private:
   std::string host_;

@@ -1,4 +1,5 @@
 #include "testsupport/programa_supervisionado.hpp"
+#include "testsupport/arquivos_teste.hpp"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -18,13 +19,6 @@ namespace korvane::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string LeArquivo(const std::filesystem::path& arquivo) {
-  std::ifstream in(arquivo, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Waits for the child to end without reaping it, so that its pid cannot be
 // taken by another process while a signal to it may still be on its way.
@@ -172,7 +166,7 @@ bool ProgramaSupervisionado::EsperaInicios(int n, std::chrono::seconds limite) c
   return mudou_.wait_for(trava, limite, [&] { return inicios_ >= n; });
 }
 
-std::string ProgramaSupervisionado::Log() const { return LeArquivo(log_); }
+std::string ProgramaSupervisionado::Log() const { return testing::TextoDoArquivo(log_); }
 
 int ProgramaSupervisionado::ContaNoLog(const std::string& texto) const {
   const std::string log = Log();

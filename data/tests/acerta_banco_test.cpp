@@ -18,7 +18,7 @@
 #include "testsupport/esquema_estacao.hpp"
 #include "testsupport/pg_test_database.hpp"
 #include "testsupport/temp_korvane_home.hpp"
-#include "testsupport/log_teste.hpp"
+#include "testsupport/arquivos_teste.hpp"
 
 namespace korvane {
 namespace {

@@ -18,16 +18,14 @@ namespace korvane {
 namespace {
 
 using korvane::testing::CarregaEsquemaEstacao;
-using korvane::testing::PgDatabaseTest;
+using korvane::testing::EstacaoDatabaseTest;
 using korvane::testing::TempKorvaneHome;
 
-class EmpresaTest : public PgDatabaseTest {
+class EmpresaTest : public EstacaoDatabaseTest {
  protected:
   void SetUp() override {
-    PgDatabaseTest::SetUp();
+    EstacaoDatabaseTest::SetUp();
     if (IsSkipped()) return;
-    conexao_ = db().Connect();
-    CarregaEsquemaEstacao(*conexao_);
     dao_ = std::make_unique<TEmpresaDao>(*conexao_);
   }
 
@@ -41,7 +39,6 @@ class EmpresaTest : public PgDatabaseTest {
   }
 
   TempKorvaneHome home_;
-  std::unique_ptr<pg::Connection> conexao_;
   std::unique_ptr<TEmpresaDao> dao_;
 };
 

@@ -14,16 +14,14 @@ namespace korvane {
 namespace {
 
 using korvane::testing::CarregaEsquemaEstacao;
-using korvane::testing::PgDatabaseTest;
+using korvane::testing::EstacaoDatabaseTest;
 using korvane::testing::TempKorvaneHome;
 
-class FipeTest : public PgDatabaseTest {
+class FipeTest : public EstacaoDatabaseTest {
  protected:
   void SetUp() override {
-    PgDatabaseTest::SetUp();
+    EstacaoDatabaseTest::SetUp();
     if (IsSkipped()) return;
-    conexao_ = db().Connect();
-    CarregaEsquemaEstacao(*conexao_);
     dao_ = std::make_unique<TFipeDao>(*conexao_);
   }
 
@@ -42,7 +40,6 @@ class FipeTest : public PgDatabaseTest {
   }
 
   TempKorvaneHome home_;
-  std::unique_ptr<pg::Connection> conexao_;
   std::unique_ptr<TFipeDao> dao_;
 };
 

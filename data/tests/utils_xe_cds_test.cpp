@@ -12,7 +12,7 @@
 #include "data/tests/entidades_teste.hpp"
 #include "data/utils_xe.hpp"
 #include "testsupport/temp_korvane_home.hpp"
-#include "testsupport/log_teste.hpp"
+#include "testsupport/arquivos_teste.hpp"
 
 namespace korvane::teste {
 namespace {

@@ -22,7 +22,7 @@
 namespace korvane {
 namespace {
 
-using korvane::testing::PgDatabaseTest;
+using korvane::testing::EstacaoDatabaseTest;
 using korvane::testing::TempKorvaneHome;
 
 // Log messages, time stamps cut off.
@@ -304,13 +304,11 @@ TEST(ConcentradorMapa, PropriedadesNaOrdemComOsAtributos) {
 
 // ------------------------------------------------------------ with database
 
-class ConcentradorDaoTest : public PgDatabaseTest {
+class ConcentradorDaoTest : public EstacaoDatabaseTest {
  protected:
   void SetUp() override {
-    PgDatabaseTest::SetUp();
+    EstacaoDatabaseTest::SetUp();
     if (IsSkipped()) return;
-    conexao_ = db().Connect();
-    testing::CarregaEsquemaEstacao(*conexao_);
     dao_ = std::make_unique<TConcentradorDao>(*conexao_);
   }
 
@@ -336,7 +334,6 @@ class ConcentradorDaoTest : public PgDatabaseTest {
   }
 
   TempKorvaneHome home_;
-  std::unique_ptr<pg::Connection> conexao_;
   std::unique_ptr<TConcentradorDao> dao_;
 };
 

@@ -17,7 +17,7 @@
 #include "drivers/companytec_util.hpp"
 #include "platform/clock.hpp"
 #include "testsupport/temp_korvane_home.hpp"
-#include "testsupport/log_teste.hpp"
+#include "testsupport/arquivos_teste.hpp"
 #include "tools/companytec_simulador/simulador_teste.hpp"
 
 namespace korvane {

@@ -29,11 +29,7 @@ class SaltoEncerranteTest : public EncerranteFixture {
   void SetUp() override {
     EncerranteFixture::SetUp();
     if (IsSkipped()) return;
-    db().WriteConnectionIni(home_);
-    std::ifstream in(home_.Path() / "Conf" / "PDVService.ini", std::ios::binary);
-    std::stringstream ini;
-    ini << in.rdbuf();
-    home_.WriteFile("Conf/PDVService.ini", ini.str() + "[INTEGRIDADE]\r\nCHAVE=" + kChaveIntegridadeTeste + "\r\n");
+    db().WriteConnectionIni(home_, kSecaoIntegridadeTeste);
     platform::SetNowForTests([] { return TDateTime::De(2024, 3, 25, 14, 5, 9).Instante(); });
 
     conexao_->Execute("INSERT INTO pdv (idq, codpdv, tipo) VALUES (1, '001', 'P')");

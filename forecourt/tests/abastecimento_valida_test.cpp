@@ -26,11 +26,7 @@ class AbastecimentoValidaTest : public BicoDaoFixture {
   void SetUp() override {
     BicoDaoFixture::SetUp();
     if (IsSkipped()) return;
-    db().WriteConnectionIni(home_);
-    std::ifstream in(home_.Path() / "Conf" / "PDVService.ini", std::ios::binary);
-    std::stringstream ini;
-    ini << in.rdbuf();
-    home_.WriteFile("Conf/PDVService.ini", ini.str() + "[INTEGRIDADE]\r\nCHAVE=" + kChaveIntegridadeTeste + "\r\n");
+    db().WriteConnectionIni(home_, kSecaoIntegridadeTeste);
 
     NovoBico("01", 1);
     Define("01", "ilha", 7);

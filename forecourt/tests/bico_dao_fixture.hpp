@@ -16,13 +16,11 @@
 
 namespace korvane::testing {
 
-class BicoDaoFixture : public PgDatabaseTest {
+class BicoDaoFixture : public EstacaoDatabaseTest {
  protected:
   void SetUp() override {
-    PgDatabaseTest::SetUp();
+    EstacaoDatabaseTest::SetUp();
     if (IsSkipped()) return;
-    conexao_ = db().Connect();
-    CarregaEsquemaEstacao(*conexao_);
     conexao_->Execute("INSERT INTO concentrador (con_cd_concentrador) VALUES (1), (2)");
   }
 
@@ -109,7 +107,6 @@ class BicoDaoFixture : public PgDatabaseTest {
   }
 
   TempKorvaneHome home_;
-  std::unique_ptr<pg::Connection> conexao_;
 };
 
 }  // namespace korvane::testing

@@ -15,16 +15,14 @@
 namespace korvane {
 namespace {
 
-using korvane::testing::PgDatabaseTest;
+using korvane::testing::EstacaoDatabaseTest;
 using korvane::testing::TempKorvaneHome;
 
-class BicoDaoTest : public PgDatabaseTest {
+class BicoDaoTest : public EstacaoDatabaseTest {
  protected:
   void SetUp() override {
-    PgDatabaseTest::SetUp();
+    EstacaoDatabaseTest::SetUp();
     if (IsSkipped()) return;
-    conexao_ = db().Connect();
-    testing::CarregaEsquemaEstacao(*conexao_);
     conexao_->Execute("INSERT INTO concentrador (con_cd_concentrador) VALUES (1), (2)");
   }
 
@@ -36,7 +34,6 @@ class BicoDaoTest : public PgDatabaseTest {
   }
 
   TempKorvaneHome home_;
-  std::unique_ptr<pg::Connection> conexao_;
 };
 
 TEST_F(BicoDaoTest, GetListBicosFiltraPorAtivoConcentradorEZonaOrdenadoPorCodigo) {

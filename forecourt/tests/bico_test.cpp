@@ -145,13 +145,11 @@ TEST(TBico, EncerranteComMultiplicador) {
   }
 }
 
-class TBicoBancoTest : public korvane::testing::PgDatabaseTest {
+class TBicoBancoTest : public korvane::testing::EstacaoDatabaseTest {
  protected:
   void SetUp() override {
-    PgDatabaseTest::SetUp();
+    EstacaoDatabaseTest::SetUp();
     if (IsSkipped()) return;
-    conexao_ = db().Connect();
-    korvane::testing::CarregaEsquemaEstacao(*conexao_);
     concentrador_ = std::stoi(std::string(
         conexao_->Execute("INSERT INTO concentrador (con_ds_protocolo) VALUES ('CBC') RETURNING con_cd_concentrador")
             .Text(0, 0)));
@@ -166,7 +164,6 @@ class TBicoBancoTest : public korvane::testing::PgDatabaseTest {
   }
 
   korvane::testing::TempKorvaneHome home_;
-  std::unique_ptr<pg::Connection> conexao_;
   int concentrador_ = 0;
 };
 

@@ -17,13 +17,11 @@
 
 namespace korvane::testing {
 
-class EncerranteFixture : public PgDatabaseTest {
+class EncerranteFixture : public EstacaoDatabaseTest {
  protected:
   void SetUp() override {
-    PgDatabaseTest::SetUp();
+    EstacaoDatabaseTest::SetUp();
     if (IsSkipped()) return;
-    conexao_ = db().Connect();
-    CarregaEsquemaEstacao(*conexao_);
     conexao_->Execute("INSERT INTO concentrador (con_cd_concentrador) VALUES (1), (2)");
   }
 
@@ -114,7 +112,6 @@ class EncerranteFixture : public PgDatabaseTest {
   }
 
   TempKorvaneHome home_;
-  std::unique_ptr<pg::Connection> conexao_;
 };
 
 }  // namespace korvane::testing

@@ -17,15 +17,8 @@
 namespace korvane {
 namespace {
 
-class LeituraPlacaTest : public testing::PgDatabaseTest {
+class LeituraPlacaTest : public testing::EstacaoDatabaseTest {
  protected:
-  void SetUp() override {
-    PgDatabaseTest::SetUp();
-    if (IsSkipped()) return;
-    conexao_ = db().Connect();
-    testing::CarregaEsquemaEstacao(*conexao_);
-  }
-
   void NovaZona(int zona) {
     conexao_->Execute(
         "INSERT INTO zona_camera (zoc_cd_zona_camera, zoc_ds_zona_camera, zoc_ds_device, zoc_cd_inicio_x, "
@@ -56,7 +49,6 @@ class LeituraPlacaTest : public testing::PgDatabaseTest {
   }
 
   testing::TempKorvaneHome home_;
-  std::unique_ptr<pg::Connection> conexao_;
 
  private:
   int Insere(const std::string& momento, const std::string& placa, const std::string& valor, std::optional<int> zona,

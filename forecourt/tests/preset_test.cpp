@@ -19,16 +19,14 @@
 namespace korvane {
 namespace {
 
-using korvane::testing::PgDatabaseTest;
+using korvane::testing::EstacaoDatabaseTest;
 using korvane::testing::TempKorvaneHome;
 
-class PresetTest : public PgDatabaseTest {
+class PresetTest : public EstacaoDatabaseTest {
  protected:
   void SetUp() override {
-    PgDatabaseTest::SetUp();
+    EstacaoDatabaseTest::SetUp();
     if (IsSkipped()) return;
-    conexao_ = db().Connect();
-    testing::CarregaEsquemaEstacao(*conexao_);
     conexao_->Execute("INSERT INTO concentrador (con_cd_concentrador) VALUES (1), (2)");
     conexao_->Execute("INSERT INTO pdv (codpdv) VALUES ('001')");
     conexao_->Execute("INSERT INTO funcionarios (matr) VALUES ('00007')");
@@ -65,7 +63,6 @@ class PresetTest : public PgDatabaseTest {
   }
 
   TempKorvaneHome home_;
-  std::unique_ptr<pg::Connection> conexao_;
   std::unique_ptr<TPresetDao> dao_;
 };
 

@@ -24,15 +24,8 @@
 namespace korvane {
 namespace {
 
-class TanqueTest : public testing::PgDatabaseTest {
+class TanqueTest : public testing::EstacaoDatabaseTest {
  protected:
-  void SetUp() override {
-    PgDatabaseTest::SetUp();
-    if (IsSkipped()) return;
-    conexao_ = db().Connect();
-    testing::CarregaEsquemaEstacao(*conexao_);
-  }
-
   void NovoTanque(const std::string& codtan, std::optional<double> volume, std::optional<double> vendas,
                   std::optional<std::string> produtoLmc = std::nullopt) {
     conexao_->Execute("INSERT INTO tanques (codtan, qtdeat, vendasturno, prl_ds_produto_lmc) VALUES ($1, $2, $3, $4)",
@@ -70,7 +63,6 @@ class TanqueTest : public testing::PgDatabaseTest {
   static pg::Value Opcional(std::optional<double> v) { return v ? pg::Value(*v) : pg::Value(); }
 
   testing::TempKorvaneHome home_;
-  std::unique_ptr<pg::Connection> conexao_;
 };
 
 TEST_F(TanqueTest, EstoqueEVendasMudamRelativosAoGravado) {

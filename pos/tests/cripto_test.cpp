@@ -17,7 +17,7 @@
 #include "core/log.hpp"
 #include "pos/tests/estacao_pos.hpp"
 #include "testsupport/temp_korvane_home.hpp"
-#include "testsupport/log_teste.hpp"
+#include "testsupport/arquivos_teste.hpp"
 
 namespace korvane {
 namespace {

@@ -13,15 +13,8 @@ namespace korvane::teste {
 
 using Opcional = std::optional<std::string>;
 
-class EstacaoPosTest : public korvane::testing::PgDatabaseTest {
+class EstacaoPosTest : public korvane::testing::EstacaoDatabaseTest {
  protected:
-  void SetUp() override {
-    PgDatabaseTest::SetUp();
-    if (IsSkipped()) return;
-    conexao_ = db().Connect();
-    korvane::testing::CarregaEsquemaEstacao(*conexao_);
-  }
-
   void InserePdv(int idq, const std::string& codpdv, const std::string& tipo = "P") {
     conexao_->Execute("INSERT INTO pdv (idq, codpdv, tipo, pdv) VALUES ($1, $2, $3, $4)",
                       {idq, codpdv, tipo, "PDV " + codpdv});
@@ -45,7 +38,6 @@ class EstacaoPosTest : public korvane::testing::PgDatabaseTest {
         {codpdv, grupo, chave, valor ? pg::Value(*valor) : pg::Value(), padrao ? pg::Value(*padrao) : pg::Value()});
   }
 
-  std::unique_ptr<pg::Connection> conexao_;
 };
 
 }  // namespace korvane::teste

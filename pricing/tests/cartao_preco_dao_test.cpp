@@ -19,7 +19,7 @@
 namespace korvane::teste {
 namespace {
 
-using korvane::testing::PgDatabaseTest;
+using korvane::testing::EstacaoDatabaseTest;
 using korvane::testing::TempKorvaneHome;
 
 // (nozzle reference, controller code, price, base letter, card) of one list entry.
@@ -39,13 +39,11 @@ std::multiset<Linha> SemOrdem(const ListaCartaoPreco& lista) {
   return {linhas.begin(), linhas.end()};
 }
 
-class CartaoPrecoDaoTest : public PgDatabaseTest {
+class CartaoPrecoDaoTest : public EstacaoDatabaseTest {
  protected:
   void SetUp() override {
-    PgDatabaseTest::SetUp();
+    EstacaoDatabaseTest::SetUp();
     if (IsSkipped()) return;
-    conexao_ = db().Connect();
-    korvane::testing::CarregaEsquemaEstacao(*conexao_);
     conexao_->Execute("INSERT INTO concentrador (con_cd_concentrador) VALUES (1), (2)");
     dao_ = std::make_unique<TCartaoPrecoDao>(*conexao_);
   }
@@ -121,7 +119,6 @@ class CartaoPrecoDaoTest : public PgDatabaseTest {
   }
 
   TempKorvaneHome home_;
-  std::unique_ptr<pg::Connection> conexao_;
   std::unique_ptr<TCartaoPrecoDao> dao_;
 };
 

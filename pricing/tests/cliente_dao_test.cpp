@@ -18,22 +18,20 @@
 #include "testsupport/esquema_estacao.hpp"
 #include "testsupport/pg_test_database.hpp"
 #include "testsupport/temp_korvane_home.hpp"
-#include "testsupport/log_teste.hpp"
+#include "testsupport/arquivos_teste.hpp"
 
 namespace korvane::teste {
 namespace {
 
-using korvane::testing::PgDatabaseTest;
+using korvane::testing::EstacaoDatabaseTest;
 using korvane::testing::TempKorvaneHome;
 using Colunas = std::vector<std::pair<std::string, pg::Value>>;
 
-class ClienteDaoTest : public PgDatabaseTest {
+class ClienteDaoTest : public EstacaoDatabaseTest {
  protected:
   void SetUp() override {
-    PgDatabaseTest::SetUp();
+    EstacaoDatabaseTest::SetUp();
     if (IsSkipped()) return;
-    conexao_ = db().Connect();
-    korvane::testing::CarregaEsquemaEstacao(*conexao_);
     RegistraEntidadesPricing();
     dao_ = std::make_unique<TClienteBeanDao>(*conexao_);
   }
@@ -83,7 +81,6 @@ class ClienteDaoTest : public PgDatabaseTest {
   }
 
   TempKorvaneHome home_;
-  std::unique_ptr<pg::Connection> conexao_;
   std::unique_ptr<TClienteBeanDao> dao_;
 };
 

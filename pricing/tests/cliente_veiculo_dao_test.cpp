@@ -18,16 +18,14 @@
 namespace korvane::teste {
 namespace {
 
-using korvane::testing::PgDatabaseTest;
+using korvane::testing::EstacaoDatabaseTest;
 using korvane::testing::TempKorvaneHome;
 
-class ClienteVeiculoDaoTest : public PgDatabaseTest {
+class ClienteVeiculoDaoTest : public EstacaoDatabaseTest {
  protected:
   void SetUp() override {
-    PgDatabaseTest::SetUp();
+    EstacaoDatabaseTest::SetUp();
     if (IsSkipped()) return;
-    conexao_ = db().Connect();
-    korvane::testing::CarregaEsquemaEstacao(*conexao_);
     dao_ = std::make_unique<TClienteVeiculoDao>(*conexao_);
   }
 
@@ -46,7 +44,6 @@ class ClienteVeiculoDaoTest : public PgDatabaseTest {
   }
 
   TempKorvaneHome home_;
-  std::unique_ptr<pg::Connection> conexao_;
   std::unique_ptr<TClienteVeiculoDao> dao_;
 };
 

@@ -16,16 +16,14 @@
 namespace korvane::teste {
 namespace {
 
-using korvane::testing::PgDatabaseTest;
+using korvane::testing::EstacaoDatabaseTest;
 using korvane::testing::TempKorvaneHome;
 
-class FuncionarioConsultasTest : public PgDatabaseTest {
+class FuncionarioConsultasTest : public EstacaoDatabaseTest {
  protected:
   void SetUp() override {
-    PgDatabaseTest::SetUp();
+    EstacaoDatabaseTest::SetUp();
     if (IsSkipped()) return;
-    conexao_ = db().Connect();
-    korvane::testing::CarregaEsquemaEstacao(*conexao_);
     dao_ = std::make_unique<TFuncionarioDao>(*conexao_);
   }
 
@@ -38,7 +36,6 @@ class FuncionarioConsultasTest : public PgDatabaseTest {
   }
 
   TempKorvaneHome home_;
-  std::unique_ptr<pg::Connection> conexao_;
   std::unique_ptr<TFuncionarioDao> dao_;
 };
 

@@ -18,12 +18,12 @@
 #include "testsupport/esquema_estacao.hpp"
 #include "testsupport/pg_test_database.hpp"
 #include "testsupport/temp_korvane_home.hpp"
-#include "testsupport/log_teste.hpp"
+#include "testsupport/arquivos_teste.hpp"
 
 namespace korvane::teste {
 namespace {
 
-using korvane::testing::PgDatabaseTest;
+using korvane::testing::EstacaoDatabaseTest;
 using korvane::testing::TempKorvaneHome;
 
 struct Funcionario {
@@ -38,13 +38,11 @@ struct Funcionario {
 
 pg::Value Opcional(const std::optional<std::string>& v) { return v ? pg::Value(*v) : pg::Value(); }
 
-class FuncionarioTest : public PgDatabaseTest {
+class FuncionarioTest : public EstacaoDatabaseTest {
  protected:
   void SetUp() override {
-    PgDatabaseTest::SetUp();
+    EstacaoDatabaseTest::SetUp();
     if (IsSkipped()) return;
-    conexao_ = db().Connect();
-    korvane::testing::CarregaEsquemaEstacao(*conexao_);
     dao_ = std::make_unique<TFuncionarioDao>(*conexao_);
   }
 
@@ -70,7 +68,6 @@ class FuncionarioTest : public PgDatabaseTest {
   }
 
   TempKorvaneHome home_;
-  std::unique_ptr<pg::Connection> conexao_;
   std::unique_ptr<TFuncionarioDao> dao_;
 };
 

@@ -21,17 +21,15 @@
 namespace korvane {
 namespace {
 
-using korvane::testing::PgDatabaseTest;
+using korvane::testing::EstacaoDatabaseTest;
 using korvane::testing::TempKorvaneHome;
 using Colunas = std::vector<std::pair<std::string, pg::Value>>;
 
-class ProdutoDaoTest : public PgDatabaseTest {
+class ProdutoDaoTest : public EstacaoDatabaseTest {
  protected:
   void SetUp() override {
-    PgDatabaseTest::SetUp();
+    EstacaoDatabaseTest::SetUp();
     if (IsSkipped()) return;
-    conexao_ = db().Connect();
-    testing::CarregaEsquemaEstacao(*conexao_);
     dao_ = std::make_unique<TProdutoDao>(*conexao_);
   }
 
@@ -75,7 +73,6 @@ class ProdutoDaoTest : public PgDatabaseTest {
   }
 
   TempKorvaneHome home_;
-  std::unique_ptr<pg::Connection> conexao_;
   std::unique_ptr<TProdutoDao> dao_;
 };
 

@@ -20,7 +20,7 @@
 #include "testsupport/pg_test_database.hpp"
 #include "testsupport/selo_teste.hpp"
 #include "testsupport/temp_korvane_home.hpp"
-#include "testsupport/log_teste.hpp"
+#include "testsupport/arquivos_teste.hpp"
 #include "tools/companytec_simulador/simulador_teste.hpp"
 
 namespace korvane {
@@ -55,18 +55,7 @@ class AutomacaoAbastecimentoTest : public testing::PgDatabaseTest {
   }
 
   // The connection settings, with or without the integrity key.
-  void EscreveIni(bool comChave) {
-    db().WriteConnectionIni(home_);
-    const auto arquivo = home_.Path() / "Conf" / "PDVService.ini";
-    if (!base_) {
-      std::ifstream in(arquivo, std::ios::binary);
-      std::stringstream conteudo;
-      conteudo << in.rdbuf();
-      base_ = std::make_unique<std::string>(conteudo.str());
-    }
-    home_.WriteFile("Conf/PDVService.ini",
-                    *base_ + (comChave ? "[INTEGRIDADE]\r\nCHAVE=" + testing::kChaveIntegridadeTeste + "\r\n" : ""));
-  }
+  void EscreveIni(bool comChave) { db().WriteConnectionIni(home_, comChave ? testing::kSecaoIntegridadeTeste : ""); }
 
   // One controller bound to this machine, nozzle 01 (code 04) of product 1
   // at 5,49 on tank T1, the forecourt point of sale 001 with today's open
@@ -136,7 +125,6 @@ class AutomacaoAbastecimentoTest : public testing::PgDatabaseTest {
   }
 
   testing::TempKorvaneHome home_;
-  std::unique_ptr<std::string> base_;
   std::unique_ptr<pg::Connection> conexao_;
   std::unique_ptr<testing::SimuladorCompanytecTeste> simulador_;
   std::string identidade_;

@@ -13,7 +13,7 @@
 #include "testsupport/esquema_estacao.hpp"
 #include "testsupport/pg_test_database.hpp"
 #include "testsupport/temp_korvane_home.hpp"
-#include "testsupport/log_teste.hpp"
+#include "testsupport/arquivos_teste.hpp"
 #include "tools/companytec_simulador/simulador_teste.hpp"
 
 namespace korvane {

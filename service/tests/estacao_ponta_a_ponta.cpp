@@ -10,6 +10,7 @@
 #include "core/parametros.hpp"
 #include "testsupport/esquema_estacao.hpp"
 #include "testsupport/selo_teste.hpp"
+#include "testsupport/arquivos_teste.hpp"
 
 namespace korvane {
 namespace {
@@ -18,22 +19,9 @@ using namespace std::chrono_literals;
 
 constexpr int kPortaSerial = 3;
 
-std::string LeArquivo(const std::filesystem::path& arquivo) {
-  std::ifstream in(arquivo, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 std::string Final(const std::string& texto, std::size_t tamanho) {
   return texto.size() <= tamanho ? texto : "..." + texto.substr(texto.size() - tamanho);
 }
-
-std::string SecaoConexao(const std::string& host, const std::string& porta, const std::string& banco,
-                         const std::string& usuario) {
-  return "[BANCO DE DADOS]\r\nIP=" + host + "\r\nPORTA=" + porta + "\r\nNOME_BASE=" + banco +
-         "\r\nUSUARIO=" + usuario + "\r\n";
-}
-
-const std::string kSecaoIntegridade = "[INTEGRIDADE]\r\nCHAVE=" + testing::kChaveIntegridadeTeste + "\r\n";
 
 }  // namespace
 
@@ -75,19 +63,18 @@ bool EstacaoPontaAPonta::MontaEstacao(Ligacao ligacao, Servidor servidor) {
   if (servidor == Servidor::Compartilhado) {
     if (auto motivo = testing::PgTestDatabase::Unavailable()) return Pula(*motivo);
     banco_ = std::make_unique<testing::PgTestDatabase>();
-    home_.WriteFile("Conf/PDVService.ini",
-                    SecaoConexao(banco_->Host(), banco_->Port(), banco_->Name(), banco_->User()) + kSecaoIntegridade);
+    banco_->WriteConnectionIni(home_, testing::kSecaoIntegridadeTeste);
   } else {
     if (auto motivo = testing::ClusterPgPrivado::Indisponivel()) return Pula(*motivo);
     cluster_ = std::make_unique<testing::ClusterPgPrivado>();
     nomeBancoPrivado_ = "estacao";
     cluster_->CriaBanco(nomeBancoPrivado_);
-    cluster_->EscreveIniConexao(home_, nomeBancoPrivado_, kSecaoIntegridade);
+    cluster_->EscreveIniConexao(home_, nomeBancoPrivado_, testing::kSecaoIntegridadeTeste);
   }
 
   auto conexao = Conecta();
   testing::CarregaEsquemaEstacao(*conexao);
-  conexao->Execute(LeArquivo(std::filesystem::path(KORVANE_SOURCE_DIR) / "data" / "schema" / "estacao_exemplo.sql"));
+  conexao->Execute(testing::TextoDoArquivo(std::filesystem::path(KORVANE_SOURCE_DIR) / "data" / "schema" / "estacao_exemplo.sql"));
 
   if (ligacao == Ligacao::Tcp) {
     simulador_ = std::make_unique<testing::SimuladorCompanytecTeste>();

@@ -24,6 +24,7 @@
 #include "testsupport/esquema_estacao.hpp"
 #include "testsupport/pg_test_database.hpp"
 #include "testsupport/temp_korvane_home.hpp"
+#include "testsupport/arquivos_teste.hpp"
 
 extern char** environ;
 
@@ -35,11 +36,6 @@ using testing::CarregaEsquemaEstacao;
 using testing::PgDatabaseTest;
 using testing::PgTestDatabase;
 using testing::TempKorvaneHome;
-
-std::string LeArquivo(const std::filesystem::path& caminho) {
-  std::ifstream in(caminho, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Messages of a log file, time stamps cut off.
 std::vector<std::string> Mensagens(const std::filesystem::path& arquivo) {
@@ -488,7 +484,7 @@ class ProgramaDebug {
   }
 
   std::vector<std::string> Log() const { return Mensagens(log_); }
-  std::string Texto() const { return LeArquivo(log_); }
+  std::string Texto() const { return testing::TextoDoArquivo(log_); }
 
  private:
   std::string nome_;

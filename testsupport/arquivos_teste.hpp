@@ -1,0 +1,13 @@
+#pragma once
+// Whole files as text, for assertions on what a program wrote.
+#include <filesystem>
+#include <string>
+
+namespace korvane::testing {
+
+// Empty when the file cannot be read.
+std::string TextoDoArquivo(const std::filesystem::path& arquivo);
+// The current log file of the test process.
+std::string TextoDoLog();
+
+}  // namespace korvane::testing
