@@ -46,8 +46,11 @@ std::string Coluna(std::string_view texto, std::size_t inicio, std::size_t taman
 // Lengths of the fueling records, "(" and ")" included, with the two
 // checksum characters before the ")".
 inline constexpr std::size_t kTamanhoRegistroCBC04 = 52;
-inline constexpr std::size_t kTamanhoRegistroUmCartao = 69;
+inline constexpr std::size_t kTamanhoRegistroUmCartao = 75;
 inline constexpr std::size_t kTamanhoRegistroDoisCartoes = 123;
+// The short record a CBC04 can be set to answer; not read here, the
+// controller must be set to the 52-character one.
+inline constexpr std::size_t kTamanhoRegistroCBC04Curto = 34;
 
 // A record reply is whole: exactly tamanho characters, "(" first, ")" last,
 // and the two characters before the ")" are the checksum (MontaChecksum,

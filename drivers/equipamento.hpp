@@ -1,16 +1,33 @@
 #pragma once
 // The one interface through which the reading cycle and the configurator talk
 // to a forecourt controller, whatever its family.
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/data_hora.hpp"
+#include "core/numeros.hpp"
 #include "forecourt/bico.hpp"
 
 namespace korvane {
 
 class TAbastecimento;
+
+// A fueling record that passed the frame checks but holds a field that does
+// not convert. Registro() is the whole record as it may be stored and logged
+// (valid UTF-8, control bytes shown), so the cycle can keep it as a rejected
+// fueling when it never converts.
+class ErroRegistroAbastecimento : public ErroConversao {
+ public:
+  ErroRegistroAbastecimento(const std::string& mensagem, std::string registro)
+      : ErroConversao(mensagem), registro_(std::move(registro)) {}
+  const std::string& Registro() const { return registro_; }
+
+ private:
+  std::string registro_;
+};
 
 // ListaBicos (forecourt/bico.hpp): the controller's active nozzles. The
 // controller record owns the list; its driver reads and updates the same list
@@ -111,6 +128,10 @@ class IEquipamento {
   // False once the link to the controller broke (a send or read failed at the
   // transport): the reading cycle then connects it again in a later cycle.
   virtual bool LinkAtivo() const = 0;
+  // Exchanges the controller answered since the driver was made; the cycle
+  // stamps its last reading only after a turn that raised it. None: the
+  // driver cannot tell.
+  virtual std::optional<std::uint64_t> RespostasRecebidas() const { return std::nullopt; }
 };
 
 // The shared conduct: an operation a family does not carry out writes one log

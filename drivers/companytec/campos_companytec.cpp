@@ -20,7 +20,7 @@ std::optional<std::int64_t> DigitosDecimais(std::string_view campo) {
 
 std::int64_t NumeroObrigatorio(std::string_view campo) {
   if (auto valor = DigitosDecimais(campo)) return *valor;
-  throw ErroConversao("'" + std::string(campo) + "' não é um valor inteiro válido");
+  throw ErroConversao("'" + TextoSeguro(campo) + "' não é um valor inteiro válido");
 }
 
 std::int64_t NumeroOuZero(std::string_view campo) { return DigitosDecimais(campo).value_or(0); }
@@ -45,15 +45,19 @@ bool TextoDeQuadro(std::string_view texto) {
   return true;
 }
 
-std::string TextoParaLog(std::string_view texto) {
+std::string TextoSeguro(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string saida;
-  saida.reserve(texto.size());
-  for (char c : texto) {
+  saida.reserve(bytes.size());
+  for (char c : bytes) {
     const auto u = static_cast<unsigned char>(c);
-    if (u >= 0x20 && u < 0x7F)
+    if (u >= 0x20 && u < 0x7F) {
       saida += c;
-    else
-      saida += "#" + std::to_string(u);
+    } else {
+      saida += "\\x";
+      saida += kHex[u >> 4];
+      saida += kHex[u & 0xF];
+    }
   }
   return saida;
 }

@@ -11,7 +11,8 @@ namespace korvane {
 // The decimal digits of campo as a number; none when campo is empty or holds
 // anything but digits (the fields of the controller hold digits only).
 std::optional<std::int64_t> DigitosDecimais(std::string_view campo);
-// The same, throwing ErroConversao ("'x' não é um valor inteiro válido").
+// The same, throwing ErroConversao ("'x' não é um valor inteiro válido", x
+// through TextoSeguro).
 std::int64_t NumeroObrigatorio(std::string_view campo);
 // The same, 0 when not a number.
 std::int64_t NumeroOuZero(std::string_view campo);
@@ -29,8 +30,12 @@ std::optional<std::string> InteiroFixo(std::int64_t valor, int largura);
 // which would end the frame early or open another.
 bool TextoDeQuadro(std::string_view texto);
 
-// The reply as a log line: anything but printable ASCII shown as "#" + its
-// code, so a garbled reply cannot break or forge log lines.
-std::string TextoParaLog(std::string_view texto);
+// Bytes from a controller as text that can go to the log and the database:
+// printable ASCII kept, every other byte as "\x" + two upper-case hexadecimal
+// digits ("\xFF", "\x00", "\x1B"). Always valid UTF-8, never cut at a NUL,
+// and a garbled reply cannot break or forge log lines.
+std::string TextoSeguro(std::string_view bytes);
+// The same, under the name the log lines use.
+inline std::string TextoParaLog(std::string_view texto) { return TextoSeguro(texto); }
 
 }  // namespace korvane

@@ -2,7 +2,9 @@
 // What the two Companytec drivers (TCBC06, TCBC04) do the same way: the link,
 // the pointer advance, the preset, the totalizer and price read-back, the
 // state letters of the status answer and the sending of a unit price.
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "drivers/canal_companytec.hpp"
@@ -23,8 +25,10 @@ class EquipamentoCompanytec : public EquipamentoBase {
   // "&T" + code + "l" (totalizer) and "&T" + code + "U" (unit price, by the
   // nozzle's own decimal code).
   retornoTotaisBico LeituraTotaisBico(const std::string& pBicCdCodigoConcentrador) override;
-  // The link is up (the cycle connects again when it is not).
+  // The link is up (the cycle connects again when it is not): false after a
+  // port failure or a controller that stopped answering.
   bool LinkAtivo() const override { return canal_.Conectado(); }
+  std::optional<std::uint64_t> RespostasRecebidas() const override { return canal_.RespostasRecebidas(); }
 
  protected:
   EquipamentoCompanytec(std::shared_ptr<ListaBicos> pBicos, bool pLerStatusBico,

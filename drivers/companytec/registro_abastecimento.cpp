@@ -1,5 +1,6 @@
 #include "drivers/companytec/registro_abastecimento.hpp"
 
+#include <cctype>
 #include <cstdio>
 #include <optional>
 
@@ -9,24 +10,27 @@
 #include "core/textos.hpp"
 #include "drivers/companytec/campos_companytec.hpp"
 #include "drivers/companytec_util.hpp"
+#include "drivers/equipamento.hpp"
 
 namespace korvane {
 
 namespace {
 
-// Columns (from 1, "(" being 1) of each layout. 0: the layout has no such field.
+// Columns (from 1, "(" being 1) of each layout. 0: the layout has no such
+// field. The one-card record carries six more characters after its card and
+// the two-card record a tank volume at 79-86; neither is read.
 struct Colunas {
   std::size_t tamanho;
   std::size_t total, volume, preco, codVirgula, tempo, bico;
   std::size_t dia, hora, minuto, mes, ano;
   std::size_t registro, tamanhoRegistro;
-  std::size_t encerrante, integridade, km, cartao1, cartao2;
+  std::size_t encerrante, integridade, cartao1, cartao2;
 };
 
-constexpr Colunas kCBC04{kTamanhoRegistroCBC04, 2, 8, 14, 18, 20, 24, 26, 28, 30, 32, 0, 34, 4, 38, 48, 0, 0, 0};
-constexpr Colunas kUmCartao{kTamanhoRegistroUmCartao, 3, 9, 15, 19, 21, 25, 27, 29, 31, 33, 0, 35, 4, 39, 49, 0, 51, 0};
+constexpr Colunas kCBC04{kTamanhoRegistroCBC04, 2, 8, 14, 18, 20, 24, 26, 28, 30, 32, 0, 34, 4, 38, 48, 0, 0};
+constexpr Colunas kUmCartao{kTamanhoRegistroUmCartao, 3, 9, 15, 19, 21, 25, 27, 29, 31, 33, 0, 35, 4, 39, 49, 51, 0};
 constexpr Colunas kDoisCartoes{kTamanhoRegistroDoisCartoes, 13, 19, 25, 29, 31, 35, 37, 39, 41, 43, 45, 47, 6, 53, 119,
-                               79, 87, 103};
+                               87, 103};
 
 const Colunas& ColunasDe(LayoutAbastecimento layout) {
   switch (layout) {
@@ -99,6 +103,42 @@ std::string Hex2(unsigned valor) {
   return texto;
 }
 
+// The record goes with the error, apart from the message, so the cycle can
+// keep it once it never converts.
+[[noreturn]] void CampoInvalido(const char* nome, std::string_view valor, const std::string& registro) {
+  throw ErroRegistroAbastecimento(
+      "Registro de abastecimento com " + std::string(nome) + " inválido '" + TextoSeguro(valor) + "'",
+      TextoSeguro(registro));
+}
+
+std::int64_t CampoDigitos(const std::string& registro, std::size_t inicio, std::size_t tamanho, const char* nome) {
+  const std::string campo = Coluna(registro, inicio, tamanho);
+  if (campo.size() == tamanho)
+    if (const auto valor = DigitosDecimais(campo)) return *valor;
+  CampoInvalido(nome, campo, registro);
+}
+
+// Two hexadecimal digits (decimal code, nozzle code).
+std::string CampoHex2(const std::string& registro, std::size_t inicio, const char* nome) {
+  const std::string campo = Coluna(registro, inicio, 2);
+  const auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+  if (campo.size() != 2 || !hex(campo[0]) || !hex(campo[1])) CampoInvalido(nome, campo, registro);
+  return campo;
+}
+
+// A frame glued to another, or with bytes around it: which fueling it
+// answers cannot be told. Empty when the reply is one frame, or no frame at
+// all (no "("), which MotivoRegistroInvalido then names.
+std::string Ambiguidade(std::string_view resposta) {
+  const auto abre = resposta.find('(');
+  const auto fecha = resposta.find(')');
+  if (abre == std::string_view::npos || fecha == std::string_view::npos) return {};
+  if (resposta.find('(', abre + 1) != std::string_view::npos) return "mais de um quadro";
+  if (abre > 0) return "caracteres antes do quadro";
+  if (fecha + 1 < resposta.size()) return "caracteres depois do quadro";
+  return {};
+}
+
 }  // namespace
 
 std::string MotivoRegistroInvalido(std::string_view registro, LayoutAbastecimento layout) {
@@ -110,7 +150,7 @@ std::string MotivoRegistroInvalido(std::string_view registro, LayoutAbasteciment
   if (!ConfereRegistro(registro, c.tamanho)) {
     unsigned soma = 0;
     for (char ch : registro.substr(1, c.tamanho - 4)) soma += static_cast<unsigned char>(ch);
-    return "checksum " + TextoParaLog(registro.substr(c.tamanho - 3, 2)) + " diferente do calculado " + Hex2(soma);
+    return "checksum " + TextoSeguro(registro.substr(c.tamanho - 3, 2)) + " diferente do calculado " + Hex2(soma);
   }
   return {};
 }
@@ -120,15 +160,16 @@ std::unique_ptr<TAbastecimento> LeRegistroAbastecimento(const std::string& regis
   auto abastecimento = std::make_unique<TAbastecimento>();
   TAbastecimento& a = *abastecimento;
   // The record's own decimal code gives the divisors, not the nozzle's.
-  const std::string codVirgula = Coluna(registro, c.codVirgula, 2);
-  const double total = static_cast<double>(NumeroObrigatorio(Coluna(registro, c.total, 6))) / DivisorValor(codVirgula);
+  const std::string codVirgula = CampoHex2(registro, c.codVirgula, "código de vírgula");
+  const double total =
+      static_cast<double>(CampoDigitos(registro, c.total, 6, "valor total")) / DivisorValor(codVirgula);
   a.abt_vl_abastecimento = layout == LayoutAbastecimento::CBC04 ? total : TruncaValor(total, 2, true);
   a.abt_vl_quantidade_cbc =
-      static_cast<double>(NumeroObrigatorio(Coluna(registro, c.volume, 6))) / DivisorVolume(codVirgula);
+      static_cast<double>(CampoDigitos(registro, c.volume, 6, "volume")) / DivisorVolume(codVirgula);
   a.abt_vl_preco_unitario = static_cast<double>(NumeroOuZero(Coluna(registro, c.preco, 4))) / DivisorPreco(codVirgula);
   a.abt_ds_cod_virgula = codVirgula;
-  a.abt_ds_tempo = Coluna(registro, c.tempo, 4);
-  a.abt_ds_codigo_cbc = Coluna(registro, c.bico, 2);
+  a.abt_ds_tempo = TextoSeguro(Coluna(registro, c.tempo, 4));
+  a.abt_ds_codigo_cbc = CampoHex2(registro, c.bico, "código do bico");
 
   if (auto dataHora = LeDataHora(registro, c)) {
     a.abt_dt_abastecimento = dataHora->data;
@@ -143,38 +184,46 @@ std::unique_ptr<TAbastecimento> LeRegistroAbastecimento(const std::string& regis
     a.abt_ds_erro += "[Data Hora Tempo inválidos]";
   }
 
-  const std::string campoRegistro = Coluna(registro, c.registro, c.tamanhoRegistro);
   a.abt_cd_reg_automacao = static_cast<std::int32_t>(
-      layout == LayoutAbastecimento::DoisCartoes ? NumeroOuZero(campoRegistro) : NumeroObrigatorio(campoRegistro));
-  a.abt_vl_encerrante_automacao = static_cast<double>(NumeroObrigatorio(Coluna(registro, c.encerrante, 10))) / 100.0;
+      layout == LayoutAbastecimento::DoisCartoes
+          ? NumeroOuZero(Coluna(registro, c.registro, c.tamanhoRegistro))
+          : CampoDigitos(registro, c.registro, c.tamanhoRegistro, "número de registro"));
+  a.abt_vl_encerrante_automacao =
+      static_cast<double>(CampoDigitos(registro, c.encerrante, 10, "encerrante")) / 100.0;
   a.Integridade = Coluna(registro, c.integridade, 2) == "00";
-  if (c.km != 0) a.abt_cd_km = static_cast<std::int32_t>(NumeroOuZero(Coluna(registro, c.km, 8)));
-  if (c.cartao1 != 0) a.abt_ds_cartao_1 = Coluna(registro, c.cartao1, 16);
-  if (c.cartao2 != 0) a.abt_ds_cartao_2 = Coluna(registro, c.cartao2, 16);
-  a.abt_ds_string_full = registro;
+  if (c.cartao1 != 0) a.abt_ds_cartao_1 = TextoSeguro(Coluna(registro, c.cartao1, 16));
+  if (c.cartao2 != 0) a.abt_ds_cartao_2 = TextoSeguro(Coluna(registro, c.cartao2, 16));
+  a.abt_ds_string_full = TextoSeguro(registro);
   return abastecimento;
 }
 
 std::unique_ptr<TAbastecimento> InterpretaRespostaAbastecimento(const std::string& resposta,
                                                                 LayoutAbastecimento layout) {
-  std::string registro = resposta;
-  const auto fecha = registro.find(')');
-  if (fecha != std::string::npos) registro.resize(fecha + 1);
-  EscreveLog(TextoParaLog(registro));
-  const std::string aparado = Trim(registro);
-  if (aparado.empty() || aparado == "(0)") return nullptr;
-  if (fecha == std::string::npos) {
-    EscreveLog("Abastecimento incompleto, será lido novamente: " + TextoParaLog(registro));
+  const std::string texto = TextoSeguro(resposta);
+  EscreveLog(texto);
+  if (Trim(resposta).empty() || resposta == "(0)") return nullptr;
+  if (resposta.find(')') == std::string::npos) {
+    EscreveLog("Abastecimento incompleto, será lido novamente: " + texto);
+    return nullptr;
+  }
+  if (const std::string porque = Ambiguidade(resposta); !porque.empty()) {
+    EscreveLogErro("Resposta ambígua ao pedido de abastecimento (" + porque + "), será lida novamente: " + texto);
     return nullptr;
   }
   // A late status answer is no fueling.
-  if (registro.rfind("(S", 0) == 0) return nullptr;
-  const std::string motivo = MotivoRegistroInvalido(registro, layout);
-  if (!motivo.empty()) {
-    EscreveLogErro("Abastecimento recusado (" + motivo + "), será lido novamente: " + TextoParaLog(registro));
+  if (resposta.rfind("(S", 0) == 0) return nullptr;
+  if (layout == LayoutAbastecimento::CBC04 && resposta.size() == kTamanhoRegistroCBC04Curto &&
+      resposta.front() == '(' && resposta.back() == ')') {
+    EscreveLogErro("Registro de abastecimento de 34 caracteres recebido: configure o concentrador para o registro "
+                   "de 52 caracteres");
     return nullptr;
   }
-  return LeRegistroAbastecimento(registro, layout);
+  const std::string motivo = MotivoRegistroInvalido(resposta, layout);
+  if (!motivo.empty()) {
+    EscreveLogErro("Abastecimento recusado (" + motivo + "), será lido novamente: " + texto);
+    return nullptr;
+  }
+  return LeRegistroAbastecimento(resposta, layout);
 }
 
 }  // namespace korvane

@@ -12,25 +12,31 @@ namespace korvane {
 enum class LayoutAbastecimento {
   CBC04,       // no cards, no year
   UmCartao,    // CBC06 "&A": one card, no year
-  DoisCartoes  // CBC06 "&A2": two cards, odometer, year
+  DoisCartoes  // CBC06 "&A2": two cards, tank volume, year
 };
 
-// Why the reply (already cut after its first ")") is not a whole record of
-// the layout: wrong length, no closing ")", or a checksum that does not
-// match. Empty when the record is whole.
+// Why the reply (one frame, nothing around it) is not a whole record of the
+// layout: wrong length, no "(" or ")" at its ends, or a checksum that does
+// not match. Empty when the record is whole.
 std::string MotivoRegistroInvalido(std::string_view registro, LayoutAbastecimento layout);
 
 // Fills a new fueling from a whole record (checked by MotivoRegistroInvalido).
-// Malformed total, volume, totalizer (and register number, except in the
-// two-card layout) throw ErroConversao; a date, time or duration that cannot
-// be read gives today, now and "00:00:00" with "[Data Hora Tempo inválidos]"
-// in abt_ds_erro.
+// A total, volume, totalizer or register number that is not all digits, or a
+// decimal code or nozzle code that is not two hexadecimal digits, throws
+// ErroRegistroAbastecimento with the record as safe text; the two-card
+// register and the unit price are 0 when not a number. A date, time or
+// duration that cannot be read gives today, now and "00:00:00" with
+// "[Data Hora Tempo inválidos]" in abt_ds_erro. Every text field taken from
+// the record goes through TextoSeguro.
 std::unique_ptr<TAbastecimento> LeRegistroAbastecimento(const std::string& registro, LayoutAbastecimento layout);
 
-// The reading of a reply to "&A"/"&A2": cut after its first ")" and logged;
-// none when it is "(0)", empty, without ")", a status reply ("(S..."), or
-// not a whole record (logged with the reason, so it is read again next
-// cycle); else the filled fueling.
+// The reading of a reply to "&A"/"&A2", logged as it came. None when it is
+// empty or "(0)", has no ")", is a status reply ("(S..."), is ambiguous (more
+// than one frame, or bytes before its "(" or after its ")": a late reply may
+// be glued to the fresh one), is the CBC04's short record, or is not a whole
+// record; each but the first two logged with the reason, and the same record
+// is read again next cycle. Else the filled fueling (LeRegistroAbastecimento,
+// which may throw).
 std::unique_ptr<TAbastecimento> InterpretaRespostaAbastecimento(const std::string& resposta,
                                                                 LayoutAbastecimento layout);
 

@@ -61,6 +61,27 @@ TEST_P(CBC04Teste, AbastecimentoComTodosOsCamposAteOIncremento) {
   EXPECT_EQ(driver.LerAbastecimento(0), nullptr);
 }
 
+TEST_P(CBC04Teste, RegistroCurtoNaoEUsadoNemConfirmadoEOLogDizOQueFazer) {
+  ambiente.Sim("abastecimento 04 10,5 5,49 registro=42");
+  ambiente.Sim("formato curto");
+  ASSERT_TRUE(Conecta());
+  const std::string aviso =
+      "Registro de abastecimento de 34 caracteres recebido: configure o concentrador para o registro de 52 caracteres";
+  for (std::size_t leitura = 1; leitura <= 2; ++leitura) {
+    EXPECT_EQ(driver.LerAbastecimento(0), nullptr);
+    std::size_t linhas = 0;
+    for (const auto& linha : testing::LinhasLog()) linhas += linha.find(aviso) != std::string::npos ? 1 : 0;
+    EXPECT_EQ(linhas, leitura);  // one line per read
+  }
+  EXPECT_EQ(ambiente.Controlador().Ponteiro(), 0u);
+  for (const auto& quadro : ambiente.Quadros()) EXPECT_NE(quadro, "(&I)");
+
+  ambiente.Sim("formato longo");
+  auto a = driver.LerAbastecimento(0);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->abt_cd_reg_automacao, 42);
+}
+
 TEST_P(CBC04Teste, StatusPelaPosicaoDeCadaCanal) {
   for (const char* codigo : {"0A", "10", "1A", "20", "23"}) ambiente.Sim(std::string("bico ") + codigo);
   ambiente.Sim("estado 0A P");

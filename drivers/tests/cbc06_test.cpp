@@ -15,6 +15,7 @@
 #include "drivers/fabrica_equipamento.hpp"
 #include "drivers/tests/companytec_teste.hpp"
 #include "forecourt/abastecimento.hpp"
+#include "testsupport/arquivos_teste.hpp"
 
 namespace korvane {
 namespace {
@@ -45,7 +46,8 @@ TEST_P(CBC06Teste, AbastecimentoDeUmCartaoComTodosOsCampos) {
   auto a = driver.LerAbastecimento(0);
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(ambiente.UltimoQuadro(), QuadroComChecksum("&A"));
-  const std::string dados = "A00576401050054903E005F04140915030042000123561700ABCDEF0123456789";
+  // Four and two more characters after the card, not read.
+  const std::string dados = "A00576401050054903E005F04140915030042000123561700ABCDEF0123456789" "0000" "00";
   EXPECT_EQ(a->abt_ds_string_full, "(" + MontaChecksum(dados, false) + ")");
   EXPECT_DOUBLE_EQ(a->abt_vl_abastecimento, 57.64);
   EXPECT_DOUBLE_EQ(a->abt_vl_quantidade_cbc, 10.5);
@@ -69,14 +71,14 @@ TEST_P(CBC06Teste, AbastecimentoDeDoisCartoesComTodosOsCampos) {
   ambiente.Sim("bico 05 encerrante=100");
   ambiente.Sim(
       "abastecimento 05 20 5,49 valor=109,80 data=31/12/2023 hora=23:59 duracao=3661 cartao=1111222233334444 "
-      "cartao2=AAAABBBBCCCCDDDD km=123456 registro=654321");
+      "cartao2=AAAABBBBCCCCDDDD tanque=1234,5 registro=4321");
   ASSERT_TRUE(Conecta(TTipoStringFull::DOISCARTOES));
 
   auto a = driver.LerAbastecimento(0);
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(ambiente.UltimoQuadro(), QuadroComChecksum("&A2"));
-  const std::string dados = "A200000000001098002000054903E0E4D05312359122365432100000120000000000000000000" +
-                            std::string("00123456") + "1111222233334444AAAABBBBCCCCDDDD00";
+  const std::string dados = "A200000000001098002000054903E0E4D05312359122300432100000120000000000000000000" +
+                            std::string("01234500") + "1111222233334444AAAABBBBCCCCDDDD00";
   EXPECT_EQ(a->abt_ds_string_full, "(" + MontaChecksum(dados, false) + ")");
   EXPECT_DOUBLE_EQ(a->abt_vl_abastecimento, 109.8);
   EXPECT_DOUBLE_EQ(a->abt_vl_quantidade_cbc, 20.0);
@@ -87,9 +89,9 @@ TEST_P(CBC06Teste, AbastecimentoDeDoisCartoesComTodosOsCampos) {
   EXPECT_EQ(a->abt_ds_codigo_cbc, "05");
   EXPECT_EQ(a->abt_dt_abastecimento.TextoDataHora(), "31/12/2023 00:00:00");
   EXPECT_EQ(a->abt_tm_abastecimento.DataHora().TextoHora(), "23:59:00");
-  EXPECT_EQ(a->abt_cd_reg_automacao, 654321);
+  EXPECT_EQ(a->abt_cd_reg_automacao, 4321);
   EXPECT_DOUBLE_EQ(a->abt_vl_encerrante_automacao, 120.0);
-  EXPECT_EQ(a->abt_cd_km, 123456);
+  EXPECT_EQ(a->abt_cd_km, 0);  // characters 79-86 are the tank volume, no odometer
   EXPECT_EQ(a->abt_ds_cartao_1, "1111222233334444");
   EXPECT_EQ(a->abt_ds_cartao_2, "AAAABBBBCCCCDDDD");
   EXPECT_TRUE(a->Integridade);
@@ -133,7 +135,7 @@ TEST_P(CBC06Teste, RegistroDefeituosoNaoEUsadoNemConfirmadoELidoDeNovo) {
   };
   const Caso casos[] = {
       {ruim, "Abastecimento recusado (checksum"},
-      {ruim.substr(0, 40) + ")", "Abastecimento recusado (tamanho 41 diferente de 69)"},
+      {ruim.substr(0, 40) + ")", "Abastecimento recusado (tamanho 41 diferente de 75)"},
       {ruim.substr(0, 40), "Abastecimento incompleto"},
   };
   for (const Caso& caso : casos) {
@@ -146,6 +148,46 @@ TEST_P(CBC06Teste, RegistroDefeituosoNaoEUsadoNemConfirmadoELidoDeNovo) {
   auto denovo = driver.LerAbastecimento(0);
   ASSERT_NE(denovo, nullptr);
   EXPECT_EQ(denovo->abt_ds_string_full, bom->abt_ds_string_full);
+}
+
+TEST_P(CBC06Teste, CartaoComBytesQueNaoSaoTextoChegaVisivelEInteiro) {
+  ambiente.Sim("abastecimento 04 1 5,49 cartao=AB\\xFF\\x00\\x1B[2J\\xE9\\x00CDEF cartao2=\\x00\\x00");
+  const std::string visivel = "00AB\\xFF\\x00\\x1B[2J\\xE9\\x00CDEF";
+  for (const TTipoStringFull tipo : {TTipoStringFull::UMCARTAO, TTipoStringFull::DOISCARTOES}) {
+    ASSERT_TRUE(Conecta(tipo));
+    auto a = driver.LerAbastecimento(0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->abt_ds_cartao_1, visivel);
+    if (tipo == TTipoStringFull::DOISCARTOES) {
+      EXPECT_EQ(a->abt_ds_cartao_2, std::string(14, '0') + "\\x00\\x00");
+    }
+    EXPECT_NE(a->abt_ds_string_full.find(visivel), std::string::npos);
+    EXPECT_EQ(a->abt_ds_string_full.back(), ')');
+    for (char c : a->abt_ds_string_full) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << a->abt_ds_string_full;
+  }
+  const std::string log = testing::TextoDoLog();
+  for (char proibido : {'\0', '\x1B', '\xFF', '\xE9'}) EXPECT_EQ(log.find(proibido), std::string::npos);
+}
+
+TEST_P(CBC06Teste, RegistroQueNaoConverteLevantaErroSemConfirmar) {
+  ambiente.Sim("abastecimento 04 1 5,49");
+  ASSERT_TRUE(Conecta());
+  const std::string bom = ambiente.Controlador().Responde(QuadroComChecksum("&A"));
+  // The nozzle code at 25-26 is no hexadecimal, with a checksum that matches.
+  const std::string ruim = QuadroComChecksum(bom.substr(1, 23) + "0G" + bom.substr(26, 46));
+  ASSERT_EQ(ruim.size(), 75u);
+  ambiente.Sim("lixo " + ruim);
+  try {
+    driver.LerAbastecimento(0);
+    ADD_FAILURE() << "convertido";
+  } catch (const ErroRegistroAbastecimento& erro) {
+    EXPECT_EQ(erro.Registro(), ruim);
+  }
+  EXPECT_EQ(ambiente.Controlador().Ponteiro(), 0u);
+  EXPECT_NE(ambiente.UltimoQuadro(), "(&I)");
+  auto denovo = driver.LerAbastecimento(0);
+  ASSERT_NE(denovo, nullptr);
+  EXPECT_EQ(denovo->abt_ds_string_full, bom);
 }
 
 TEST_P(CBC06Teste, SemIdentificacaoNadaEEnviado) {
@@ -417,6 +459,33 @@ TEST_P(CBC06Teste, RelogioAcertadoAoConectarQuandoPedido) {
 
 INSTANTIATE_TEST_SUITE_P(Ligacoes, CBC06Teste, ::testing::Values(ModoLigacao::Tcp, ModoLigacao::Pty),
                          testing::NomeLigacao);
+
+// A late reply released by the network arrives in one buffer with the fresh
+// one; over TCP both reach the driver in one read.
+TEST(CBC06Tcp, RespostaAmbiguaNaoEUsadaNemConfirmadaELidaDeNovo) {
+  AmbienteCompanytec ambiente{ModoLigacao::Tcp, simulador::Modelo::CBC06};
+  TCBC06 driver{ambiente.Bicos(), false};
+  ambiente.Sim("abastecimento 04 1 5,49 registro=602");
+  ambiente.Sim("abastecimento 05 2 5,49");
+  ASSERT_TRUE(ambiente.Conecta(driver));
+  const std::string atrasado = ambiente.Controlador().Responde(QuadroComChecksum("&A"));
+  ambiente.Controlador().Responde("(&I)");
+  const std::string fresco = ambiente.Controlador().Responde(QuadroComChecksum("&A"));
+  ASSERT_NE(atrasado, fresco);
+
+  const std::string casos[] = {atrasado + fresco, "I)" + fresco, fresco + "(", fresco + "\r\n"};
+  for (const std::string& resposta : casos) {
+    SCOPED_TRACE(resposta);
+    ambiente.Sim("lixo " + resposta);
+    EXPECT_EQ(driver.LerAbastecimento(0), nullptr);
+  }
+  EXPECT_TRUE(LogContem("Resposta ambigua ao pedido de abastecimento (mais de um quadro), sera lida novamente"));
+  EXPECT_EQ(ambiente.Controlador().Ponteiro(), 1u);
+  auto a = driver.LerAbastecimento(0);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->abt_ds_string_full, fresco);
+  EXPECT_EQ(a->abt_cd_reg_automacao, 603);
+}
 
 TEST(CBC06, FabricaCriaOsDriversCompanytecComASuaLista) {
   auto bicos = std::make_shared<ListaBicos>();

@@ -6,7 +6,10 @@
 #include "core/numeros.hpp"
 #include "drivers/companytec/campos_companytec.hpp"
 #include "drivers/companytec_util.hpp"
+#include "drivers/equipamento.hpp"
+#include "drivers/tests/companytec_teste.hpp"
 #include "platform/clock.hpp"
+#include "testsupport/arquivos_teste.hpp"
 #include "testsupport/temp_korvane_home.hpp"
 
 namespace korvane {
@@ -20,6 +23,44 @@ std::string RegistroCBC04(const std::string& dia, const std::string& mes, const 
                           const std::string& minuto = "40", const std::string& duracao = "001C") {
   return Registro("000386003860" "1000" "3E" + duracao + "08" + dia + hora + minuto + mes +
                   "0683" "0000080789" "00");
+}
+
+// The 48 characters the CBC04 record and the one-card record share.
+constexpr const char* kCamposComuns = "000386003860" "1000" "3E" "001C" "08" "12164002" "0683" "0000080789" "00";
+
+std::string RegistroUmCartao(const std::string& cartao, const std::string& depois = "0000" "00") {
+  return Registro("A" + std::string(kCamposComuns) + cartao + depois);
+}
+
+std::string RegistroDoisCartoes(const std::string& tanque, const std::string& cartao1, const std::string& cartao2) {
+  return Registro("A2" + std::string(9, '0') + "010980" "020000" "5490" "3E" "0E4D" "05" "0907142024" "000042" +
+                  "0000012000" + std::string(16, '0') + tanque + cartao1 + cartao2 + "00");
+}
+
+// Safe for the log and the database: printable ASCII only.
+bool SoTextoVisivel(const std::string& texto) {
+  for (char c : texto)
+    if (c < 0x20 || c > 0x7E) return false;
+  return true;
+}
+
+// Valid UTF-8 without control bytes: what the database and the log accept.
+bool Utf8SemControle(std::string_view texto) {
+  for (std::size_t i = 0; i < texto.size();) {
+    const auto c = static_cast<unsigned char>(texto[i]);
+    const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (n == 0 || i + n > texto.size() || (n == 1 && (c < 0x20 || c == 0x7F))) return false;
+    for (std::size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(texto[i + k]) >> 6) != 0x2) return false;
+    i += n;
+  }
+  return true;
+}
+
+std::size_t LinhasComTrecho(const std::string& trecho) {
+  std::size_t quantas = 0;
+  for (const auto& linha : testing::LinhasLog()) quantas += linha.find(trecho) != std::string::npos ? 1 : 0;
+  return quantas;
 }
 
 class RegistroAbastecimentoTeste : public ::testing::Test {
@@ -137,8 +178,9 @@ TEST_F(RegistroAbastecimentoTeste, RegistroIncompletoOuAlteradoNaoEUsado) {
   }
   // The right length of another layout is no record of this one.
   EXPECT_NE(MotivoRegistroInvalido(bom, LayoutAbastecimento::UmCartao), "");
-  // What a reply holds after its first ")" is not part of the record.
-  EXPECT_NE(InterpretaRespostaAbastecimento(bom + "(S", LayoutAbastecimento::CBC04), nullptr);
+  // A reply with more after its ")" cannot be told from a late reply glued
+  // to the fresh one: nothing of it is used.
+  EXPECT_EQ(InterpretaRespostaAbastecimento(bom + "(S", LayoutAbastecimento::CBC04), nullptr);
   EXPECT_EQ(InterpretaRespostaAbastecimento("(0)", LayoutAbastecimento::CBC04), nullptr);
   EXPECT_EQ(InterpretaRespostaAbastecimento("(SLLLL)", LayoutAbastecimento::CBC04), nullptr);
 }
@@ -147,6 +189,195 @@ TEST_F(RegistroAbastecimentoTeste, TotalQueNaoENumeroLevantaErroDeConversao) {
   const std::string registro = Registro("0003X6003860" "1000" "3E" "001C" "08" "12" "16" "40" "02" "0683" "0000080789" "00");
   ASSERT_EQ(MotivoRegistroInvalido(registro, LayoutAbastecimento::CBC04), "");
   EXPECT_THROW(LeRegistroAbastecimento(registro, LayoutAbastecimento::CBC04), ErroConversao);
+}
+
+TEST_F(RegistroAbastecimentoTeste, UmCartaoTemOsSeisCaracteresDepoisDoCartao) {
+  Relogio(2024, 3, 1);
+  // Characters 67-72 are not read, whatever they hold.
+  for (const char* depois : {"000000", "1234AB", "ZZZZ!!"}) {
+    SCOPED_TRACE(depois);
+    const std::string registro = RegistroUmCartao("ABCDEF0123456789", depois);
+    ASSERT_EQ(registro.size(), 75u);
+    ASSERT_EQ(MotivoRegistroInvalido(registro, LayoutAbastecimento::UmCartao), "");
+    auto a = InterpretaRespostaAbastecimento(registro, LayoutAbastecimento::UmCartao);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->abt_ds_cartao_1, "ABCDEF0123456789");
+    EXPECT_EQ(a->abt_cd_reg_automacao, 683);
+    EXPECT_DOUBLE_EQ(a->abt_vl_encerrante_automacao, 807.89);
+    EXPECT_TRUE(a->Integridade);
+    EXPECT_EQ(a->abt_ds_string_full, registro);
+  }
+  // The record without them is no record of this controller.
+  const std::string curto = Registro("A" + std::string(kCamposComuns) + "ABCDEF0123456789");
+  EXPECT_EQ(MotivoRegistroInvalido(curto, LayoutAbastecimento::UmCartao), "tamanho 69 diferente de 75");
+  EXPECT_EQ(InterpretaRespostaAbastecimento(curto, LayoutAbastecimento::UmCartao), nullptr);
+}
+
+TEST_F(RegistroAbastecimentoTeste, VolumeDoTanqueNaoEHodometro) {
+  for (const char* tanque : {"00000000", "00012345", "9999999X"}) {
+    SCOPED_TRACE(tanque);
+    const std::string registro = RegistroDoisCartoes(tanque, std::string(16, '1'), std::string(16, '2'));
+    ASSERT_EQ(MotivoRegistroInvalido(registro, LayoutAbastecimento::DoisCartoes), "");
+    auto a = LeRegistroAbastecimento(registro, LayoutAbastecimento::DoisCartoes);
+    EXPECT_EQ(a->abt_cd_km, 0);
+    EXPECT_EQ(a->abt_cd_reg_automacao, 42);
+    EXPECT_EQ(a->abt_ds_cartao_1, std::string(16, '1'));
+    EXPECT_EQ(a->abt_ds_cartao_2, std::string(16, '2'));
+    EXPECT_EQ(a->abt_ds_string_full, registro);
+  }
+}
+
+TEST_F(RegistroAbastecimentoTeste, RegistroCurtoDoCBC04EhRecusadoComOQueFazer) {
+  const std::string curto = Registro("000386" "003860" "1000" "001C" "08" "12" "16" "40" "02");
+  ASSERT_EQ(curto.size(), kTamanhoRegistroCBC04Curto);
+  const std::string aviso =
+      "Registro de abastecimento de 34 caracteres recebido: configure o concentrador para o registro de 52 caracteres";
+  EXPECT_EQ(InterpretaRespostaAbastecimento(curto, LayoutAbastecimento::CBC04), nullptr);
+  EXPECT_EQ(LinhasComTrecho(aviso), 1u);
+  EXPECT_EQ(LinhasComTrecho("Abastecimento recusado"), 0u);
+  // Only the CBC04 answers that form; to the others it is a wrong length.
+  EXPECT_EQ(InterpretaRespostaAbastecimento(curto, LayoutAbastecimento::UmCartao), nullptr);
+  EXPECT_EQ(LinhasComTrecho(aviso), 1u);
+  EXPECT_EQ(LinhasComTrecho("Abastecimento recusado (tamanho 34 diferente de 75)"), 1u);
+}
+
+TEST_F(RegistroAbastecimentoTeste, RespostaAmbiguaNaoEUsada) {
+  Relogio(2024, 3, 1);
+  const std::string atrasado = RegistroCBC04("12", "02");
+  const std::string fresco = RegistroCBC04("12", "02", "16", "41");
+  struct Caso {
+    std::string resposta;
+    const char* porque;
+  };
+  const Caso casos[] = {
+      {atrasado + fresco, "mais de um quadro"},
+      {"(0)" + fresco, "mais de um quadro"},
+      {fresco + "(S", "mais de um quadro"},
+      {"x" + fresco, "caracteres antes do quadro"},
+      {std::string(1, '\0') + fresco, "caracteres antes do quadro"},
+      {"I)" + fresco, "caracteres antes do quadro"},
+      {fresco + "x", "caracteres depois do quadro"},
+      {fresco + "\r\n", "caracteres depois do quadro"},
+      {fresco + " ", "caracteres depois do quadro"},
+  };
+  std::size_t avisos = 0;
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.resposta);
+    const std::string aviso =
+        std::string("Resposta ambigua ao pedido de abastecimento (") + caso.porque + "), sera lida novamente";
+    const std::size_t antes = LinhasComTrecho(aviso);
+    EXPECT_EQ(InterpretaRespostaAbastecimento(caso.resposta, LayoutAbastecimento::CBC04), nullptr);
+    EXPECT_EQ(LinhasComTrecho(aviso), antes + 1);
+    EXPECT_EQ(LinhasComTrecho("Resposta ambigua"), ++avisos);
+  }
+  // One frame alone is no ambiguity.
+  EXPECT_EQ(InterpretaRespostaAbastecimento("(0)", LayoutAbastecimento::CBC04), nullptr);
+  EXPECT_EQ(InterpretaRespostaAbastecimento("(S" + std::string(48, 'L') + ")", LayoutAbastecimento::CBC04), nullptr);
+  EXPECT_EQ(LinhasComTrecho("Resposta ambigua"), avisos);
+  EXPECT_NE(InterpretaRespostaAbastecimento(fresco, LayoutAbastecimento::CBC04), nullptr);
+}
+
+TEST_F(RegistroAbastecimentoTeste, CampoQueNaoConverteLevantaErroComORegistroLegivel) {
+  struct Caso {
+    std::string registro;
+    LayoutAbastecimento layout;
+    const char* campo;
+  };
+  const std::string cartao(16, '7');
+  const Caso casos[] = {
+      {Registro("0003X6003860" "1000" "3E" "001C" "08" "12164002" "0683" "0000080789" "00"), LayoutAbastecimento::CBC04,
+       "valor total"},
+      {Registro("000386-03860" "1000" "3E" "001C" "08" "12164002" "0683" "0000080789" "00"), LayoutAbastecimento::CBC04,
+       "volume"},
+      {Registro("000386003860" "1000" "3G" "001C" "08" "12164002" "0683" "0000080789" "00"), LayoutAbastecimento::CBC04,
+       "código de vírgula"},
+      {Registro("000386003860" "1000" "3E" "001C" "0G" "12164002" "0683" "0000080789" "00"), LayoutAbastecimento::CBC04,
+       "código do bico"},
+      {Registro("000386003860" "1000" "3E" "001C" " 8" "12164002" "0683" "0000080789" "00"), LayoutAbastecimento::CBC04,
+       "código do bico"},
+      {Registro("000386003860" "1000" "3E" "001C" "08" "12164002" "06 3" "0000080789" "00"), LayoutAbastecimento::CBC04,
+       "número de registro"},
+      {Registro("000386003860" "1000" "3E" "001C" "08" "12164002" "0683" "00000807\xFF" "9" "00"),
+       LayoutAbastecimento::CBC04, "encerrante"},
+      {Registro("A000386003860" "1000" "3E" "001C" "\x1B" "8" "12164002" "0683" "0000080789" "00" + cartao + "000000"),
+       LayoutAbastecimento::UmCartao, "código do bico"},
+      {Registro("A2" + std::string(9, '0') + "01098O" "020000" "5490" "3E" "0E4D" "05" "0907142024" "000042" +
+                "0000012000" + std::string(16, '0') + std::string(8, '0') + cartao + cartao + "00"),
+       LayoutAbastecimento::DoisCartoes, "valor total"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.registro);
+    ASSERT_EQ(MotivoRegistroInvalido(caso.registro, caso.layout), "");
+    try {
+      LeRegistroAbastecimento(caso.registro, caso.layout);
+      ADD_FAILURE() << "convertido";
+    } catch (const ErroRegistroAbastecimento& erro) {
+      EXPECT_EQ(erro.Registro(), TextoSeguro(caso.registro));
+      EXPECT_TRUE(SoTextoVisivel(erro.Registro()));
+      EXPECT_TRUE(Utf8SemControle(erro.what())) << erro.what();
+      const std::string mensagem = erro.what();
+      EXPECT_NE(mensagem.find(std::string(caso.campo) + " inválido"), std::string::npos) << mensagem;
+    }
+    // The same through the reading of a reply.
+    EXPECT_THROW(InterpretaRespostaAbastecimento(caso.registro, caso.layout), ErroRegistroAbastecimento);
+  }
+}
+
+TEST_F(RegistroAbastecimentoTeste, BytesQueNaoSaoTextoFicamVisiveisSemCortar) {
+  Relogio(2024, 3, 1);
+  const std::string bytes = std::string("AB\xFF") + '\0' + "\x1B[2J\xE9" + '\0' + "CDEFGH";
+  ASSERT_EQ(bytes.size(), 16u);
+  const std::string visivel = "AB\\xFF\\x00\\x1B[2J\\xE9\\x00CDEFGH";
+  struct Caso {
+    std::string registro;
+    LayoutAbastecimento layout;
+  };
+  const Caso casos[] = {
+      {RegistroUmCartao(bytes), LayoutAbastecimento::UmCartao},
+      {RegistroDoisCartoes(std::string(8, '0'), bytes, bytes), LayoutAbastecimento::DoisCartoes},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(visivel);
+    auto a = InterpretaRespostaAbastecimento(caso.registro, caso.layout);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->abt_ds_cartao_1, visivel);
+    if (caso.layout == LayoutAbastecimento::DoisCartoes) {
+      EXPECT_EQ(a->abt_ds_cartao_2, visivel);
+    }
+    EXPECT_TRUE(SoTextoVisivel(a->abt_ds_string_full));
+    EXPECT_EQ(a->abt_ds_string_full, TextoSeguro(caso.registro));
+    EXPECT_NE(a->abt_ds_string_full.find(visivel + (caso.layout == LayoutAbastecimento::UmCartao ? "000000" : "")),
+              std::string::npos);
+    EXPECT_EQ(a->abt_ds_string_full.back(), ')');  // nothing cut at a NUL
+  }
+  // A duration with such bytes is shown too, and falls back like any bad date.
+  auto a = LeRegistroAbastecimento(
+      Registro(std::string("000386003860" "1000" "3E" "00") + '\0' + "\x9B" "08" "12164002" "0683" "0000080789" "00"),
+      LayoutAbastecimento::CBC04);
+  EXPECT_EQ(a->abt_ds_tempo, "00\\x00\\x9B");
+  EXPECT_EQ(a->abt_ds_erro, "[Data Hora Tempo inválidos]");
+  const std::string log = testing::TextoDoLog();
+  for (char proibido : {'\0', '\x1B', '\xFF', '\x9B'}) EXPECT_EQ(log.find(proibido), std::string::npos);
+}
+
+TEST(CamposCompanytec, TextoSeguroMostraCadaByteQueNaoETexto) {
+  const std::pair<std::string, const char*> casos[] = {
+      {"(A0123)", "(A0123)"},
+      {std::string("\0", 1), "\\x00"},
+      {"\xFF\xFE", "\\xFF\\xFE"},
+      {"\x1B[2J", "\\x1B[2J"},
+      {"a\tb\r\n", "a\\x09b\\x0D\\x0A"},
+      {"\x7F~ ", "\\x7F~ "},
+      {"\xC3\xA9", "\\xC3\\xA9"},  // even a valid UTF-8 letter: a controller sends ASCII only
+      {"", ""},
+  };
+  for (const auto& [bytes, esperado] : casos) EXPECT_EQ(TextoSeguro(bytes), esperado) << esperado;
+  try {
+    NumeroObrigatorio(std::string("1\x1B", 2));
+    ADD_FAILURE();
+  } catch (const ErroConversao& erro) {
+    EXPECT_STREQ(erro.what(), "'1\\x1B' não é um valor inteiro válido");
+  }
 }
 
 TEST(CamposCompanytec, DigitosFixosNuncaCortam) {

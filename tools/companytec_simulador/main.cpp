@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -89,6 +90,23 @@ std::optional<Opcoes> LeOpcoes(int argc, char** argv) {
 
 std::mutex saida;
 
+// Frames may carry any byte (a card with "\xFF"); the echo shows them as
+// "\xHH" so the terminal gets no control bytes.
+std::string Visivel(const std::string& quadro) {
+  std::string saida;
+  for (char c : quadro) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u < 0x7F) {
+      saida += c;
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", u);
+      saida += hex;
+    }
+  }
+  return saida;
+}
+
 void Escreve(std::ostream& fluxo, const std::string& texto) {
   std::lock_guard trava(saida);
   fluxo << texto << std::endl;
@@ -138,7 +156,7 @@ int main(int argc, char** argv) {
 
   EcoQuadros eco;
   if (opcoes->verboso) eco = [](const std::string& direcao, const std::string& texto) {
-    Escreve(std::cerr, direcao + " " + texto);
+    Escreve(std::cerr, direcao + " " + Visivel(texto));
   };
 
   std::unique_ptr<ServidorTcp> tcp, controle;

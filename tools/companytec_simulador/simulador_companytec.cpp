@@ -267,20 +267,23 @@ std::string SimuladorCompanytec::ValoresAndamento() const {
   return grupos.empty() ? "(0)" : "(" + grupos + ")";
 }
 
-// layout 4: CBC04 record; 6: identification record with one card; 2: with two.
+// layout 4: CBC04 record (52 characters, or 34 in the short form); 6:
+// identification record with one card (75); 2: with two cards (123).
 std::string SimuladorCompanytec::Abastecimento(int layout) const {
   if (ponteiro_ >= memoria_.size()) return "(0)";
   const RegistroSimulado& r = memoria_[ponteiro_];
+  const std::string dataHora = Digitos(r.dia, 2) + Digitos(r.hora, 2) + Digitos(r.minuto, 2) + Digitos(r.mes, 2);
+  if (layout == 4 && formatoCurto_)
+    return ComChecksum(Digitos(r.total, 6) + Digitos(r.volume, 6) + Digitos(r.preco, 4) +
+                       Hex(r.duracaoSegundos, 4) + r.bico + dataHora);
   const std::string valores = Digitos(r.total, 6) + Digitos(r.volume, 6) + Digitos(r.preco, 4) +
                               Hex(r.codVirgula, 2) + Hex(r.duracaoSegundos, 4) + r.bico;
   if (layout == 2)
-    return ComChecksum("A2" + std::string(9, '0') + valores + Digitos(r.dia, 2) + Digitos(r.hora, 2) +
-                       Digitos(r.minuto, 2) + Digitos(r.mes, 2) + Digitos(r.ano % 100, 2) + Digitos(r.registro, 6) +
-                       Digitos(r.encerrante, 10) + std::string(16, '0') + Digitos(r.km, 8) + Cartao16(r.cartao1) +
-                       Cartao16(r.cartao2) + r.integridade);
-  const std::string comum = valores + Digitos(r.dia, 2) + Digitos(r.hora, 2) + Digitos(r.minuto, 2) +
-                            Digitos(r.mes, 2) + Digitos(r.registro, 4) + Digitos(r.encerrante, 10) + r.integridade;
-  if (layout == 6) return ComChecksum("A" + comum + Cartao16(r.cartao1));
+    return ComChecksum("A2" + std::string(9, '0') + valores + dataHora + Digitos(r.ano % 100, 2) +
+                       Digitos(r.registro, 6) + Digitos(r.encerrante, 10) + std::string(16, '0') +
+                       Digitos(r.tanque, 8) + Cartao16(r.cartao1) + Cartao16(r.cartao2) + r.integridade);
+  const std::string comum = valores + dataHora + Digitos(r.registro, 4) + Digitos(r.encerrante, 10) + r.integridade;
+  if (layout == 6) return ComChecksum("A" + comum + Cartao16(r.cartao1) + "0000" + "00");
   return ComChecksum(comum);
 }
 

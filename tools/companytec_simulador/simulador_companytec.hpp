@@ -36,10 +36,10 @@ struct RegistroSimulado {
   std::int64_t total = 0, volume = 0, preco = 0;  // raw digits of the record
   int duracaoSegundos = 0;
   int dia = 1, mes = 1, ano = 2000, hora = 0, minuto = 0;
-  std::int64_t registro = 0;
+  std::int64_t registro = 0;     // 0..9999
   std::int64_t encerrante = 0;  // hundredths, after the fueling
-  std::string cartao1, cartao2;
-  std::int64_t km = 0;
+  std::string cartao1, cartao2;  // any bytes; cut or padded to 16
+  std::int64_t tanque = 0;       // tank volume of the two-card record, raw digits; 0 without a gauge
   std::string integridade = "00";  // the record's integrity flag; "00" is intact
 };
 
@@ -119,7 +119,8 @@ class SimuladorCompanytec {
   std::vector<BicoSimulado> bicos_;
   std::vector<RegistroSimulado> memoria_;
   std::size_t ponteiro_ = 0;
-  std::int64_t proximoRegistro_ = 1;
+  std::int64_t proximoRegistro_ = 1;  // four digits: after 9999 comes 0
+  bool formatoCurto_ = false;         // "&A" answered in the CBC04's 34-character form
   std::vector<CartaoSimulado> cartoes_;  // slot i + 1; slot 0 is never used
   std::deque<std::pair<std::string, std::string>> leituras_;  // card, reader
   std::string relogio_;

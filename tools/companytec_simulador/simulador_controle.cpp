@@ -15,9 +15,13 @@ namespace {
 constexpr const char* kAjuda =
     "ok comandos: bico <cod> [cv=3E] [preco=5,49] [preco1=] [preco2=] [encerrante=litros] | "
     "abastecimento <bico> <litros> <preco> [valor=] [data=dd/mm[/aaaa]] [hora=hh:mm] [duracao=s] "
-    "[cartao=] [cartao2=] [km=] [registro=] [integridade=00] | levanta <bico> [valor] | solta <bico> | estado <bico> <letra> | "
-    "registro <n> | atraso <ms> | lixo [texto] | corta | mudo [n] | cartao le <cartao> <leitor> | "
+    "[cartao=] [cartao2=] [tanque=litros] [registro=0-9999] [integridade=00] (cartões aceitam \\xHH) | "
+    "levanta <bico> [valor] | solta <bico> | estado <bico> <letra> | registro <0-9999> | atraso <ms> | lixo [texto] | "
+    "corta | mudo [n] | formato curto|longo | cartao le <cartao> <leitor> | "
     "cartao grava <cartao> [permissao] [controle] | cartao apaga <cartao> | modelo cbc06|cbc04 | mostra";
+
+// The register counter of the controller has four digits.
+constexpr std::int64_t kRegistros = 10000;
 
 std::vector<std::string> Partes(std::string_view linha) {
   std::vector<std::string> partes;
@@ -70,6 +74,30 @@ std::string Maiusculas(std::string texto) {
   return texto;
 }
 
+// A card value with "\xHH" for any byte and "\\" for a backslash, so a
+// test can put bytes that are not text into a record; none when an escape is
+// malformed.
+std::optional<std::string> DecodificaEscapes(const std::string& texto) {
+  const auto hex = [&](std::size_t j) {
+    return j < texto.size() && std::isxdigit(static_cast<unsigned char>(texto[j]));
+  };
+  std::string saida;
+  for (std::size_t i = 0; i < texto.size(); ++i) {
+    if (texto[i] != '\\') {
+      saida += texto[i];
+    } else if (i + 1 < texto.size() && texto[i + 1] == '\\') {
+      saida += '\\';
+      ++i;
+    } else if (i + 1 < texto.size() && texto[i + 1] == 'x' && hex(i + 2) && hex(i + 3)) {
+      saida += static_cast<char>(std::stoi(texto.substr(i + 2, 2), nullptr, 16));
+      i += 3;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return saida;
+}
+
 bool CodigoValido(const std::string& codigo) {
   return codigo.size() == 2 && std::isxdigit(static_cast<unsigned char>(codigo[0])) &&
          std::isxdigit(static_cast<unsigned char>(codigo[1]));
@@ -108,7 +136,7 @@ std::string SimuladorCompanytec::Executa(std::string_view linha) {
   }
   if (verbo == "registro") {
     const auto n = partes.size() > 1 ? Inteiro(partes[1]) : std::nullopt;
-    if (!n || *n < 0) return "erro número inválido";
+    if (!n || *n < 0 || *n >= kRegistros) return "erro registro: 0 a 9999";
     proximoRegistro_ = *n;
     return "ok";
   }
@@ -133,6 +161,13 @@ std::string SimuladorCompanytec::Executa(std::string_view linha) {
     const auto n = partes.size() > 1 ? Inteiro(partes[1]) : std::optional<std::int64_t>(1);
     if (!n || *n < 0) return "erro número inválido";
     mudos_ = static_cast<int>(*n);
+    return "ok";
+  }
+  if (verbo == "formato") {
+    if (partes.size() > 1 && (partes[1] == "curto" || partes[1] == "longo"))
+      formatoCurto_ = partes[1] == "curto";
+    else
+      return "erro formato: curto ou longo";
     return "ok";
   }
   if (verbo == "modelo") {
@@ -230,27 +265,29 @@ std::string SimuladorCompanytec::ExecutaAbastecimento(const std::vector<std::str
       const auto s = Inteiro(valor);
       if (!s || *s < 0 || *s > 0xFFFF) return "erro duração em segundos, até 65535";
       r.duracaoSegundos = static_cast<int>(*s);
-    } else if (chave == "cartao") {
-      r.cartao1 = valor;
-    } else if (chave == "cartao2") {
-      r.cartao2 = valor;
-    } else if (chave == "km") {
-      const auto k = Inteiro(valor);
-      if (!k || *k < 0) return "erro km inválido";
-      r.km = *k;
+    } else if (chave == "cartao" || chave == "cartao2") {
+      const auto cartao = DecodificaEscapes(valor);
+      if (!cartao) return "erro cartão: \\xHH para um byte, \\\\ para a barra";
+      (chave == "cartao" ? r.cartao1 : r.cartao2) = *cartao;
+    } else if (chave == "tanque" || chave == "km") {
+      // "km" is the old name of these characters.
+      const auto litros = Numero(valor);
+      if (!litros || *litros < 0) return "erro tanque inválido";
+      r.tanque = std::llround(*litros * static_cast<double>(DivVolume(r.codVirgula)));
     } else if (chave == "integridade") {
       if (valor.size() != 2) return "erro integridade: dois caracteres";
       r.integridade = Maiusculas(valor);
     } else if (chave == "registro") {
       const auto n = Inteiro(valor);
-      if (!n || *n < 0) return "erro registro inválido";
+      if (!n || *n < 0 || *n >= kRegistros) return "erro registro: 0 a 9999";
       proximoRegistro_ = *n;
     } else {
       return "erro opção desconhecida: " + chave;
     }
   }
   r.total = std::llround(total * static_cast<double>(DivValor(r.codVirgula)));
-  r.registro = proximoRegistro_++;
+  r.registro = proximoRegistro_;
+  proximoRegistro_ = (proximoRegistro_ + 1) % kRegistros;
   bico->encerrante += std::llround(*litros * 100);
   r.encerrante = bico->encerrante;
   bico->estado = 'L';
@@ -300,7 +337,8 @@ std::string SimuladorCompanytec::Mostra() const {
   std::lock_guard trava(mutex_);
   std::ostringstream texto;
   texto << "ok modelo=" << (modelo_ == Modelo::CBC06 ? "cbc06" : "cbc04") << " memoria=" << memoria_.size()
-        << " ponteiro=" << ponteiro_ << " proximo_registro=" << proximoRegistro_;
+        << " ponteiro=" << ponteiro_ << " proximo_registro=" << proximoRegistro_
+        << " formato=" << (formatoCurto_ ? "curto" : "longo");
   for (const BicoSimulado& b : bicos_) {
     char cv[8];
     std::snprintf(cv, sizeof cv, "%02X", b.codVirgula);

@@ -52,7 +52,7 @@ TEST_F(SimuladorObservadorTest, TheObserverShapesTheReplyToTheFrameItSees) {
   });
   const Entrega leitura = sim_.Processa(ComCs("&A"));
   EXPECT_TRUE(leitura.corta);
-  EXPECT_EQ(leitura.resposta.size(), 69u);
+  EXPECT_EQ(leitura.resposta.size(), 75u);
   const Entrega confirmacao = sim_.Processa("(&I)");
   EXPECT_EQ(confirmacao.resposta, "(X)");
   EXPECT_FALSE(confirmacao.corta);
@@ -63,7 +63,7 @@ TEST_F(SimuladorObservadorTest, TheIntegrityFlagOfARecordIsWhatWasQueued) {
   ASSERT_EQ(sim_.Executa("abastecimento 04 1 5,49 integridade=0f"), "ok 3");
   EXPECT_EQ(sim_.Executa("abastecimento 04 1 5,49 integridade=1").rfind("erro", 0), 0u);
   const std::string um = sim_.Responde(ComCs("&A"));
-  ASSERT_EQ(um.size(), 69u);
+  ASSERT_EQ(um.size(), 75u);
   EXPECT_EQ(um.substr(48, 2), "00");  // columns 49-50 of the one-card record
   sim_.Responde("(&I)");
   sim_.Responde("(&I)");

@@ -90,13 +90,13 @@ TEST_F(SimuladorQuadrosTest, Cbc04RecordMatchesTheMakersExample) {
 
 TEST_F(SimuladorQuadrosTest, IdentificationRecordsPlaceEveryField) {
   ASSERT_EQ(sim_.Executa("abastecimento 0A 10 5,49 data=31/12/2024 hora=23:59 duracao=300 registro=42 "
-                         "cartao=ABCDEF0123456789 cartao2=77 km=123456"),
+                         "cartao=ABCDEF0123456789 cartao2=77 tanque=1234,5"),
             "ok 42");
   const std::string cbc04 = sim_.Responde("(&A)");
   const std::string um = sim_.Responde(ComCs("&A"));
   const std::string dois = sim_.Responde(ComCs("&A2"));
   ASSERT_EQ(cbc04.size(), 52u);
-  ASSERT_EQ(um.size(), 69u);
+  ASSERT_EQ(um.size(), 75u);
   ASSERT_EQ(dois.size(), 123u);
   // Positions counted from 1, "(" being the first.
   auto campo = [](const std::string& r, std::size_t inicio, std::size_t n) { return r.substr(inicio - 1, n); };
@@ -111,11 +111,13 @@ TEST_F(SimuladorQuadrosTest, IdentificationRecordsPlaceEveryField) {
   EXPECT_EQ(campo(cbc04, 38, 10), "0000011000");  // 100 + 10 litres, in hundredths
   EXPECT_EQ(campo(um, 3, 48), campo(cbc04, 2, 48));
   EXPECT_EQ(campo(um, 51, 16), "ABCDEF0123456789");
+  EXPECT_EQ(campo(um, 67, 6), "000000");  // four and two more characters after the card
+  EXPECT_EQ(campo(um, 73, 3), SimuladorCompanytec::Checksum(campo(um, 2, 71)) + ")");
   EXPECT_EQ(campo(dois, 13, 24), campo(cbc04, 2, 24));
   EXPECT_EQ(campo(dois, 37, 10), "3123591224");  // day, hour, minute, month, year
   EXPECT_EQ(campo(dois, 47, 6), "000042");
   EXPECT_EQ(campo(dois, 53, 10), "0000011000");
-  EXPECT_EQ(campo(dois, 79, 8), "00123456");
+  EXPECT_EQ(campo(dois, 79, 8), "00123450");  // tank volume, with the volume's two decimals
   EXPECT_EQ(campo(dois, 87, 16), "ABCDEF0123456789");
   EXPECT_EQ(campo(dois, 103, 16), "0000000000000077");
   EXPECT_EQ(campo(dois, 119, 2), "00");
@@ -125,19 +127,54 @@ TEST_F(SimuladorQuadrosTest, MemoryIsReadAtThePointerUntilTheLastFueling) {
   EXPECT_EQ(sim_.Responde("(&A)"), "(0)");
   EXPECT_EQ(sim_.Responde("(&I)"), "(I)");  // nothing to move past
   ASSERT_EQ(sim_.Executa("abastecimento 04 1 5,49 registro=9999"), "ok 9999");
-  ASSERT_EQ(sim_.Executa("abastecimento 0A 2 5,49"), "ok 10000");
+  ASSERT_EQ(sim_.Executa("abastecimento 0A 2 5,49"), "ok 0");  // the counter has four digits
   const std::string primeiro = sim_.Responde("(&A)");
   EXPECT_EQ(primeiro.substr(33, 4), "9999");
   EXPECT_EQ(sim_.Responde("(&A)"), primeiro);  // the same until the pointer moves
   EXPECT_EQ(sim_.Responde("(&I)"), "(I)");
   EXPECT_EQ(sim_.Responde("(&A)").substr(33, 4), "0000");  // four digits wrap
-  EXPECT_EQ(sim_.Responde(ComCs("&A2")).substr(46, 6), "010000");
+  EXPECT_EQ(sim_.Responde(ComCs("&A2")).substr(46, 6), "000000");
   EXPECT_EQ(sim_.Responde("(&I)"), "(I)");
   EXPECT_EQ(sim_.Responde("(&A)"), "(0)");
   EXPECT_EQ(sim_.Ponteiro(), 2u);
   EXPECT_EQ(sim_.Memoria(), 2u);
   // The totalizer went on with each fueling.
   EXPECT_EQ(sim_.Bico("0A")->encerrante, 10200);
+}
+
+TEST_F(SimuladorQuadrosTest, RegisterCounterWrapsAfterFourDigits) {
+  ASSERT_EQ(sim_.Executa("registro 9998"), "ok");
+  for (const char* esperado : {"ok 9998", "ok 9999", "ok 0", "ok 1"})
+    EXPECT_EQ(sim_.Executa("abastecimento 04 1 5,49"), esperado);
+  EXPECT_NE(sim_.Executa("mostra").find(" proximo_registro=2 "), std::string::npos);
+}
+
+TEST_F(SimuladorQuadrosTest, Cbc04ShortFormOnlyForTheRecordWithoutChecksum) {
+  ASSERT_EQ(sim_.Executa("abastecimento 0A 10 5,49 data=31/12 hora=23:59 duracao=300 registro=42"), "ok 42");
+  const std::string longo = sim_.Responde("(&A)");
+  ASSERT_EQ(sim_.Executa("formato curto"), "ok");
+  const std::string curto = sim_.Responde("(&A)");
+  ASSERT_EQ(curto.size(), 34u);
+  // Total, volume, price, duration, nozzle, day, hour, minute, month.
+  EXPECT_EQ(curto, ComCs("005490" "001000" "0549" "012C" "0A" "31" "23" "59" "12"));
+  EXPECT_EQ(sim_.Responde(ComCs("&A")).size(), 75u);  // the identification records keep their form
+  EXPECT_NE(sim_.Executa("mostra").find(" formato=curto"), std::string::npos);
+  ASSERT_EQ(sim_.Executa("formato longo"), "ok");
+  EXPECT_EQ(sim_.Responde("(&A)"), longo);
+}
+
+TEST_F(SimuladorQuadrosTest, CardsCarryAnyByteWithTheChecksumOverTheBytes) {
+  ASSERT_EQ(sim_.Executa("abastecimento 04 1 5,49 cartao=AB\\xFF\\x00\\x1B\\\\C cartao2=\\xe9"), "ok 1");
+  const std::string cartao = std::string("000000000AB\xFF") + '\0' + "\x1B\\C";
+  ASSERT_EQ(cartao.size(), 16u);
+  const std::string um = sim_.Responde(ComCs("&A"));
+  ASSERT_EQ(um.size(), 75u);
+  EXPECT_EQ(um.substr(50, 16), cartao);
+  EXPECT_EQ(um.substr(72, 2), SimuladorCompanytec::Checksum(um.substr(1, 71)));
+  const std::string dois = sim_.Responde(ComCs("&A2"));
+  ASSERT_EQ(dois.size(), 123u);
+  EXPECT_EQ(dois.substr(86, 16), cartao);
+  EXPECT_EQ(dois.substr(102, 16), std::string(15, '0') + "\xE9");
 }
 
 TEST_F(SimuladorQuadrosTest, IdentificationCardsRegisterListAndDelete) {
@@ -204,7 +241,10 @@ TEST_F(SimuladorQuadrosTest, BadControlLinesAreRefused) {
   for (const char* linha : {"", "voa", "abastecimento 99 1 1", "abastecimento 04 x 1", "abastecimento 04 1",
                             "abastecimento 04 1 1 cor=azul", "abastecimento 04 1 1 duracao=70000",
                             "levanta 99", "estado 04", "bico 4", "bico 04 cv=ZZ", "atraso -1", "modelo cbc99",
-                            "cartao le 12345678901234567", "cartao apaga 99", "registro x"})
+                            "cartao le 12345678901234567", "cartao apaga 99", "registro x", "registro 10000",
+                            "abastecimento 04 1 1 registro=10000", "abastecimento 04 1 1 tanque=x",
+                            "abastecimento 04 1 1 cartao=12\\xG1", "abastecimento 04 1 1 cartao2=12\\x4",
+                            "abastecimento 04 1 1 cartao=12\\", "formato", "formato medio"})
     EXPECT_EQ(sim_.Executa(linha).rfind("erro", 0), 0u) << linha;
   EXPECT_EQ(sim_.Executa("mostra").rfind("ok modelo=cbc06 memoria=0", 0), 0u);
 }
