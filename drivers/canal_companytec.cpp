@@ -4,11 +4,14 @@
 #include <charconv>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <typeinfo>
+#include <utility>
 
 #include "core/data_hora.hpp"
 #include "core/log.hpp"
 #include "core/numeros.hpp"
+#include "drivers/companytec/campos_companytec.hpp"
 #include "platform/clock.hpp"
 #include "platform/type_name.hpp"
 
@@ -26,21 +29,6 @@ constexpr std::chrono::seconds kIntervaloReconexao{10};
 
 void LogErro(const std::exception& erro) {
   EscreveLog(platform::TypeName(typeid(erro)) + " Erro: " + erro.what());
-}
-
-// Replies are ASCII; anything else is shown as "#" + its code so that a
-// garbled reply cannot break or forge log lines.
-std::string TextoParaLog(std::string_view texto) {
-  std::string saida;
-  saida.reserve(texto.size());
-  for (char c : texto) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u >= 0x20 && u < 0x7F)
-      saida += c;
-    else
-      saida += "#" + std::to_string(u);
-  }
-  return saida;
 }
 
 int PortaTcp(const std::string& porta) {
@@ -87,8 +75,7 @@ bool CanalCompanytec::Conectar(TEquipamentoProtocolo protocolo, const std::strin
 }
 
 bool CanalCompanytec::ConectarTcp(const std::string& porta, const std::string& ip) {
-  socket_.Desconectar();
-  portaTcp_ = 0;
+  Desconectar();
   const int numero = PortaTcp(porta);
   try {
     socket_.Conectar(ip, numero, configuracao_.limiteConexao);
@@ -102,7 +89,7 @@ bool CanalCompanytec::ConectarTcp(const std::string& porta, const std::string& i
 }
 
 bool CanalCompanytec::ConectarSerial(const std::string& porta) {
-  porta_.Fechar();
+  Desconectar();
   try {
     porta_.Abrir("COM" + porta);
   } catch (const std::exception& erro) {
@@ -116,6 +103,7 @@ void CanalCompanytec::Desconectar() {
   porta_.Fechar();
   socket_.Desconectar();
   portaTcp_ = 0;
+  trocasSemResposta_ = 0;
 }
 
 bool CanalCompanytec::Conectado() const {
@@ -132,28 +120,48 @@ std::string CanalCompanytec::EnviarComando(const std::string& comando, int esper
   const std::string quadro = envolver ? "(" + comando + ")" : comando;
   EscreveLog("Envio ->" + TextoParaLog(configuracao_.logSemParenteses ? comando : quadro));
   const std::chrono::milliseconds pausa(std::max(espera, 0) + 100);
-  std::string resposta;
+  std::optional<std::string> resposta;
   if (protocoloDefinido_) {
     resposta = protocolo_ == TEquipamentoProtocolo::TCP ? TrocaTcp(quadro, pausa) : TrocaSerial(quadro, pausa);
   }
-  EscreveLog("Retorno <-" + TextoParaLog(resposta));
-  return resposta;
+  EscreveLog("Retorno <-" + TextoParaLog(resposta.value_or(std::string())));
+  if (!resposta) return {};
+  ContaResposta(*resposta);
+  return std::move(*resposta);
 }
 
-std::string CanalCompanytec::TrocaTcp(const std::string& quadro, std::chrono::milliseconds espera) {
+void CanalCompanytec::ContaResposta(const std::string& resposta) {
+  if (!resposta.empty()) {
+    ++respostasRecebidas_;
+    trocasSemResposta_ = 0;
+    return;
+  }
+  if (++trocasSemResposta_ < kTrocasSemResposta) return;
+  EscreveLog("Concentrador sem resposta em " + std::to_string(kTrocasSemResposta) +
+             " trocas seguidas - conexão perdida");
+  Desconectar();
+}
+
+void CanalCompanytec::AtrasadosDescartados(std::size_t quantos) {
+  if (quantos == 0) return;
+  EscreveLog("Descartados " + std::to_string(quantos) + " caracteres de resposta atrasada");
+  // Late, but the controller is there.
+  trocasSemResposta_ = 0;
+}
+
+std::optional<std::string> CanalCompanytec::TrocaTcp(const std::string& quadro, std::chrono::milliseconds espera) {
   // A late answer to an earlier command must not pass for this one's.
-  const std::size_t atrasados = socket_.Descarta();
-  if (atrasados > 0) EscreveLog("Descartados " + std::to_string(atrasados) + " caracteres de resposta atrasada");
+  AtrasadosDescartados(socket_.Descarta());
 
   if (!socket_.Conectada()) {
-    if (portaTcp_ == 0 || platform::Now() < proximaReconexao_) return {};
+    if (portaTcp_ == 0 || platform::Now() < proximaReconexao_) return std::nullopt;
     EscreveLog("Reconectando em " + ipTcp_ + ":" + std::to_string(portaTcp_));
     try {
       socket_.Conectar(ipTcp_, portaTcp_, configuracao_.limiteConexao);
     } catch (const std::exception& erro) {
       LogErro(erro);
       proximaReconexao_ = platform::Now() + kIntervaloReconexao;
-      return {};
+      return std::nullopt;
     }
   }
 
@@ -161,27 +169,37 @@ std::string CanalCompanytec::TrocaTcp(const std::string& quadro, std::chrono::mi
     socket_.Envia(quadro, kLimiteEnvio);
   } catch (const std::exception& erro) {
     LogErro(erro);
-    return {};
+    return std::nullopt;
   }
   platform::SleepFor(espera);
   return LeAteCompleta(socket_, kMaximoTcp, espera, [this](std::string_view r) { return Completa(r); });
 }
 
-std::string CanalCompanytec::TrocaSerial(const std::string& quadro, std::chrono::milliseconds espera) {
+std::optional<std::string> CanalCompanytec::TrocaSerial(const std::string& quadro,
+                                                        std::chrono::milliseconds espera) {
   if (!porta_.Aberta()) {
     EscreveLog("Porta serial não está aberta");
-    return {};
+    return std::nullopt;
   }
   try {
-    porta_.LimpaBuffers();
+    AtrasadosDescartados(porta_.LimpaBuffers());
     porta_.Escreve(quadro);
   } catch (const std::exception& erro) {
-    LogErro(erro);
-    return {};
+    FalhaSerial(erro.what());
+    return std::nullopt;
   }
   platform::SleepFor(espera);
-  return LeAteCompleta(porta_, configuracao_.maximoSerial, espera,
-                       [this](std::string_view r) { return Completa(r); });
+  std::string resposta = LeAteCompleta(porta_, configuracao_.maximoSerial, espera,
+                                       [this](std::string_view r) { return Completa(r); });
+  if (!porta_.Aberta()) FalhaSerial(porta_.Falha());
+  return resposta;
+}
+
+void CanalCompanytec::FalhaSerial(const std::string& motivo) {
+  // Closed, the cycle sees the link down and opens the port again, maybe on
+  // a new device behind the same name.
+  porta_.Fechar();
+  EscreveLogErro(motivo + " - porta fechada");
 }
 
 void CanalCompanytec::AtualizaHoraConcentrador() {

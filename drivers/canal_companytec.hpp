@@ -5,7 +5,9 @@
 // controllers.
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +33,11 @@ class CanalCompanytec {
     std::function<bool(std::string_view)> respostaCompleta;
   };
 
+  // Exchanges in a row without any reply after which the controller counts
+  // as gone: a controller that accepted the link and went quiet would
+  // otherwise look connected for ever.
+  static constexpr int kTrocasSemResposta = 3;
+
   CanalCompanytec();
   explicit CanalCompanytec(Configuracao configuracao);
   ~CanalCompanytec();
@@ -51,14 +58,21 @@ class CanalCompanytec {
 
   // One exchange. The frame is "(" + comando + ")" when envolver is set, else
   // comando as given. Logs "Envio ->" + frame (or + comando with
-  // logSemParenteses), throws away whatever stale bytes wait on the link,
-  // sends the frame, sleeps espera + 100 ms (platform::SleepFor), then reads
-  // until the reply is complete or a further espera + 100 ms have passed, and
-  // logs "Retorno <-" + reply. Returns what was read: empty when the
-  // controller did not answer or the link is closed; a partial frame when the
-  // link dropped or the deadline passed mid-frame. Never throws for link
-  // failures; a dropped TCP link is reconnected once at the next exchange.
+  // logSemParenteses), throws away whatever stale bytes wait on the link
+  // (logging how many), sends the frame, sleeps espera + 100 ms
+  // (platform::SleepFor), then reads until the reply is complete or a
+  // further espera + 100 ms have passed, and logs "Retorno <-" + reply.
+  // Returns what was read: empty when the controller did not answer or the
+  // link is closed; a partial frame when the link dropped or the deadline
+  // passed mid-frame. Never throws for link failures.
+  // A serial port that fails is closed (logged once); a TCP peer that closed
+  // is connected again once at the next exchange. After kTrocasSemResposta
+  // sent frames in a row got nothing back (late bytes of an earlier exchange
+  // count as an answer) the link is closed and stays closed until Conectar.
   std::string EnviarComando(const std::string& comando, int espera, bool envolver);
+
+  // Exchanges answered with at least one byte since this channel was made.
+  std::uint64_t RespostasRecebidas() const { return respostasRecebidas_; }
 
   // Companytec clock: "&H" + day, hour, minute (two digits each, local time
   // through platform::Now), wrapped, no checksum, wait 1000; logs
@@ -69,8 +83,12 @@ class CanalCompanytec {
   bool ConectarTcp(const std::string& porta, const std::string& ip);
   bool ConectarSerial(const std::string& porta);
   bool Completa(std::string_view resposta) const;
-  std::string TrocaTcp(const std::string& quadro, std::chrono::milliseconds espera);
-  std::string TrocaSerial(const std::string& quadro, std::chrono::milliseconds espera);
+  // The reply, or none when the frame could not be sent.
+  std::optional<std::string> TrocaTcp(const std::string& quadro, std::chrono::milliseconds espera);
+  std::optional<std::string> TrocaSerial(const std::string& quadro, std::chrono::milliseconds espera);
+  void AtrasadosDescartados(std::size_t quantos);
+  void FalhaSerial(const std::string& motivo);
+  void ContaResposta(const std::string& resposta);
 
   Configuracao configuracao_;
   TEquipamentoProtocolo protocolo_ = TEquipamentoProtocolo::Serial;
@@ -81,6 +99,8 @@ class CanalCompanytec {
   std::string ipTcp_;
   int portaTcp_ = 0;
   platform::SystemTime proximaReconexao_{};
+  int trocasSemResposta_ = 0;
+  std::uint64_t respostasRecebidas_ = 0;
 };
 
 }  // namespace korvane

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 #include "platform/paths.hpp"
 
@@ -76,6 +77,7 @@ void PortaSerial::Abrir(const std::string& nome) {
   (void)::ioctl(fd, TIOCMBIC, &rts);
   fd_ = fd;
   nome_ = nome;
+  falha_.clear();
 }
 
 void PortaSerial::Fechar() {
@@ -83,10 +85,37 @@ void PortaSerial::Fechar() {
   fd_ = -1;
 }
 
-void PortaSerial::LimpaBuffers() {
+void PortaSerial::Cai(std::string motivo) {
+  Fechar();
+  falha_ = std::move(motivo);
+}
+
+void PortaSerial::CaiELanca(std::string motivo) {
+  Cai(std::move(motivo));
+  throw ErroPortaSerial(falha_);
+}
+
+std::size_t PortaSerial::LimpaBuffers() {
   if (fd_ < 0) throw ErroPortaSerial("Porta serial não está aberta");
-  if (::tcflush(fd_, TCIOFLUSH) != 0)
-    throw ErroPortaSerial("Não foi possível limpar a porta " + nome_ + ": " + TextoErro(errno));
+  // Read rather than only flushed, to know whether anything late came; a
+  // line that never stops sending must not hold the caller here.
+  constexpr std::size_t kMaximo = 64 * 1024;
+  std::size_t descartados = 0;
+  char buffer[256];
+  while (descartados < kMaximo) {
+    const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+    if (n > 0) {
+      descartados += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    break;  // nothing more, or a failure the flush below reports
+  }
+  if (::tcflush(fd_, TCIOFLUSH) != 0) {
+    const int erro = errno;
+    CaiELanca("Não foi possível limpar a porta " + nome_ + ": " + TextoErro(erro));
+  }
+  return descartados;
 }
 
 void PortaSerial::Escreve(std::string_view dados) {
@@ -100,10 +129,12 @@ void PortaSerial::Escreve(std::string_view dados) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       pollfd p{fd_, POLLOUT, 0};
-      if (::poll(&p, 1, 2000) > 0) continue;
-      throw ErroPortaSerial("Tempo esgotado ao escrever na porta " + nome_);
+      const int pronto = ::poll(&p, 1, 2000);
+      if (pronto > 0 || (pronto < 0 && errno == EINTR)) continue;
+      CaiELanca("Tempo esgotado ao escrever na porta " + nome_);
     }
-    throw ErroPortaSerial("Erro ao escrever na porta " + nome_ + ": " + TextoErro(errno));
+    const int erro = n < 0 ? errno : EIO;
+    CaiELanca("Erro ao escrever na porta " + nome_ + ": " + TextoErro(erro));
   }
 }
 
@@ -112,7 +143,12 @@ bool PortaSerial::Le(std::string& destino, std::size_t maximo, std::chrono::mill
   if (destino.size() >= maximo) return true;
   pollfd p{fd_, POLLIN, 0};
   const int pronto = ::poll(&p, 1, static_cast<int>(espera.count() < 0 ? 0 : espera.count()));
-  if (pronto < 0) return errno == EINTR;
+  if (pronto < 0) {
+    const int erro = errno;
+    if (erro == EINTR) return true;
+    Cai("Erro ao aguardar a porta " + nome_ + ": " + TextoErro(erro));
+    return false;
+  }
   if (pronto == 0) return true;
   char buffer[256];
   const std::size_t pedir = std::min(sizeof buffer, maximo - destino.size());
@@ -121,8 +157,16 @@ bool PortaSerial::Le(std::string& destino, std::size_t maximo, std::chrono::mill
     destino.append(buffer, static_cast<std::size_t>(n));
     return true;
   }
-  if (n < 0 && (errno == EAGAIN || errno == EINTR)) return true;
-  // 0 or EIO: the other end of the line is gone.
+  const int erro = errno;
+  if (n < 0 && (erro == EAGAIN || erro == EINTR)) return true;
+  if (n == 0) {
+    // Raw mode without minimum reads 0 when there is simply nothing; only
+    // with the hang-up flag is the other end gone.
+    if ((p.revents & (POLLHUP | POLLERR)) == 0) return true;
+    Cai("A porta " + nome_ + " foi desligada");
+    return false;
+  }
+  Cai("Erro ao ler a porta " + nome_ + ": " + TextoErro(erro));
   return false;
 }
 

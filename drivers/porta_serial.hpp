@@ -32,19 +32,34 @@ class PortaSerial {
   void Fechar();
   bool Aberta() const { return fd_ >= 0; }
   const std::string& Nome() const { return nome_; }
+  // Why a failed operation closed the port; empty when none did since the
+  // port was last opened.
+  const std::string& Falha() const { return falha_; }
 
-  // Throws away what waits in the input and output buffers.
-  void LimpaBuffers();
-  // Writes every byte (waiting while the driver's buffer is full).
+  // A device that fails or hangs up (an unplugged adapter, a pseudo-terminal
+  // whose master closed) will not come back on the same descriptor: the
+  // operations below close the port then, so that it gets opened again.
+
+  // Throws away what waits in the input and output buffers; returns how many
+  // bytes of input went. Throws ErroPortaSerial (port closed) on failure.
+  std::size_t LimpaBuffers();
+  // Writes every byte (waiting while the driver's buffer is full). Throws
+  // ErroPortaSerial (port closed) on failure.
   void Escreve(std::string_view dados);
   // Appends to destino what arrives, at most maximo bytes in total in
   // destino, waiting at most espera for the first byte. Returns false when
-  // the device hung up (nothing more will come).
+  // the device hung up or failed (nothing more will come); the port is then
+  // closed. A quiet line is not a failure.
   bool Le(std::string& destino, std::size_t maximo, std::chrono::milliseconds espera);
 
  private:
+  // Closes the port keeping motivo as its Falha().
+  void Cai(std::string motivo);
+  [[noreturn]] void CaiELanca(std::string motivo);
+
   int fd_ = -1;
   std::string nome_;
+  std::string falha_;
 };
 
 }  // namespace korvane

@@ -117,7 +117,7 @@ TEST_F(TransporteTest, GarbageIsReturnedAsReceivedAndTheLinkGoesOn) {
   EXPECT_FALSE(lixo.empty());
   // Control characters never reach the log as such.
   const std::string log = testing::TextoDoLog();
-  EXPECT_NE(log.find("Retorno <-(#1#&*"), std::string::npos);
+  EXPECT_NE(log.find("Retorno <-(\\x01#&*"), std::string::npos);
   EXPECT_EQ(log.find('\x1b'), std::string::npos);
 
   simulador.Comando("lixo (12)");
