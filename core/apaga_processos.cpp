@@ -5,6 +5,7 @@
 
 #include "core/aplicacao.hpp"
 #include "core/log.hpp"
+#include "core/parametros.hpp"
 #include "core/textos.hpp"
 #include "platform/processes.hpp"
 
@@ -22,6 +23,14 @@ std::string NomeDoArquivo(std::string_view caminho) {
 void ApagaProcessos(std::string_view nomeExecutavel) {
   // Written before anything ends, so the line is in the file.
   EscreveLog("Reinicia Processo!", true, "", true);
+
+  // "DEBUG" runs by hand beside the service: its restart must not end the
+  // service too.
+  const auto& linha = LinhaComando();
+  if (AparaBrancos(nomeExecutavel).empty() && linha.size() > 1 && linha[1] == "DEBUG") {
+    EscreveLog("DEBUG: somente este processo termina", true, "", true);
+    std::_Exit(EXIT_FAILURE);
+  }
 
   const pid_t proprio = getpid();
   const std::string nomeProprio = platform::ExecutableNameOf(proprio);

@@ -11,6 +11,9 @@ namespace {
 
 // SQLSTATE of a table that does not exist.
 constexpr const char* kTabelaInexistente = "42P01";
+// First key of the advisory locks that reserve a controller for one reader;
+// the second is the controller's id.
+constexpr std::int32_t kClasseTravaConcentrador = 0x4C454954;  // "LEIT"
 
 }  // namespace
 
@@ -93,6 +96,19 @@ bool TAutomacao::ValidarMacConcentrador(TConcentrador& concentrador) {
   return false;
 }
 
+bool TAutomacao::ReservaConcentrador(const TConcentrador& concentrador) {
+  const std::int32_t id = concentrador.con_cd_concentrador;
+  if (reservados_.count(id) > 0) return true;
+  const pg::Result r = vConexao_->Execute("SELECT pg_try_advisory_lock($1::int, $2::int)",
+                                          {kClasseTravaConcentrador, id});
+  if (r.Rows() == 0 || r.Text(0, 0) != "t") {
+    EscreveLog("Concentrador " + std::to_string(id) + " já está sendo lido por outro processo - ignorado neste ciclo");
+    return false;
+  }
+  reservados_.insert(id);
+  return true;
+}
+
 bool TAutomacao::ValidarLimiteDescontinuidade(const TConcentrador& concentrador) {
   if (concentrador.con_cd_limite_descontinuidade != 0) return true;
   EscreveLog(
@@ -107,12 +123,15 @@ void TAutomacao::ProcessoLeitura() {
     vConcentradorDao_->refresh(concentrador);
     if (!ValidarMacConcentrador(concentrador)) continue;
     if (!ValidarLimiteDescontinuidade(concentrador)) continue;
+    if (!ReservaConcentrador(concentrador)) continue;
     EscreveLog(concentrador.con_ds_protocolo);
 
-    // A link that broke since the last cycle is connected again.
+    // A link that broke or went silent since the last cycle is connected
+    // again; until then its nozzles show the failure.
     IEquipamento* equipamento = concentrador.Conectado ? concentrador.Equipamento() : nullptr;
     if (equipamento != nullptr && !equipamento->LinkAtivo()) {
       EscreveLog("Conexao com o equipamento perdida - reconectando");
+      vBicoDao_->AlteraStatusParaFalha(concentrador.con_cd_concentrador);
       concentrador.Conectado = false;
     }
     if (!concentrador.Conectado) {
@@ -127,9 +146,16 @@ void TAutomacao::ProcessoLeitura() {
     }
 
     // The steps of the cycle run here, in their order, as they are built.
+    const auto respostasAntes = equipamento != nullptr ? equipamento->RespostasRecebidas() : std::nullopt;
     lerAbastecimentos(concentrador);
+    const auto respostasDepois = equipamento != nullptr ? equipamento->RespostasRecebidas() : std::nullopt;
 
-    concentrador.con_ts_ultimaleitura = TDateTime::Agora();
+    // A controller that did not answer in this turn was not read.
+    if (!respostasAntes || !respostasDepois || *respostasDepois > *respostasAntes)
+      concentrador.con_ts_ultimaleitura = TDateTime::Agora();
+    else
+      EscreveLog("Concentrador " + std::to_string(concentrador.con_cd_concentrador) +
+                 " não respondeu neste ciclo - última leitura mantida");
     GravaLeitura(concentrador);
   }
 }

@@ -1,7 +1,11 @@
 #pragma once
 // The reading cycle: walks the station's forecourt controllers once per pass,
 // talks to each through its driver and keeps the database in step with it.
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,6 +42,10 @@ class TAutomacao {
   void AtualizarConcentradorBicos();
   bool ValidarMacConcentrador(TConcentrador& concentrador);
   bool ValidarLimiteDescontinuidade(const TConcentrador& concentrador);
+  // One reader per controller: a PostgreSQL advisory lock on the cycle's
+  // connection, taken at the first turn and held until the connection ends.
+  // False (with a log line) while another process holds it.
+  bool ReservaConcentrador(const TConcentrador& concentrador);
   // Writes the columns the cycle owns, never a whole row read earlier.
   void GravaLeitura(const TConcentrador& concentrador);
 
@@ -53,11 +61,41 @@ class TAutomacao {
   void voltarPrecoNormalCartao(TConcentrador& concentrador, const std::string& pCodigoConcentrador,
                                const std::string& pCodigoCliente);
 
+  // The newest fueling stored for a controller: a record read again after a
+  // lost acknowledgement equals it, and the next record follows its register.
+  struct UltimoGravado {
+    bool existe = false;
+    std::optional<std::int32_t> registro;
+    std::string stringFull;
+  };
+  UltimoGravado& UltimoDoConcentrador(std::int32_t concentrador);
+  void LembraGravado(std::int32_t concentrador, std::optional<std::int32_t> registro, const std::string& stringFull);
+  // The record read is the one stored last: the pointer moves only when a
+  // fresh read in this turn gives the same record again.
+  void ConfirmaJaGravado(IEquipamento& equipamento, TConcentrador& concentrador, const TAbastecimento& lido);
+  // Validation, storing and commit of one fueling; true when committed.
+  bool GravaAbastecimento(TConcentrador& concentrador, IEquipamento& equipamento, TAbastecimento& abastecimento);
+  // A record that could not be converted or stored: counted, and after the
+  // third read in a row of the same record kept as a rejected fueling and
+  // acknowledged, so the controller's memory drains.
+  void FalhaDeRegistro(TConcentrador& concentrador, IEquipamento& equipamento, const std::string& bruto,
+                       std::optional<std::int32_t> registro, const std::string& motivo);
+  void GuardaRegistroIlegivel(TConcentrador& concentrador, IEquipamento& equipamento, const std::string& bruto,
+                              std::optional<std::int32_t> registro, const std::string& motivo);
+
   std::unique_ptr<Conexao> vConexao_;
   std::unique_ptr<TBicoDao> vBicoDao_;
   std::unique_ptr<TEmpresa> vEmpresa_;
   std::unique_ptr<TConcentradorDao> vConcentradorDao_;
   std::vector<std::unique_ptr<TConcentrador>> vListaConcentrador_;
+
+  struct FalhaRegistro {
+    std::string bruto;
+    int leituras = 0;
+  };
+  std::map<std::int32_t, UltimoGravado> ultimos_;
+  std::map<std::int32_t, FalhaRegistro> falhas_;
+  std::set<std::int32_t> reservados_;
 };
 
 }  // namespace korvane

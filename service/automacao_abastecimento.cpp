@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/log.hpp"
+#include "core/numeros.hpp"
 #include "core/pedido_reinicio.hpp"
 #include "core/textos.hpp"
 #include "forecourt/abastecimento.hpp"
@@ -39,19 +40,35 @@ std::string Registro(const TAbastecimento& abastecimento) {
   return "REGCBC " + std::to_string(abastecimento.abt_cd_reg_automacao);
 }
 
-// The fueling was committed earlier while the controller's pointer did not
-// move (the process ended between commit and increment, or the increment was
-// lost with the link): it is the register last committed for the controller
-// and a stored fueling of the controller carries the same raw record.
-bool JaGravado(Conexao& conexao, const TConcentrador& concentrador, const TAbastecimento& abastecimento) {
-  if (abastecimento.abt_cd_reg_automacao <= 0 ||
-      abastecimento.abt_cd_reg_automacao != concentrador.con_cd_ultimo_reg)
-    return false;
-  const pg::Result r = conexao.Execute(
-      "SELECT 1 FROM abastecimentos WHERE abt_cd_concentrador = $1 AND regcbc = $2 "
-      "AND trim(string_full) = trim($3) LIMIT 1",
-      {concentrador.con_cd_concentrador, abastecimento.abt_cd_reg_automacao, abastecimento.abt_ds_string_full});
-  return r.Rows() > 0;
+// Reads of the same record that may fail before it is kept as rejected.
+constexpr int kLeiturasAteRejeitar = 3;
+// Widths of the columns that keep a record nobody could read.
+constexpr int kTamanhoStringFull = 400;
+constexpr int kTamanhoMotivo = 200;
+
+// The register the controller gives after ultimo: the counter has four
+// digits and starts again at 0000 after 9999.
+bool RegistroSeguinte(std::int32_t ultimo, std::int32_t lido) {
+  return lido == ultimo + 1 || (ultimo == 9999 && lido == 0);
+}
+
+// An error that belongs to the record itself (a field that does not convert,
+// a value the table refuses), so reading it again cannot help. Anything else
+// (a lost database, a missing key) leaves the record for a later cycle.
+bool ErroDoRegistro(const std::exception& erro) {
+  if (dynamic_cast<const ErroConversao*>(&erro) != nullptr) return true;
+  if (const auto* pgErro = dynamic_cast<const pg::Error*>(&erro)) {
+    const std::string& estado = pgErro->SqlState();
+    return estado.rfind("22", 0) == 0 || estado.rfind("23", 0) == 0;
+  }
+  return false;
+}
+
+// con_cd_ultimo_reg inside the fueling's transaction, so the stored register
+// and the fueling commit together.
+void GravaUltimoRegistro(Conexao& conexao, const TConcentrador& concentrador, std::int32_t registro) {
+  UtilsDB::ExecutarSqlDireto("UPDATE concentrador SET con_cd_ultimo_reg = $1 WHERE con_cd_concentrador = $2", conexao,
+                             false, {registro, concentrador.con_cd_concentrador});
 }
 
 // Validation refused the fueling: the decimal-code and unknown-code cases
@@ -106,70 +123,46 @@ void TAutomacao::lerAbastecimentos(TConcentrador& concentrador) {
   if (LeituraBloqueada(concentrador)) return;
   EscreveLog("lerAbastecimentos");
 
-  TAbastecimentoDao abastecimentoDao(*vConexao_);
   if (concentrador.con_cd_ultimo_reg == 0)
-    concentrador.con_cd_ultimo_reg = abastecimentoDao.ConsultaMaxRegCBC(concentrador.con_cd_concentrador);
+    concentrador.con_cd_ultimo_reg = TAbastecimentoDao(*vConexao_).ConsultaMaxRegCBC(concentrador.con_cd_concentrador);
 
   IEquipamento* equipamento = concentrador.Equipamento();
   if (equipamento == nullptr) return;
-  const std::unique_ptr<TAbastecimento> abastecimento =
-      equipamento->LerAbastecimento(concentrador.con_cd_ultimo_reg);
+  std::unique_ptr<TAbastecimento> abastecimento;
+  try {
+    abastecimento = equipamento->LerAbastecimento(concentrador.con_cd_ultimo_reg);
+  } catch (const ErroRegistroAbastecimento& erro) {
+    FalhaDeRegistro(concentrador, *equipamento, erro.Registro(), std::nullopt, erro.what());
+    return;
+  }
   if (!abastecimento) return;
   abastecimento->abt_cd_concentrador = concentrador.con_cd_concentrador;
 
-  if (JaGravado(*vConexao_, concentrador, *abastecimento)) {
-    EscreveLog("Abastecimento ja gravado (" + Registro(*abastecimento) + ") - ponteiro incrementado");
-    equipamento->IncrementarPonteiroAbastecimento(*abastecimento);
+  const UltimoGravado& ultimo = UltimoDoConcentrador(concentrador.con_cd_concentrador);
+  if (ultimo.existe && Trim(ultimo.stringFull) == Trim(abastecimento->abt_ds_string_full)) {
+    ConfirmaJaGravado(*equipamento, concentrador, *abastecimento);
+    return;
+  }
+  if (ultimo.registro && !RegistroSeguinte(*ultimo.registro, abastecimento->abt_cd_reg_automacao))
+    EscreveLogErro("Salto de registro no concentrador " + std::to_string(concentrador.con_cd_concentrador) +
+                   ": ultimo gravado " + std::to_string(*ultimo.registro) + ", lido " +
+                   std::to_string(abastecimento->abt_cd_reg_automacao));
+
+  bool gravado = false;
+  try {
+    abastecimento->PreencheAbastecimento(*vConexao_, false);
+    gravado = GravaAbastecimento(concentrador, *equipamento, *abastecimento);
+  } catch (const std::exception& erro) {
+    if (!ErroDoRegistro(erro)) throw;
+    FalhaDeRegistro(concentrador, *equipamento, abastecimento->abt_ds_string_full,
+                    abastecimento->abt_cd_reg_automacao, erro.what());
     return;
   }
 
-  abastecimento->PreencheAbastecimento(*vConexao_, false);
-
-  bool gravado = false;
-  {
-    pg::Transaction transacao(*vConexao_);
-    if (!abastecimento->Valida(*vConexao_, concentrador.con_bl_encerrante_fiscal,
-                               concentrador.con_bl_abst_valor_zerado,
-                               concentrador.con_cd_limite_descontinuidade)) {
-      TrataRecusado(*vConexao_, *vBicoDao_, concentrador, *equipamento, *abastecimento, transacao);
-      return;  // rolled back by the guard
-    }
-
-    if (Trim(abastecimento->abt_cd_funcionario).empty() && abastecimento->Bico() != nullptr &&
-        abastecimento->Bico()->bic_cd_funcionario_responsavel > 0) {
-      const auto funcionario =
-          TFuncionarioDao(*vConexao_).Read(Variante(abastecimento->Bico()->bic_cd_funcionario_responsavel));
-      abastecimento->abt_cd_funcionario = funcionario->fun_ds_referencia;
-    }
-
-    // A failure here leaves the controller as it is: the guard rolls back and
-    // the same fueling is read again.
-    try {
-      abastecimentoDao.incluir(*abastecimento, false, "");
-      UtilsDB::ExecutarSqlDireto("UPDATE concentrador SET con_cd_ultimo_reg = $1 WHERE con_cd_concentrador = $2",
-                                 *vConexao_, false,
-                                 {abastecimento->abt_cd_reg_automacao, concentrador.con_cd_concentrador});
-    } catch (const std::exception& e) {
-      EscreveLogErro("Erro ao gravar abastecimento (" + Registro(*abastecimento) + "): " + e.what());
-      throw;
-    }
-
-    try {
-      abastecimento->FinalizaPreset(*vConexao_);
-      transacao.Commit();
-      gravado = true;
-    } catch (const std::exception& e) {
-      EscreveLogErro("Abastecimento desfeito (" + Registro(*abastecimento) + "): " + e.what());
-      // Ended now, so what follows does not run inside a failed transaction.
-      try {
-        vConexao_->Rollback();
-      } catch (const std::exception&) {
-        // A lost session has already ended the transaction on the server.
-      }
-    }
-  }
-
   if (gravado) {
+    falhas_.erase(concentrador.con_cd_concentrador);
+    LembraGravado(concentrador.con_cd_concentrador, abastecimento->abt_cd_reg_automacao,
+                  abastecimento->abt_ds_string_full);
     concentrador.con_cd_ultimo_reg = abastecimento->abt_cd_reg_automacao;
     try {
       equipamento->IncrementarPonteiroAbastecimento(*abastecimento);
@@ -187,6 +180,130 @@ void TAutomacao::lerAbastecimentos(TConcentrador& concentrador) {
                                TNivelPreco::PRECO_A);
     }
   }
+}
+
+bool TAutomacao::GravaAbastecimento(TConcentrador& concentrador, IEquipamento& equipamento,
+                                    TAbastecimento& abastecimento) {
+  pg::Transaction transacao(*vConexao_);
+  if (!abastecimento.Valida(*vConexao_, concentrador.con_bl_encerrante_fiscal, concentrador.con_bl_abst_valor_zerado,
+                            concentrador.con_cd_limite_descontinuidade)) {
+    TrataRecusado(*vConexao_, *vBicoDao_, concentrador, equipamento, abastecimento, transacao);
+    return false;  // rolled back by the guard
+  }
+
+  if (Trim(abastecimento.abt_cd_funcionario).empty() && abastecimento.Bico() != nullptr &&
+      abastecimento.Bico()->bic_cd_funcionario_responsavel > 0) {
+    const auto funcionario =
+        TFuncionarioDao(*vConexao_).Read(Variante(abastecimento.Bico()->bic_cd_funcionario_responsavel));
+    abastecimento.abt_cd_funcionario = funcionario->fun_ds_referencia;
+  }
+
+  // A failure here leaves the controller as it is: the guard rolls back and
+  // the same fueling is read again.
+  try {
+    TAbastecimentoDao(*vConexao_).incluir(abastecimento, false, "");
+    GravaUltimoRegistro(*vConexao_, concentrador, abastecimento.abt_cd_reg_automacao);
+  } catch (const std::exception& e) {
+    EscreveLogErro("Erro ao gravar abastecimento (" + Registro(abastecimento) + "): " + e.what());
+    throw;
+  }
+
+  try {
+    abastecimento.FinalizaPreset(*vConexao_);
+    transacao.Commit();
+    return true;
+  } catch (const std::exception& e) {
+    EscreveLogErro("Abastecimento desfeito (" + Registro(abastecimento) + "): " + e.what());
+    // Ended now, so what follows does not run inside a failed transaction.
+    try {
+      vConexao_->Rollback();
+    } catch (const std::exception&) {
+      // A lost session has already ended the transaction on the server.
+    }
+  }
+  return false;
+}
+
+TAutomacao::UltimoGravado& TAutomacao::UltimoDoConcentrador(std::int32_t concentrador) {
+  const auto achado = ultimos_.find(concentrador);
+  if (achado != ultimos_.end()) return achado->second;
+  // Read once: from then on this process is the controller's only reader.
+  UltimoGravado ultimo;
+  const pg::Result r = vConexao_->Execute(
+      "SELECT regcbc, string_full FROM abastecimentos WHERE abt_cd_concentrador = $1 ORDER BY controle DESC LIMIT 1",
+      {concentrador});
+  if (r.Rows() > 0) {
+    ultimo.existe = true;
+    if (!r.IsNull(0, 0)) ultimo.registro = static_cast<std::int32_t>(std::stol(std::string(r.Text(0, 0))));
+    if (!r.IsNull(0, 1)) ultimo.stringFull = std::string(r.Text(0, 1));
+  }
+  return ultimos_[concentrador] = std::move(ultimo);
+}
+
+void TAutomacao::LembraGravado(std::int32_t concentrador, std::optional<std::int32_t> registro,
+                               const std::string& stringFull) {
+  ultimos_[concentrador] = UltimoGravado{true, registro, stringFull};
+}
+
+void TAutomacao::ConfirmaJaGravado(IEquipamento& equipamento, TConcentrador& concentrador,
+                                   const TAbastecimento& lido) {
+  // A late reply can show a stored record once more while the pointer has
+  // already moved on; only the same record read afresh proves it has not.
+  std::unique_ptr<TAbastecimento> releitura;
+  try {
+    releitura = equipamento.LerAbastecimento(concentrador.con_cd_ultimo_reg);
+  } catch (const ErroRegistroAbastecimento& erro) {
+    EscreveLogErro(std::string("Releitura do abastecimento ja gravado falhou: ") + erro.what());
+  }
+  if (!releitura || Trim(releitura->abt_ds_string_full) != Trim(lido.abt_ds_string_full)) {
+    EscreveLog("Abastecimento ja gravado (" + Registro(lido) + ") nao confirmado na releitura - ponteiro mantido");
+    return;
+  }
+  EscreveLog("Abastecimento ja gravado (" + Registro(lido) + ") - ponteiro incrementado");
+  concentrador.con_cd_ultimo_reg = lido.abt_cd_reg_automacao;
+  equipamento.IncrementarPonteiroAbastecimento(lido);
+}
+
+void TAutomacao::FalhaDeRegistro(TConcentrador& concentrador, IEquipamento& equipamento, const std::string& bruto,
+                                 std::optional<std::int32_t> registro, const std::string& motivo) {
+  FalhaRegistro& falha = falhas_[concentrador.con_cd_concentrador];
+  if (falha.bruto != bruto) falha = FalhaRegistro{bruto, 0};
+  ++falha.leituras;
+  EscreveLogErro("Abastecimento nao gravado (leitura " + std::to_string(falha.leituras) + "/" +
+                 std::to_string(kLeiturasAteRejeitar) + "): " + motivo + " - registro " + bruto);
+  if (falha.leituras < kLeiturasAteRejeitar) return;  // read again in the next cycle
+  GuardaRegistroIlegivel(concentrador, equipamento, bruto, registro, motivo);
+}
+
+void TAutomacao::GuardaRegistroIlegivel(TConcentrador& concentrador, IEquipamento& equipamento,
+                                        const std::string& bruto, std::optional<std::int32_t> registro,
+                                        const std::string& motivo) {
+  TAbastecimento rejeitado;
+  rejeitado.abt_cd_concentrador = concentrador.con_cd_concentrador;
+  rejeitado.abt_ds_string_full = PrimeirosCaracteres(bruto, kTamanhoStringFull);
+  rejeitado.abt_cd_reg_automacao = registro.value_or(0);
+  rejeitado.abt_fl_imprimiu = "X";
+  rejeitado.abt_ds_erro = PrimeirosCaracteres(
+      "REGISTRO NAO CONVERTIDO APOS " + std::to_string(kLeiturasAteRejeitar) + " LEITURAS: " + motivo,
+      kTamanhoMotivo);
+  const TDateTime agora = TDateTime::Agora();
+  const PartesDataHora p = agora.Partes();
+  rejeitado.abt_dt_abastecimento = TDateTime::De(p.ano, p.mes, p.dia);
+  rejeitado.abt_tm_abastecimento = TTime(agora.Dias() - rejeitado.abt_dt_abastecimento.Dias());
+  rejeitado.abt_ts_abastecimento = agora;
+
+  {
+    pg::Transaction transacao(*vConexao_);
+    TAbastecimentoDao(*vConexao_).incluir(rejeitado, false, "");
+    if (registro) GravaUltimoRegistro(*vConexao_, concentrador, *registro);
+    transacao.Commit();
+  }
+  EscreveLogErro("Registro de abastecimento guardado como rejeitado (X) apos " +
+                 std::to_string(kLeiturasAteRejeitar) + " leituras: " + rejeitado.abt_ds_string_full);
+  falhas_.erase(concentrador.con_cd_concentrador);
+  LembraGravado(concentrador.con_cd_concentrador, registro, rejeitado.abt_ds_string_full);
+  if (registro) concentrador.con_cd_ultimo_reg = *registro;
+  equipamento.IncrementarPonteiroAbastecimento(rejeitado);
 }
 
 void TAutomacao::voltarPrecoNormalCartao(TConcentrador& concentrador, const std::string& pCodigoConcentrador,

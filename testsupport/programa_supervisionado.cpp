@@ -128,6 +128,19 @@ int ProgramaSupervisionado::ExecutaUmaVez(const std::vector<std::string>& argume
     pid_ = pid;
     ++inicios_;
   }
+  const int status = EsperaFim(pid, limite);
+  std::lock_guard trava(mutex_);
+  pid_ = 0;
+  saidas_.push_back(status);
+  return status;
+}
+
+int ProgramaSupervisionado::ExecutaAoLado(const std::vector<std::string>& argumentos, std::chrono::seconds limite) {
+  const pid_t pid = Lanca(argumentos);
+  return pid > 0 ? EsperaFim(pid, limite) : -1;
+}
+
+int ProgramaSupervisionado::EsperaFim(pid_t pid, std::chrono::seconds limite) {
   const auto fim = std::chrono::steady_clock::now() + limite;
   int status = 0;
   pid_t colhido = 0;
@@ -139,9 +152,6 @@ int ProgramaSupervisionado::ExecutaUmaVez(const std::vector<std::string>& argume
     Colhe(pid);
     status = -1;
   }
-  std::lock_guard trava(mutex_);
-  pid_ = 0;
-  saidas_.push_back(status);
   return status;
 }
 

@@ -41,6 +41,11 @@ class ProgramaSupervisionado {
   int ExecutaUmaVez(const std::vector<std::string>& argumentos,
                     std::chrono::seconds limite = std::chrono::seconds(120));
 
+  // Runs the same copy once more beside the supervised one (a second
+  // process of the same name) and returns its wait status, as ExecutaUmaVez.
+  int ExecutaAoLado(const std::vector<std::string>& argumentos,
+                    std::chrono::seconds limite = std::chrono::seconds(120));
+
   // SIGKILL to the running copy; false when none is running.
   bool MataComSigkill();
 
@@ -59,6 +64,8 @@ class ProgramaSupervisionado {
 
  private:
   pid_t Lanca(const std::vector<std::string>& argumentos);
+  // Waits for the child's end; kills it after limite and gives -1.
+  static int EsperaFim(pid_t pid, std::chrono::seconds limite);
   void Supervisiona(std::vector<std::string> argumentos, std::chrono::milliseconds pausa);
 
   std::string nome_;
