@@ -1,6 +1,7 @@
 #include "service/automacao.hpp"
 
 #include "core/aplicacao.hpp"
+#include "core/chave_integridade.hpp"
 #include "core/log.hpp"
 #include "core/parametros.hpp"
 #include "core/pedido_reinicio.hpp"
@@ -118,6 +119,12 @@ bool TAutomacao::ValidarLimiteDescontinuidade(const TConcentrador& concentrador)
 }
 
 void TAutomacao::ProcessoLeitura() {
+  // Without the key no fueling can be sealed: they stay in the controllers,
+  // and the other steps go on.
+  std::string erroChave;
+  chaveIntegridade_ = LeChaveIntegridade(&erroChave).has_value();
+  if (!chaveIntegridade_) EscreveLogErro(erroChave + " - nenhum abastecimento será lido até que ela seja configurada");
+
   for (auto& item : vListaConcentrador_) {
     TConcentrador& concentrador = *item;
     vConcentradorDao_->refresh(concentrador);

@@ -96,6 +96,9 @@ class TAutomacao {
   std::map<std::int32_t, UltimoGravado> ultimos_;
   std::map<std::int32_t, FalhaRegistro> falhas_;
   std::set<std::int32_t> reservados_;
+  // The seal key was valid at the start of this cycle; read every cycle, so
+  // a key written while the program runs is taken without a restart.
+  bool chaveIntegridade_ = false;
 };
 
 }  // namespace korvane

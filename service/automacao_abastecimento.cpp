@@ -120,6 +120,7 @@ bool TAutomacao::LeituraBloqueada(TConcentrador& concentrador) {
 }
 
 void TAutomacao::lerAbastecimentos(TConcentrador& concentrador) {
+  if (!chaveIntegridade_) return;
   if (LeituraBloqueada(concentrador)) return;
   EscreveLog("lerAbastecimentos");
 

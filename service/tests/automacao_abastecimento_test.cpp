@@ -347,7 +347,12 @@ TEST_F(AutomacaoAbastecimentoTest, AFailedFinishRollsBackAndTheFuelingIsStoredOn
 }
 
 TEST_F(AutomacaoAbastecimentoTest, AStoringErrorPropagatesRolledBackAndTheFuelingComesBack) {
-  EscreveIni(false);  // no integrity key: nothing may be stored
+  // The database refuses every fueling for a reason of its own, not the record's.
+  conexao_->Execute(
+      "CREATE FUNCTION recusa_abastecimento() RETURNS trigger LANGUAGE plpgsql AS "
+      "$$ BEGIN RAISE EXCEPTION 'abastecimentos em manutencao'; END $$");
+  conexao_->Execute(
+      "CREATE TRIGGER recusa BEFORE INSERT ON abastecimentos FOR EACH ROW EXECUTE FUNCTION recusa_abastecimento()");
   const int registro = Abastece("04 10 5,49");
   auto automacao = AutomacaoConectada();
 
@@ -361,11 +366,36 @@ TEST_F(AutomacaoAbastecimentoTest, AStoringErrorPropagatesRolledBackAndTheFuelin
   EXPECT_NE(testing::TextoDoLog().find("Erro ao gravar abastecimento (REGCBC " + std::to_string(registro) + ")"),
             std::string::npos);
 
-  EscreveIni(true);
+  conexao_->Execute("DROP TRIGGER recusa ON abastecimentos");
   automacao->ProcessoLeitura();
   EXPECT_EQ(Fuelings(), 1);
   EXPECT_EQ(Ponteiro(), 1u);
   EXPECT_EQ(UltimoReg(), std::to_string(registro));
+}
+
+TEST_F(AutomacaoAbastecimentoTest, WithoutAValidIntegrityKeyNothingIsReadUntilTheKeyIsWritten) {
+  const int registro = Abastece("04 10 5,49");
+  auto automacao = AutomacaoConectada();
+  const std::string sentinela = "sem chave: ciclos";
+  EscreveLog(sentinela);
+
+  EscreveIni(false);
+  for (int ciclo = 0; ciclo < 2; ++ciclo) ASSERT_NO_THROW(automacao->ProcessoLeitura());
+  db().WriteConnectionIni(home_, "[INTEGRIDADE]\nCHAVE=curta\n");
+  ASSERT_NO_THROW(automacao->ProcessoLeitura());
+
+  const std::string log = testing::TextoDoLog();
+  const std::string depois = log.substr(log.find(sentinela));
+  EXPECT_EQ(Ocorrencias(depois, "nenhum abastecimento sera lido"), 3u);
+  EXPECT_EQ(depois.find("curta"), std::string::npos);
+  EXPECT_EQ(QuadrosIniciados("(&A"), 0u);
+  EXPECT_EQ(Fuelings(), 0);
+
+  // The key written while the program runs is taken at the next cycle.
+  EscreveIni(true);
+  automacao->ProcessoLeitura();
+  EXPECT_EQ(Valor("SELECT regcbc FROM abastecimentos"), std::to_string(registro));
+  EXPECT_EQ(Ponteiro(), 1u);
 }
 
 TEST_F(AutomacaoAbastecimentoTest, AFuelingCommittedWhileThePointerStayedIsNotStoredTwice) {
