@@ -88,8 +88,9 @@ class TAbastecimentoDao : public TGenericDAO<TAbastecimento> {
 
   // Pending fuelings ready to be issued at the point of sale, with product,
   // attendant, plate and voucher columns. pPDV, pFuncionario and
-  // pConfigPista do not enter the selection. psOrdem is a complete ordering
-  // clause of column names only; anything else is refused.
+  // pConfigPista do not enter the selection. psOrdem is an ordering of the
+  // list's columns with their directions (ClausulaOrdemAEmitir); anything
+  // else throws ErroOrdenacao before any statement runs.
   pg::Result ConsultarAbastecimentosAEmitir(const std::string& pAbt_cd_bico, std::int32_t pPDV,
                                             std::int32_t pFuncionario, const TConfigPistaPDV* pConfigPista,
                                             std::int32_t piLimite, const std::string& psOrdem,

@@ -1,11 +1,10 @@
 // What the point of sale asks before issuing fuelings: the list to issue,
 // pending fuelings of old tills, dates for the fiscal documents, card prices.
 #include <charconv>
-#include <regex>
-#include <stdexcept>
 
 #include "core/textos.hpp"
 #include "forecourt/abastecimento_dao.hpp"
+#include "forecourt/abastecimento_dao_ordem.hpp"
 
 namespace korvane {
 
@@ -38,15 +37,6 @@ constexpr const char* kColunasEmitir =
     "LEFT JOIN transacao_fidelidade_parceiro tfp ON tfp.tfp_vl_total = a.total "
     "AND tfp.tfp_cd_reg_automacao = a.regcbc AND tfp.tfp_dt_abastecimento = a.data ";
 
-// The caller's ordering is spliced into the statement, so only column names
-// with an optional direction get through.
-bool OrdemSegura(const std::string& ordem) {
-  static const std::regex kOrdem(
-      R"(^\s*(order\s+by\s+)?[a-z_][a-z0-9_.]*(\s+(asc|desc))?(\s*,\s*[a-z_][a-z0-9_.]*(\s+(asc|desc))?)*\s*$)",
-      std::regex::icase);
-  return std::regex_match(ordem, kOrdem);
-}
-
 bool Verdadeiro(const pg::Result& r) { return r.Rows() > 0 && !r.IsNull(0, 0) && r.Text(0, 0) == "t"; }
 
 std::string TextoOuVazio(const pg::Result& r) {
@@ -61,7 +51,8 @@ pg::Result TAbastecimentoDao::ConsultarAbastecimentosAEmitir(const std::string& 
                                                              std::int32_t piLimite, const std::string& psOrdem,
                                                              bool pbDesconsiderarPrePago,
                                                              bool pbConsiderarApenasPrePago, std::int32_t piControle) {
-  if (!psOrdem.empty() && !OrdemSegura(psOrdem)) throw std::runtime_error("Ordenação inválida: " + psOrdem);
+  // Parsed before anything runs: a refused ordering never reaches the server.
+  const std::string ordem = ClausulaOrdemAEmitir(psOrdem);
   std::string sql = kColunasEmitir;
   if (pbConsiderarApenasPrePago) {
     sql += "JOIN abastecimento_pre_pago abp ON abp.abp_cd_abastecimento = a.controle ";
@@ -81,7 +72,7 @@ pg::Result TAbastecimentoDao::ConsultarAbastecimentosAEmitir(const std::string& 
     params.emplace_back(piControle);
     sql += " AND a.controle = $" + std::to_string(params.size());
   }
-  sql += psOrdem.empty() ? std::string(" ORDER BY a.data, a.hora DESC") : " " + psOrdem;
+  sql += ordem;
   if (piLimite > 0) {
     params.emplace_back(piLimite);
     sql += " LIMIT $" + std::to_string(params.size());

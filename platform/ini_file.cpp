@@ -2,9 +2,11 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <system_error>
 
 #include "platform/ascii.hpp"
+#include "platform/replace_file.hpp"
 #include "platform/utf8.hpp"
 
 namespace korvane::platform {
@@ -48,11 +50,26 @@ bool KeyValue(std::string_view line, std::string_view& key, std::string_view& va
   return true;
 }
 
+// Any key named SENHA, in any section: such a file is created readable by
+// its owner only.
+bool HoldsPassword(const std::vector<std::string>& lines) {
+  for (const auto& line : lines) {
+    std::string_view key, value;
+    if (KeyValue(line, key, value) && Fold(key) == "senha") return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) {
   std::ifstream in(path_, std::ios::binary);
-  if (!in) return;
+  if (!in) {
+    // Read as empty, but never saved over: that would lose every other key.
+    std::error_code erro;
+    unreadable_ = std::filesystem::exists(path_, erro) || (erro && erro != std::errc::no_such_file_or_directory);
+    return;
+  }
   std::stringstream buffer;
   buffer << in.rdbuf();
   std::string text = buffer.str();
@@ -92,6 +109,7 @@ bool IniFile::HasKey(std::string_view section, std::string_view key) const {
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  if (unreadable_) throw std::runtime_error("Erro ao ler o arquivo " + path_.string() + ": gravação recusada");
   const std::string wantedSection = Fold(section);
   const std::string wantedKey = Fold(key);
   const std::string newLine = std::string(key) + "=" + std::string(value);
@@ -119,16 +137,11 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     lines_.push_back(newLine);
   }
 
-  if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path());
-  const auto temp = path_.string() + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    for (const auto& line : lines_) out << line << "\r\n";
-    out.flush();
-    if (!out) throw std::runtime_error("Erro ao gravar o arquivo " + path_.string());
-  }
-  // Replace in one step, so a full disk never leaves half a settings file.
-  std::filesystem::rename(temp, path_);
+  std::string text;
+  for (const auto& line : lines_) text += line + "\r\n";
+  // A file this object created is still new to its caller: keys written one
+  // by one give the mode that one write of them all would give.
+  if (ReplaceFileContent(path_, text, HoldsPassword(lines_) ? 0600 : 0666, created_)) created_ = true;
 }
 
 }  // namespace korvane::platform

@@ -12,18 +12,25 @@ namespace korvane::platform {
 
 class IniFile {
  public:
-  // Loads the file when it exists; a missing file is an empty one.
+  // Loads the file when it exists; a missing file is an empty one. A file
+  // that exists but cannot be read reads as empty and refuses WriteString.
   explicit IniFile(std::filesystem::path path);
 
   const std::filesystem::path& Path() const { return path_; }
   std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
   bool HasKey(std::string_view section, std::string_view key) const;
-  // Changes the value in place (or appends the section/key) and saves the file.
+  // Changes the value in place (or appends the section/key) and saves the
+  // file in one step (ReplaceFileContent): an existing file keeps its mode
+  // and owner; a new one (also at later saves through the object that
+  // created it) is 0600 when it holds a key named SENHA (the database
+  // password), else 0666 narrowed by the umask.
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
 
  private:
   std::filesystem::path path_;
   std::vector<std::string> lines_;
+  bool unreadable_ = false;
+  bool created_ = false;  // the file did not exist before this object saved it
 };
 
 }  // namespace korvane::platform

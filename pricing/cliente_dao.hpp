@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "data/generic_dao.hpp"
+#include "data/generic_dao_filtro.hpp"
 #include "pricing/cliente.hpp"
 
 namespace korvane {
@@ -42,10 +43,12 @@ class TClienteBeanDao : public TGenericDAO<TClienteBean> {
   // property, then lista_placasemmascara, lista_veiculos, lista_cartao and
   // lista_prazos (each a joined text, empty when there is nothing).
   std::string CamposCliente() const;
-  // Data packet of the active customers by trade name. "FiltroSQL" of the
-  // JSON parameter, when not blank, is a raw class-SQL condition ANDed to
-  // the statement: only trusted callers may pass it.
+  // Data packet of the active customers by trade name, with the filters
+  // ANDed (on properties of TClienteBean; "Filtros" of the JSON parameter,
+  // see FiltrosDoJson). Throws ErroFiltro for a filter it cannot bind and
+  // for a non-blank "FiltroSQL".
   Variante ConsultarTabela(const Variante& psParametro);
+  Variante ConsultarTabela(const Filtros& filtros);
   // JSON of the customer with this code, lists included.
   std::string RetornaDadosClientePorReferencia(const std::string& codigo);
   // JSON of the customer's payment-term kinds.
@@ -57,6 +60,7 @@ class TClienteBeanDao : public TGenericDAO<TClienteBean> {
   // The statements the listings hand to the generic packet builders, class-SQL
   // with their bound values.
   ComandoSql SqlConsultarTabela(const Variante& psParametro) const;
+  ComandoSql SqlConsultarTabela(const Filtros& filtros) const;
   ComandoSql SqlDadosClientePorReferencia(const std::string& codigo) const;
   ComandoSql SqlListaPrazos(const std::string& codigo) const;
   ComandoSql SqlPrazosCliente(const Variante& psParametro) const;

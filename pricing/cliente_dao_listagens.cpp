@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "core/client_data_set.hpp"
-#include "core/textos.hpp"
 #include "core/utils_ds.hpp"
+#include "data/generic_dao_filtro.hpp"
 #include "data/utils_xe.hpp"
 #include "pricing/cliente_dao.hpp"
 #include "pricing/cliente_prazo.hpp"
@@ -38,14 +38,16 @@ std::string TClienteBeanDao::CamposCliente() const {
 }
 
 ComandoSql TClienteBeanDao::SqlConsultarTabela(const Variante& psParametro) const {
-  const std::string filtro = UtilsXE::getCampoJson(psParametro.Texto(), "FiltroSQL").Texto();
-  std::string sql = "select " + CamposCliente() + "from TClienteBean where TClienteBean.cli_ds_ativo = $1 ";
-  // A class-SQL condition from the point of sale, appended as written but
-  // bracketed, so an OR inside it cannot bring inactive customers back. The
-  // blanks keep its first and last words apart for class-SQL.
-  if (!Trim(filtro).empty()) sql += " and ( " + filtro + " ) ";
-  sql += " order by TClienteBean.cli_ds_fantasia";
-  return {sql, {"S"}};
+  return SqlConsultarTabela(FiltrosDoJson(psParametro.Texto()));
+}
+
+ComandoSql TClienteBeanDao::SqlConsultarTabela(const Filtros& filtros) const {
+  ComandoSql comando{"select " + CamposCliente() + "from TClienteBean where TClienteBean.cli_ds_ativo = $1 ", {"S"}};
+  // ANDed after the active flag, so no filter brings inactive customers back.
+  const std::string condicao = dao::CondicaoFiltros(Mapa(), filtros, comando.params);
+  if (!condicao.empty()) comando.sql += " and " + condicao + " ";
+  comando.sql += " order by TClienteBean.cli_ds_fantasia";
+  return comando;
 }
 
 ComandoSql TClienteBeanDao::SqlDadosClientePorReferencia(const std::string& codigo) const {
@@ -79,6 +81,10 @@ ComandoSql TClienteBeanDao::SqlPrazosCliente(const Variante& psParametro) const 
 
 Variante TClienteBeanDao::ConsultarTabela(const Variante& psParametro) {
   return ConsultarSql(SqlConsultarTabela(psParametro).sql, false, false);
+}
+
+Variante TClienteBeanDao::ConsultarTabela(const Filtros& filtros) {
+  return ConsultarSql(SqlConsultarTabela(filtros).sql, false, false);
 }
 
 std::string TClienteBeanDao::RetornaDadosClientePorReferencia(const std::string& codigo) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "data/generic_dao.hpp"
+#include "data/generic_dao_filtro.hpp"
 #include "pricing/cartao_limite_empenho.hpp"
 #include "pricing/cliente_veiculo.hpp"
 
@@ -42,10 +43,12 @@ class TClienteVeiculoDao : public TGenericDAO<TClienteVeiculo> {
   ListaCartaoLimiteEmpenho ConsultaCartoesLimiteEmpenho();
 
   // The vehicle table, every column aliased by its property name plus
-  // PlacaSemMascara, by plate then name. The JSON key "FiltroSQL" is a
-  // class-SQL condition written by the trusted point-of-sale caller and is
-  // used as the WHERE condition as given.
+  // PlacaSemMascara, by plate then name, with the filters ANDed (on
+  // properties of TClienteVeiculo; "Filtros" of the JSON parameter, see
+  // FiltrosDoJson). Throws ErroFiltro for a filter it cannot bind and for a
+  // non-blank "FiltroSQL".
   pg::Result ConsultarTabela(const std::string& pParametro);
+  pg::Result ConsultarTabela(const Filtros& filtros);
   // Vehicle code, customer code (cli_codigo) and name (cli_ds_fantasia) of
   // every vehicle of the plate; empty customer columns for an unknown customer.
   pg::Result ListaClientesPorPlaca(const std::string& pPlaca);

@@ -1,6 +1,5 @@
-#include "core/textos.hpp"
 #include "core/valor_coluna_pg.hpp"
-#include "data/utils_xe.hpp"
+#include "data/generic_dao_filtro.hpp"
 #include "pricing/cliente.hpp"
 #include "pricing/cliente_veiculo_dao.hpp"
 
@@ -59,14 +58,17 @@ ListaCartaoLimiteEmpenho TClienteVeiculoDao::ConsultaCartoesLimiteEmpenho() {
 }
 
 pg::Result TClienteVeiculoDao::ConsultarTabela(const std::string& pParametro) {
-  // The filter is a class-SQL condition composed by the point-of-sale
-  // program itself, not by its user; it is used as written.
-  const std::string filtro = Trim(UtilsXE::getCampoJson(pParametro, "FiltroSQL").Texto());
+  return ConsultarTabela(FiltrosDoJson(pParametro));
+}
+
+pg::Result TClienteVeiculoDao::ConsultarTabela(const Filtros& filtros) {
+  pg::Params params{"-", ""};
   std::string sql = "SELECT " + ListarFieldsTabela(true, false) +
                     ", replace(agregado.agregado, $1, $2) AS PlacaSemMascara FROM agregado ";
-  if (!filtro.empty()) sql += "WHERE " + UtilsSQL::ConverteClasseToSQL(filtro) + " ";
+  const std::string condicao = dao::CondicaoFiltros(Mapa(), filtros, params);
+  if (!condicao.empty()) sql += "WHERE " + condicao + " ";
   sql += "ORDER BY agregado.agregado, agregado.nome";
-  return executaNativa(sql, {"-", ""});
+  return executaNativa(sql, params);
 }
 
 pg::Result TClienteVeiculoDao::ListaClientesPorPlaca(const std::string& pPlaca) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "forecourt/abastecimento_dao.hpp"
+#include "forecourt/abastecimento_dao_ordem.hpp"
 #include "forecourt/tests/bico_dao_fixture.hpp"
 
 namespace korvane::testing {
@@ -108,10 +109,79 @@ TEST_F(AbastecimentoEmissaoTest, AEmitirSelecionaJuntaEFiltra) {
   EXPECT_EQ(ColunaDe(parceiro, "voucher"), (std::vector<std::string>{"V-1"}));
   EXPECT_EQ(ColunaDe(parceiro, "cd_integracao"), (std::vector<std::string>{"25"}));
 
-  // The ordering is spliced, so anything but column names is refused.
+  // Anything but the list's columns and directions is refused.
   EXPECT_THROW(dao_->ConsultarAbastecimentosAEmitir("", 0, 0, nullptr, 0, "ORDER BY 1; DROP TABLE abastecimentos",
                                                     false, false, 0),
                std::runtime_error);
+}
+
+TEST_F(AbastecimentoEmissaoTest, OrdemDoChamadorSoComColunasDaLista) {
+  NovoProduto("P1", "GASOLINA");
+  const auto novo = [&](const std::string& bomba, const std::string& data, const std::string& hora, double total) {
+    const int c = Novo(bomba);
+    Campo(c, "codprooriginal", std::string("P1"));
+    Campo(c, "data", data);
+    Campo(c, "hora", hora);
+    Campo(c, "total", total);
+    return std::to_string(c);
+  };
+  const std::string f1 = novo("01", "2024-03-05", "10:00:00", 30);
+  const std::string f2 = novo("02", "2024-03-04", "09:00:00", 10);
+  const std::string f3 = novo("01", "2024-03-05", "08:00:00", 20);
+
+  const struct {
+    std::string ordem;
+    std::vector<std::string> esperado;
+  } aceitas[] = {
+      {"", {f2, f1, f3}},  // the list's own: date, then the latest hour first
+      {"ORDER BY a.controle DESC", {f3, f2, f1}},
+      {"abt_vl_abastecimento", {f2, f3, f1}},
+      {"ORDER BY bomba, total DESC", {f1, f3, f2}},
+      {"  Order\tBy  data desc ,hora  ", {f3, f1, f2}},
+      {"p.nompro, controle asc", {f1, f2, f3}},
+      {"order by abt_tm_abastecimento ASC", {f3, f2, f1}},
+  };
+  for (const auto& c : aceitas) {
+    SCOPED_TRACE("'" + c.ordem + "'");
+    EXPECT_EQ(Controles(dao_->ConsultarAbastecimentosAEmitir("", 0, 0, nullptr, 0, c.ordem, false, false, 0)),
+              c.esperado);
+  }
+
+  // What the server ran last for this session, as another session sees it.
+  const auto observador = db().Connect();
+  const std::string pid(conexao_->Execute("SELECT pg_backend_pid()").Text(0, 0));
+  const auto ultimaConsulta = [&] {
+    return std::string(
+        observador->Execute("SELECT query FROM pg_stat_activity WHERE pid = $1::integer", {pid}).Text(0, 0));
+  };
+  conexao_->Execute("SELECT 'marcador da ordem'");
+  ASSERT_EQ(ultimaConsulta(), "SELECT 'marcador da ordem'");
+
+  const char* const recusadas[] = {
+      "codbom; DROP TABLE x",
+      "ORDER BY 1; DROP TABLE abastecimentos",
+      "1,(select 1)",
+      "a.controle, (SELECT pg_sleep(5))",
+      "a.controle -- comentario",
+      "a.controle /* comentario */",
+      "a.controle desc limit 1",
+      "a.controle desc nulls first",
+      "a.controle desc,",
+      ", a.controle",
+      "a.codbom",
+      "x.controle",
+      "abastecimentos.controle",
+      "a.\"controle\"",
+      "a.controle\ndesc; DROP TABLE x",
+      "ORDER BY",
+      "   ",
+      "ordem by a.controle",
+  };
+  for (const char* ordem : recusadas) {
+    SCOPED_TRACE(ordem);
+    EXPECT_THROW(dao_->ConsultarAbastecimentosAEmitir("", 0, 0, nullptr, 0, ordem, false, false, 0), ErroOrdenacao);
+    EXPECT_EQ(ultimaConsulta(), "SELECT 'marcador da ordem'");
+  }
 }
 
 TEST_F(AbastecimentoEmissaoTest, PendentesEmCaixasAntigosEPorFrentista) {

@@ -312,7 +312,7 @@ TEST_F(ClienteListagemTest, TabelaDosAtivosPorNomeComListas) {
   EXPECT_EQ(r.Columns(), 67 + 4);
 }
 
-TEST_F(ClienteListagemTest, FiltroDoChamadorEmClasseSql) {
+TEST_F(ClienteListagemTest, FiltrosDoChamadorComValoresLigados) {
   struct Caso {
     std::string parametro;
     std::vector<std::string> codigos;
@@ -320,15 +320,59 @@ TEST_F(ClienteListagemTest, FiltroDoChamadorEmClasseSql) {
   const std::vector<Caso> casos = {
       {R"({})", {"00002", "00005", "00001"}},
       {R"({"FiltroSQL":""})", {"00002", "00005", "00001"}},
-      {R"({"FiltroSQL":"   "})", {"00002", "00005", "00001"}},
-      {R"({"FiltroSQL":"TClienteBean.cli_cd_cliente >= 2"})", {"00002", "00005"}},
-      // Still only active customers, whatever the filter adds.
-      {R"({"FiltroSQL":"TClienteBean.cli_ds_fantasia = 'Beta'"})", {"00005"}},
-      {R"({"FiltroSQL":"TClienteBean.cli_ds_cidade = 'Campinas' or 1 = 1"})", {"00002", "00005", "00001"}},
+      {R"({"FiltroSQL":"   ","Filtros":[]})", {"00002", "00005", "00001"}},
+      {R"({"Filtros":[{"campo":"TClienteBean.cli_cd_cliente","operador":">=","valor":2}]})", {"00002", "00005"}},
+      {R"({"Filtros":[{"campo":"cli_ds_fantasia","operador":"=","valor":"Beta"}]})", {"00005"}},
+      // Still only active customers, whatever the filter lets through.
+      {R"({"Filtros":[{"campo":"cli_codigo","operador":"IS NOT NULL"}]})", {"00002", "00005", "00001"}},
+      {R"({"Filtros":[{"campo":"cli_ds_cidade","operador":"=","valor":"Campinas' or 1 = 1 or 'a' = 'a"}]})", {}},
+      {R"({"Filtros":[{"campo":"cli_ds_cidade","operador":"is  null"}]})", {"00002"}},
+      {R"({"Filtros":[{"campo":"cli_ds_fantasia","operador":"ILIKE","valor":"gA%"}]})", {"00001"}},
+      {R"({"Filtros":[{"campo":"cli_ds_fantasia","operador":"LIKE","valor":"gA%"}]})", {}},
+      // LIKE on a number column compares its text.
+      {R"({"Filtros":[{"campo":"cli_cd_cliente","operador":"like","valor":"%5"}]})", {"00005"}},
+      // The mapped column names the property too; the filters are ANDed.
+      {R"({"Filtros":[{"campo":"CIDADE","valor":"Campinas"},{"campo":"cli_cd_cliente","operador":"<","valor":5}]})",
+       {"00001"}},
+      {R"({"Filtros":[{"campo":"cli_ds_fantasia","operador":"<>","valor":"Beta"}]})", {"00002", "00001"}},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.parametro);
     EXPECT_EQ(Coluna(Executa(dao_->SqlConsultarTabela(Variante(c.parametro))), "cli_codigo"), c.codigos);
+  }
+
+  // The caller's values travel bound, never in the statement.
+  const ComandoSql comando = dao_->SqlConsultarTabela(Filtros{
+      {"cli_ds_cidade", OperadorFiltro::Igual, "Campinas' or 'x' = 'x"}, {"cli_cd_cliente", OperadorFiltro::Maior, 1}});
+  EXPECT_EQ(comando.sql.find("Campinas"), std::string::npos);
+  EXPECT_NE(comando.sql.find("(clientes.cidade = $2) AND (clientes.idq > $3)"), std::string::npos) << comando.sql;
+  ASSERT_EQ(comando.params.size(), 3u);
+  EXPECT_EQ(comando.params[1].Text(), "Campinas' or 'x' = 'x");
+  EXPECT_EQ(Coluna(Executa(dao_->SqlConsultarTabela(Filtros{{"cli_ds_cidade", OperadorFiltro::Igual, "Campinas"}})),
+                   "cli_codigo"),
+            (std::vector<std::string>{"00005", "00001"}));
+}
+
+TEST_F(ClienteListagemTest, FiltroQueNaoSeLigaEhRecusado) {
+  const std::vector<std::string> recusados = {
+      // The raw SQL condition of old is refused rather than ignored.
+      R"({"FiltroSQL":"TClienteBean.cli_cd_cliente >= 2"})",
+      R"({"Filtros":[{"campo":"cli_cd_cliente; DROP TABLE clientes","valor":1}]})",
+      R"({"Filtros":[{"campo":"TClienteBean.cli_cd_cliente >= 0 or 1","valor":1}]})",
+      R"({"Filtros":[{"campo":"TProduto.pro_ds_referencia","valor":"1"}]})",
+      R"({"Filtros":[{"campo":"lista_veiculos","valor":"x"}]})",
+      R"({"Filtros":[{"campo":"cli_cd_cliente","operador":"= 1 or 1 = 1 --","valor":1}]})",
+      R"j({"Filtros":[{"campo":"cli_cd_cliente","operador":"IN","valor":"(1,2)"}]})j",
+      R"({"Filtros":[{"campo":"cli_cd_cliente","operador":"="}]})",
+      R"({"Filtros":[{"campo":"cli_cd_cliente","valor":{"sql":"1"}}]})",
+      R"({"Filtros":[{"valor":1}]})",
+      R"({"Filtros":"cli_cd_cliente = 1"})",
+      R"(cli_cd_cliente = 1)",
+  };
+  for (const auto& parametro : recusados) {
+    SCOPED_TRACE(parametro);
+    EXPECT_THROW(dao_->SqlConsultarTabela(Variante(parametro)), ErroFiltro);
+    EXPECT_THROW(dao_->ConsultarTabela(Variante(parametro)), ErroFiltro);
   }
 }
 
@@ -371,7 +415,8 @@ TEST_F(ClienteListagemTest, PrazosAtivosDoClientePeloObj) {
 TEST_F(ClienteListagemTest, PacotesSaemDoConstrutorGenerico) {
   // The generic builders build no data set here: the listings hand back
   // what they give, and the term packet carries only the added column.
-  EXPECT_EQ(dao_->ConsultarTabela(Variante(R"({"FiltroSQL":"TClienteBean.cli_cd_cliente > 0"})")).Texto(), "");
+  const Variante filtro(R"({"Filtros":[{"campo":"TClienteBean.cli_cd_cliente","operador":">","valor":0}]})");
+  EXPECT_EQ(dao_->ConsultarTabela(filtro).Texto(), "");
   EXPECT_EQ(dao_->RetornaDadosClientePorReferencia("00001"), "");
   EXPECT_EQ(dao_->RetornaListaPrazos("00001"), "");
 

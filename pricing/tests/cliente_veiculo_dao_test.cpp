@@ -298,8 +298,15 @@ TEST_F(ClienteVeiculoDaoTest, VehicleTableWithTheCallersFilter) {
   const std::vector<Caso> casos = {
       {"no filter", "{}", {2, 3, 1}},
       {"blank filter", R"({"FiltroSQL":"   "})", {2, 3, 1}},
-      {"class-SQL filter", R"({"FiltroSQL":"TClienteVeiculo.clv_ds_referencia_cliente = 'CLI02'"})", {2, 3}},
+      {"structured filter", R"({"Filtros":[{"campo":"TClienteVeiculo.clv_ds_referencia_cliente","valor":"CLI02"}]})",
+       {2, 3}},
       {"order key leaves the order", R"({"FiltroSQL":"","OrdemSQL":"nome"})", {2, 3, 1}},
+      {"two filters ANDed",
+       R"({"Filtros":[{"campo":"codcf","operador":"=","valor":"CLI02"},)"
+       R"({"campo":"clv_ds_placa","operador":"ILIKE","valor":"bbb%"}]})",
+       {3}},
+      {"a quote in the value is data", R"({"Filtros":[{"campo":"clv_ds_cartao","valor":"C1' OR '1'='1"}]})", {}},
+      {"number comparison", R"({"Filtros":[{"campo":"clv_cd_cliente_veiculo","operador":">=","valor":2}]})", {2, 3}},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
@@ -309,6 +316,16 @@ TEST_F(ClienteVeiculoDaoTest, VehicleTableWithTheCallersFilter) {
       EXPECT_EQ(r.Text(i, "clv_cd_cliente_veiculo"), std::to_string(caso.codigos[static_cast<size_t>(i)]));
     }
   }
+
+  // The same filters as values of the API, and the ones that cannot be bound.
+  EXPECT_EQ(dao_->ConsultarTabela(Filtros{{"clv_ds_cliente_veiculo", OperadorFiltro::Diferente, "A"}}).Rows(), 2);
+  for (const Filtros& recusado : {Filtros{{"clv_ds_placa) OR (1 = 1", OperadorFiltro::Igual, "x"}},
+                                  Filtros{{"TClienteBean.cli_codigo", OperadorFiltro::Igual, "CLI02"}},
+                                  Filtros{{"clv_ds_placa", OperadorFiltro::Igual, pg::Value()}}}) {
+    EXPECT_THROW(dao_->ConsultarTabela(recusado), ErroFiltro) << recusado.front().campo;
+  }
+  EXPECT_THROW(dao_->ConsultarTabela(R"({"FiltroSQL":"TClienteVeiculo.clv_ds_referencia_cliente = 'CLI02'"})"),
+               ErroFiltro);
 
   const pg::Result r = dao_->ConsultarTabela("{}");
   for (const char* coluna : {"clv_cd_cliente_veiculo", "clv_ds_placa", "clv_ds_cartao", "clv_ds_cliente_veiculo",

@@ -1,0 +1,149 @@
+#include "platform/replace_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace korvane::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Descritor {
+ public:
+  explicit Descritor(int fd) : fd_(fd) {}
+  ~Descritor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descritor(const Descritor&) = delete;
+  Descritor& operator=(const Descritor&) = delete;
+  int get() const { return fd_; }
+  // close() reports late write errors (full disk on some file systems).
+  int Fecha() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd);
+  }
+
+ private:
+  int fd_;
+};
+
+// Removes the temporary file unless it became the settings file.
+class Temporario {
+ public:
+  explicit Temporario(std::string caminho) : caminho_(std::move(caminho)) {}
+  ~Temporario() {
+    if (!renomeado_) ::unlink(caminho_.c_str());
+  }
+  Temporario(const Temporario&) = delete;
+  Temporario& operator=(const Temporario&) = delete;
+  const std::string& Caminho() const { return caminho_; }
+  void Renomeado() { renomeado_ = true; }
+
+ private:
+  std::string caminho_;
+  bool renomeado_ = false;
+};
+
+[[noreturn]] void Falha(const fs::path& arquivo, const char* etapa, int erro) {
+  throw std::system_error(erro, std::generic_category(),
+                          "Erro ao gravar o arquivo " + arquivo.string() + " (" + etapa + ")");
+}
+
+// Read from /proc: umask() itself would change the mask of every thread for a moment.
+mode_t UmaskDoProcesso() {
+  std::ifstream status("/proc/self/status");
+  std::string linha;
+  while (std::getline(status, linha)) {
+    if (linha.rfind("Umask:", 0) == 0) {
+      try {
+        return static_cast<mode_t>(std::stoul(linha.substr(6), nullptr, 8));
+      } catch (const std::exception&) {
+        break;
+      }
+    }
+  }
+  return 022;
+}
+
+// The file that is really replaced: the target of a symbolic link.
+fs::path Destino(const fs::path& caminho) {
+  std::error_code erro;
+  if (fs::is_symlink(fs::symlink_status(caminho, erro))) return fs::weakly_canonical(caminho);
+  return caminho;
+}
+
+void EscreveTudo(int fd, std::string_view conteudo, const fs::path& arquivo) {
+  while (!conteudo.empty()) {
+    const ssize_t escrito = ::write(fd, conteudo.data(), conteudo.size());
+    if (escrito < 0) {
+      if (errno == EINTR) continue;
+      Falha(arquivo, "write", errno);
+    }
+    conteudo.remove_prefix(static_cast<size_t>(escrito));
+  }
+}
+
+// Gives the temporary file the owner and group of the file it replaces. Only
+// root may give a file away; a group the user belongs to is still kept.
+void MantemDono(int fd, const struct stat& antigo, const fs::path& arquivo) {
+  struct stat atual {};
+  if (::fstat(fd, &atual) != 0) Falha(arquivo, "fstat", errno);
+  if (atual.st_uid == antigo.st_uid && atual.st_gid == antigo.st_gid) return;
+  if (::fchown(fd, antigo.st_uid, antigo.st_gid) == 0) return;
+  if (errno != EPERM && errno != EINVAL) Falha(arquivo, "fchown", errno);
+  if (atual.st_gid != antigo.st_gid && ::fchown(fd, static_cast<uid_t>(-1), antigo.st_gid) != 0 &&
+      errno != EPERM && errno != EINVAL) {
+    Falha(arquivo, "fchown", errno);
+  }
+}
+
+// So that the rename itself survives a power cut; not every file system allows it.
+void SincronizaPasta(const fs::path& pasta) {
+  Descritor fd(::open(pasta.empty() ? "." : pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() >= 0) ::fsync(fd.get());
+}
+
+}  // namespace
+
+bool ReplaceFileContent(const fs::path& path, std::string_view content, mode_t newFileMode, bool modeOfNewFile) {
+  const fs::path arquivo = Destino(path);
+  struct stat antigo {};
+  bool existe = ::stat(arquivo.c_str(), &antigo) == 0;
+  if (!existe && errno != ENOENT) Falha(arquivo, "stat", errno);
+  if (existe && !S_ISREG(antigo.st_mode)) Falha(arquivo, "não é um arquivo comum", EINVAL);
+
+  const fs::path pasta = arquivo.parent_path();
+  if (!pasta.empty()) fs::create_directories(pasta);
+
+  // mkostemp creates it 0600 and never reuses a name: no other process can
+  // have it open, and a stale temporary file of an earlier crash is no obstacle.
+  std::string modelo = (pasta / ("." + arquivo.filename().string() + ".XXXXXX")).string();
+  std::vector<char> nome(modelo.begin(), modelo.end());
+  nome.push_back('\0');
+  Descritor fd(::mkostemp(nome.data(), O_CLOEXEC));
+  if (fd.get() < 0) Falha(arquivo, "mkostemp", errno);
+  Temporario temporario(nome.data());
+
+  EscreveTudo(fd.get(), content, arquivo);
+  if (existe) MantemDono(fd.get(), antigo, arquivo);
+  const mode_t modo =
+      existe && !modeOfNewFile ? (antigo.st_mode & 07777) : (newFileMode & ~UmaskDoProcesso() & 07777);
+  if (::fchmod(fd.get(), modo) != 0) Falha(arquivo, "fchmod", errno);
+  if (::fsync(fd.get()) != 0) Falha(arquivo, "fsync", errno);
+  if (fd.Fecha() != 0) Falha(arquivo, "close", errno);
+
+  if (::rename(temporario.Caminho().c_str(), arquivo.c_str()) != 0) Falha(arquivo, "rename", errno);
+  temporario.Renomeado();
+  SincronizaPasta(pasta);
+  return !existe;
+}
+
+}  // namespace korvane::platform
