@@ -7,7 +7,6 @@
 #include "core/aplicacao.hpp"
 #include "core/configuracao_banco.hpp"
 #include "core/log.hpp"
-#include "core/textos.hpp"
 #include "platform/clock.hpp"
 #include "platform/paths.hpp"
 
@@ -20,13 +19,21 @@ constexpr std::chrono::milliseconds kEsperaEntreTentativas{3000};
 std::mutex gDialogoMutex;
 UtilsDB::DialogoConexao gDialogo;
 
-// Only a server that is still starting or not reachable yet is worth waiting
-// for; a wrong password or database fails at once.
-bool ValeNovaTentativa(std::string_view mensagem) {
-  const std::string m = MinusculasAscii(mensagem);
-  return m.find("starting up") != std::string::npos || m.find("connection refused") != std::string::npos ||
-         m.find("could not connect") != std::string::npos;
+// Only a server that is not reachable yet, or reachable but not taking
+// connections yet (starting, shutting down), is worth waiting for; one that
+// answered and refused this login (password, role, database) or settings libpq
+// cannot use fail the same way every time. The server's answer, not the
+// words of the message, decides.
+bool ValeNovaTentativa(pg::ServerAnswer resposta) {
+  return resposta == pg::ServerAnswer::NoResponse || resposta == pg::ServerAnswer::Rejecting;
 }
+
+std::string MotivoSemNovaTentativa(pg::ServerAnswer resposta) {
+  if (resposta == pg::ServerAnswer::NoAttempt) return "configuração de conexão inválida";
+  return "o servidor do banco respondeu e recusou a conexão";
+}
+
+std::string Tentativas(int n) { return std::to_string(n) + (n == 1 ? " tentativa" : " tentativas"); }
 
 void AbreDialogoConexao(const std::string& arquivoIni) {
   UtilsDB::DialogoConexao dialogo;
@@ -41,13 +48,32 @@ void AbreDialogoConexao(const std::string& arquivoIni) {
   }
 }
 
+// Without the file the defaults are tried; the log must say where it was looked for.
+void AvisaArquivoAusente(const std::string& arquivo) {
+  std::error_code ec;
+  if (std::filesystem::exists(arquivo, ec)) return;
+  std::string procurados;
+  for (const auto& caminho : UtilsDB::ArquivosConfiguracaoProcurados()) {
+    procurados += (procurados.empty() ? "" : " e ") + caminho;
+  }
+  const ConfiguracaoBanco padrao;
+  EscreveLog("Arquivo de configuração do banco não encontrado (procurado em " + procurados +
+             ") - usando a conexão padrão: servidor " + padrao.ip + ", porta " + padrao.porta + ", base " +
+             padrao.nomeBase + ", usuário " + padrao.usuario);
+}
+
 }  // namespace
 
+std::vector<std::string> UtilsDB::ArquivosConfiguracaoProcurados() {
+  return {(platform::ExecutableFolder() / "Conf" / (NomeAplicativo() + ".ini")).string(),
+          platform::MapWindowsPath("C:\\Korvane\\Conf\\PDVService.ini").string()};
+}
+
 std::string UtilsDB::ArquivoConfiguracao() {
-  const std::filesystem::path local = platform::ExecutableFolder() / "Conf" / (NomeAplicativo() + ".ini");
+  const std::vector<std::string> candidatos = ArquivosConfiguracaoProcurados();
   std::error_code ec;
-  if (std::filesystem::exists(local, ec)) return local.string();
-  return platform::MapWindowsPath("C:\\Korvane\\Conf\\PDVService.ini").string();
+  if (std::filesystem::exists(candidatos.front(), ec)) return candidatos.front();
+  return candidatos.back();
 }
 
 void UtilsDB::DefineDialogoConexao(DialogoConexao dialogo) {
@@ -65,6 +91,7 @@ std::unique_ptr<Conexao> UtilsDB::getConexao(bool vAbreConfigurador, std::string
   std::string arquivo;
   try {
     arquivo = ArquivoConfiguracao();
+    AvisaArquivoAusente(arquivo);
     const ConfiguracaoBanco c = LeConfiguracaoBanco(arquivo);
     conexao = getConexao(conectado, c.ip, c.nomeBase, c.porta, psOrigem, c.usuario, c.senha);
   } catch (const std::exception& e) {
@@ -73,6 +100,8 @@ std::unique_ptr<Conexao> UtilsDB::getConexao(bool vAbreConfigurador, std::string
     falha = e.what();
   }
   if (conectado) return conexao;
+  // Neither an error to report nor a dialog: the process is ending.
+  if (platform::StopRequested()) throw ConexaoInterrompida{std::string(psOrigem)};
 
   if (!outraFalha) {
     EscreveLog("Erro ao conectar no banco de dados");
@@ -102,14 +131,14 @@ std::unique_ptr<Conexao> UtilsDB::getConexao(bool& conectado, std::string_view S
   settings.password = senha;
   settings.applicationName = platform::ExecutablePath().filename().string();
 
-  while (tentativa < kMaximoTentativas && !conectado) {
+  while (tentativa < kMaximoTentativas && !platform::StopRequested()) {
     ++tentativa;
     conexao = std::make_unique<Conexao>(settings);
     EscreveLog("conexao_banco - Tentativa " + std::to_string(tentativa) + "/" + std::to_string(kMaximoTentativas) +
                " - Criando nova conexao (id_conexao: " + std::to_string(conexao->Id()) + ") - " +
                std::string(psOrigem));
     try {
-      conexao->Open();
+      conexao->Open([] { return platform::StopRequested(); });
       conectado = conexao->IsOpen();
       if (conectado) {
         EscreveLog("Conexão bem-sucedida na tentativa " + std::to_string(tentativa));
@@ -118,16 +147,23 @@ std::unique_ptr<Conexao> UtilsDB::getConexao(bool& conectado, std::string_view S
     } catch (const std::exception& e) {
       ultimoErro = e.what();
       EscreveLog("Tentativa " + std::to_string(tentativa) + " falhou ao conectar: " + ultimoErro);
-      if (!ValeNovaTentativa(ultimoErro)) {
+      if (platform::StopRequested()) break;
+      const pg::ServerAnswer resposta = pg::PingServer(settings);
+      if (!ValeNovaTentativa(resposta)) {
+        EscreveLog("conexao_banco - Sem nova tentativa: " + MotivoSemNovaTentativa(resposta));
         desistiu = true;
         break;
       }
-      platform::SleepFor(kEsperaEntreTentativas);
+      if (platform::WaitForStop(kEsperaEntreTentativas)) break;
     }
   }
 
-  EscreveLog("Falha ao conectar após " + std::to_string(kMaximoTentativas) +
-             " tentativas. Último erro: " + ultimoErro);
+  if (!desistiu && platform::StopRequested()) {
+    EscreveLog("conexao_banco - Tentativas de conexão encerradas por pedido de parada após " + Tentativas(tentativa) +
+               " - " + std::string(psOrigem));
+    return nullptr;
+  }
+  EscreveLog("Falha ao conectar após " + Tentativas(tentativa) + ". Último erro: " + ultimoErro);
   // After a failure that is not retried the caller gets that attempt's
   // object, closed; Execute on it throws.
   if (!desistiu) conexao.reset();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/pg_connection.hpp"
 
@@ -13,17 +14,27 @@ namespace korvane {
 class TClientDataSet;
 using Conexao = pg::Connection;
 
+// Thrown by getConexao instead of a connection error when the process was asked
+// to stop while connecting. Like PedidoReinicio it is no std::exception: the
+// handlers of connection errors restart the process, which a stop must not do.
+struct ConexaoInterrompida {
+  std::string origem;
+};
+
 class UtilsDB {
  public:
   UtilsDB() = delete;
 
-  // Reads the settings file and opens; throws "Erro ao conectar no banco de dados".
+  // Reads the settings file and opens; throws "Erro ao conectar no banco de dados",
+  // or ConexaoInterrompida on a stop request.
   static std::unique_ptr<Conexao> getConexao(std::string_view psOrigem);
   // With vAbreConfigurador a failed connection opens the connection settings
   // dialog instead of throwing, and the result may be none or not open.
   static std::unique_ptr<Conexao> getConexao(bool vAbreConfigurador, std::string_view psOrigem);
-  // At most 10 attempts; conectado tells whether the result is open. After a
-  // failure that is not retried the result is that attempt's closed object.
+  // At most 10 attempts, 3 s apart, while the server is unreachable or not
+  // accepting connections yet; conectado tells whether the result is open.
+  // After a failure that is not retried the result is that attempt's closed
+  // object. A stop request ends the attempts and waits at once (no result).
   static std::unique_ptr<Conexao> getConexao(bool& conectado, std::string_view Server,
                                              std::string_view DataBase, std::string_view Port,
                                              std::string_view psOrigem, std::string_view usuario,
@@ -51,6 +62,8 @@ class UtilsDB {
   // The settings file: <exe folder>/Conf/<NomeAplicativo>.ini when it exists,
   // else C:\Korvane\Conf\PDVService.ini.
   static std::string ArquivoConfiguracao();
+  // Both places looked at, in that order.
+  static std::vector<std::string> ArquivosConfiguracaoProcurados();
 
   // The configurator installs the connection settings dialog here.
   using DialogoConexao = std::function<void(const std::string& arquivoIni)>;

@@ -1,14 +1,23 @@
 #include "platform/pg_connection.hpp"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <random>
 
 namespace korvane::pg {
 namespace {
 
 constexpr const char* kSessionOptions = "-c DateStyle=ISO,DMY -c standard_conforming_strings=on";
-constexpr const char* kConnectTimeoutSeconds = "10";
+// Opening waits in slices so that a caller giving up is heard at once.
+constexpr std::chrono::seconds kConnectTimeout{10};
+constexpr std::chrono::milliseconds kWaitSlice{100};
+// libpq's shortest; the ping only classifies a failure already seen.
+constexpr const char* kPingTimeoutSeconds = "2";
 
 int DrawId() {
   thread_local std::mt19937 generator{std::random_device{}()};
@@ -38,6 +47,25 @@ std::string OneLine(const char* message) {
 
 void IgnoreNotice(void*, const char*) {}
 
+// Until the connection's socket is ready for events; throws when the caller
+// gives up or the deadline passes.
+void WaitForSocket(pg_conn* conn, short events, std::chrono::steady_clock::time_point deadline,
+                   const std::function<bool()>& abandon) {
+  const int socket = PQsocket(conn);
+  if (socket < 0) throw Error(OneLine(PQerrorMessage(conn)));
+  for (;;) {
+    if (abandon && abandon()) throw Error("Tentativa de conexão com o banco de dados interrompida");
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left <= std::chrono::milliseconds::zero()) throw Error("Tempo esgotado ao conectar no banco de dados");
+    pollfd p{socket, events, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(std::min(left, kWaitSlice).count()));
+    if (ready > 0) return;
+    if (ready < 0 && errno != EINTR) {
+      throw Error(std::string("Falha ao aguardar o banco de dados: ") + std::strerror(errno));
+    }
+  }
+}
+
 }  // namespace
 
 Connection::Connection(ConnectionSettings settings)
@@ -51,11 +79,10 @@ std::unique_ptr<Connection> Connection::OpenNew(ConnectionSettings settings) {
   return connection;
 }
 
-void Connection::Open() {
+void Connection::Open(const std::function<bool()>& abandon) {
   Close();
-  const char* keywords[] = {"host",     "port",           "dbname",          "user",
-                            "password", "application_name", "options",       "client_encoding",
-                            "connect_timeout", nullptr};
+  const char* keywords[] = {"host",     "port",    "dbname",          "user",    "password",
+                            "application_name", "options", "client_encoding", nullptr};
   const char* values[] = {settings_.server.c_str(),
                           settings_.port.c_str(),
                           settings_.database.c_str(),
@@ -64,12 +91,23 @@ void Connection::Open() {
                           settings_.applicationName.c_str(),
                           kSessionOptions,
                           "UTF8",
-                          kConnectTimeoutSeconds,
                           nullptr};
   // expand_dbname 0: a database name is only a name, never a connection string.
-  std::unique_ptr<pg_conn, void (*)(pg_conn*)> conn(PQconnectdbParams(keywords, values, 0), PQfinish);
+  // Non-blocking, so that neither an unanswering host nor a stop waits for
+  // libpq's own time-out.
+  std::unique_ptr<pg_conn, void (*)(pg_conn*)> conn(PQconnectStartParams(keywords, values, 0), PQfinish);
   if (!conn) throw Error("Sem memória para abrir a conexão com o banco de dados");
-  if (PQstatus(conn.get()) != CONNECTION_OK) throw Error(OneLine(PQerrorMessage(conn.get())));
+  if (PQstatus(conn.get()) == CONNECTION_BAD) throw Error(OneLine(PQerrorMessage(conn.get())));
+
+  const auto deadline = std::chrono::steady_clock::now() + kConnectTimeout;
+  PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+  while (state != PGRES_POLLING_OK) {
+    if (state == PGRES_POLLING_FAILED) throw Error(OneLine(PQerrorMessage(conn.get())));
+    if (state == PGRES_POLLING_READING || state == PGRES_POLLING_WRITING) {
+      WaitForSocket(conn.get(), state == PGRES_POLLING_READING ? POLLIN : POLLOUT, deadline, abandon);
+    }
+    state = PQconnectPoll(conn.get());
+  }
   // Server notices (e.g. "there is no transaction in progress") are not ours to print.
   PQsetNoticeProcessor(conn.get(), IgnoreNotice, nullptr);
   conn_ = std::move(conn);
@@ -156,6 +194,24 @@ bool Connection::InTransaction() const {
   if (!IsOpen()) return false;
   const PGTransactionStatusType status = PQtransactionStatus(conn_.get());
   return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+}
+
+ServerAnswer PingServer(const ConnectionSettings& settings) {
+  // No password: the server's asking for one already counts as an answer.
+  const char* keywords[] = {"host", "port", "dbname", "user", "connect_timeout", nullptr};
+  const char* values[] = {settings.server.c_str(), settings.port.c_str(), settings.database.c_str(),
+                          settings.user.c_str(), kPingTimeoutSeconds, nullptr};
+  switch (PQpingParams(keywords, values, 0)) {
+    case PQPING_OK:
+      return ServerAnswer::Accepting;
+    case PQPING_REJECT:
+      return ServerAnswer::Rejecting;
+    case PQPING_NO_RESPONSE:
+      return ServerAnswer::NoResponse;
+    case PQPING_NO_ATTEMPT:
+      break;
+  }
+  return ServerAnswer::NoAttempt;
 }
 
 Transaction::Transaction(Connection& connection) : connection_(connection) { connection_.Begin(); }

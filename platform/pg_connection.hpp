@@ -2,6 +2,7 @@
 // A PostgreSQL connection over libpq, owned by exactly one object and used by
 // one thread. Every session gets DateStyle=ISO, DMY, UTF-8 and standard
 // conforming strings, whatever the server's defaults are.
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -48,8 +49,10 @@ class Connection {
 
   // A new connection, already open.
   static std::unique_ptr<Connection> OpenNew(ConnectionSettings settings);
-  // Opens the session; throws pg::Error with the server's message.
-  void Open();
+  // Opens the session; throws pg::Error with the server's message. While it
+  // waits for the server (at most 10 s) abandon is asked every 100 ms; when
+  // it says so the attempt ends at once with pg::Error.
+  void Open(const std::function<bool()>& abandon = {});
   bool IsOpen() const;
   void Close();
 
@@ -76,6 +79,12 @@ class Connection {
   int id_;
   std::unique_ptr<pg_conn, void (*)(pg_conn*)> conn_;
 };
+
+// What the server answers to a connection attempt without logging in (libpq's
+// PQping): only Rejecting (starting, shutting down) and NoResponse (nothing
+// listening, host unknown, no answer within 2 s) can change by waiting.
+enum class ServerAnswer { Accepting, Rejecting, NoResponse, NoAttempt };
+ServerAnswer PingServer(const ConnectionSettings& settings);
 
 // Rolls back on scope exit unless committed.
 class Transaction {

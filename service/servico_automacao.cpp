@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "core/log.hpp"
+#include "platform/clock.hpp"
 #include "platform/priority.hpp"
 
 namespace korvane {
@@ -77,6 +78,9 @@ int ExecutaServico() {
   std::thread controle([&servico, sinais] {
     int sinal = 0;
     sigwait(&sinais, &sinal);
+    // First, so that connection attempts and waits under way end now:
+    // systemd kills the service 30 s after its SIGTERM.
+    platform::RequestStop();
     EscreveLog("Parada do servico solicitada (sinal " + std::to_string(sinal) + ")");
     bool parado = false;
     servico.ServiceStop(parado);

@@ -1,16 +1,27 @@
 #include "service/servico_thread.hpp"
 
 #include <chrono>
+#include <exception>
 
 #include "core/aplicacao.hpp"
 #include "core/log.hpp"
 #include "core/parametros.hpp"
 #include "core/pedido_reinicio.hpp"
+#include "core/utils_db.hpp"
 #include "platform/priority.hpp"
 #include "service/sistema_gerenciamento.hpp"
 #include "service/versao.hpp"
 
 namespace korvane {
+namespace {
+
+// Stopped while the database was still away: nothing to finish, and no
+// restart, which would also end the other copies of the program.
+void ParadoSemBanco(const ConexaoInterrompida& interrupcao) {
+  EscreveLog("Servico parado antes de conectar no banco de dados - " + interrupcao.origem);
+}
+
+}  // namespace
 
 TServicoThread::TServicoThread(bool CreateSuspended, platform::MainThreadDispatcher* principal)
     : principal_(principal) {
@@ -51,9 +62,17 @@ void TServicoThread::Execute() {
   } catch (const PedidoReinicio& pedido) {
     EscreveLog("ApagaProcessos:" + pedido.origem);
     ApagaProcessos();
+  } catch (const ConexaoInterrompida& interrupcao) {
+    ParadoSemBanco(interrupcao);
   } catch (...) {
-    // Also reached when the service manager could not be created.
-    getSistemaGerenciamento().ServicoGerouException(std::current_exception());
+    const std::exception_ptr erro = std::current_exception();
+    try {
+      // Also reached when the service manager could not be created; creating
+      // it now connects, which a stop request may cut short.
+      getSistemaGerenciamento().ServicoGerouException(erro);
+    } catch (const ConexaoInterrompida& interrupcao) {
+      ParadoSemBanco(interrupcao);
+    }
   }
 }
 

@@ -131,7 +131,8 @@ bool TSistemaGerenciamento::ServicoProcessar(int piSegundosWait, int piMaxProces
   RegistrarSistemaDispositivo();
   if (iProcessamentos > 0 && piSegundosWait > 0) {
     EscreveLog("SistemaGerenciamento - Servico aguardar " + std::to_string(piSegundosWait) + " segundos");
-    platform::SleepFor(std::chrono::seconds(piSegundosWait));
+    // A stop request ends the wait and the pass: no cycle after it.
+    if (platform::WaitForStop(std::chrono::seconds(piSegundosWait))) return false;
   }
   ++iProcessamentos;
   if (iProcessamentos > piMaxProcessamentos) {

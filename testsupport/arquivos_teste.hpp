@@ -2,6 +2,7 @@
 // Whole files as text, for assertions on what a program wrote.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace korvane::testing {
 
@@ -9,5 +10,7 @@ namespace korvane::testing {
 std::string TextoDoArquivo(const std::filesystem::path& arquivo);
 // The current log file of the test process.
 std::string TextoDoLog();
+// Its messages, one per line, time stamps cut off.
+std::vector<std::string> MensagensDoLog();
 
 }  // namespace korvane::testing

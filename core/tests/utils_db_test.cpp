@@ -22,6 +22,7 @@
 #include "testsupport/pg_test_database.hpp"
 #include "testsupport/temp_korvane_home.hpp"
 #include "testsupport/arquivos_teste.hpp"
+#include "core/tests/conexao_teste.hpp"
 
 namespace korvane {
 namespace {
@@ -29,64 +30,7 @@ namespace {
 using korvane::testing::PgDatabaseTest;
 using korvane::testing::TempKorvaneHome;
 using std::chrono::milliseconds;
-
-// Messages of the log file, time stamps cut off.
-std::vector<std::string> LogMessages() {
-  std::ifstream in(CaminhoArquivoLog(), std::ios::binary);
-  std::vector<std::string> out;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    out.push_back(line.size() > 24 ? line.substr(24) : line);
-  }
-  return out;
-}
-
-int CountStartingWith(const std::vector<std::string>& lines, const std::string& prefix) {
-  int n = 0;
-  for (const auto& l : lines) n += l.rfind(prefix, 0) == 0 ? 1 : 0;
-  return n;
-}
-
-bool HasLine(const std::vector<std::string>& lines, const std::string& text) {
-  for (const auto& l : lines) {
-    if (l == text) return true;
-  }
-  return false;
-}
-
-// Records the waits instead of waiting.
-class RecordedSleeps {
- public:
-  RecordedSleeps() {
-    platform::SetSleeperForTests([this](milliseconds d) { waits.push_back(d); });
-  }
-  ~RecordedSleeps() { platform::SetSleeperForTests({}); }
-  std::vector<milliseconds> waits;
-};
-
-// A TCP port on 127.0.0.1 that is bound but not listening: connections are refused.
-class ClosedPort {
- public:
-  ClosedPort() {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) throw std::runtime_error("bind");
-    socklen_t len = sizeof a;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = std::to_string(ntohs(a.sin_port));
-  }
-  ~ClosedPort() { close(fd_); }
-  const std::string& Port() const { return port_; }
-  int Fd() const { return fd_; }
-
- private:
-  int fd_ = -1;
-  std::string port_;
-};
+using namespace korvane::conexao_teste;
 
 // A server that refuses until told to accept: then it relays one client to
 // the real cluster on 127.0.0.1.
@@ -264,7 +208,8 @@ TEST_F(UtilsDbTest, WrongDatabaseFailsAtOnceWithAClosedObject) {
   const auto log = LogMessages();
   EXPECT_EQ(CountStartingWith(log, "conexao_banco - Tentativa "), 1);
   EXPECT_EQ(CountStartingWith(log, "Tentativa 1 falhou ao conectar: "), 1);
-  EXPECT_EQ(CountStartingWith(log, RemoveAcentos("Falha ao conectar após 10 tentativas. Último erro: ")), 1);
+  // The summary counts the attempts really made.
+  EXPECT_EQ(CountStartingWith(log, RemoveAcentos("Falha ao conectar após 1 tentativa. Último erro: ")), 1);
 }
 
 TEST_F(UtilsDbTest, FailedConnectionThrowsOrOpensTheDialog) {

@@ -12,6 +12,7 @@
 #include "data/tests/entidades_teste.hpp"
 #include "testsupport/pg_test_database.hpp"
 #include "testsupport/temp_korvane_home.hpp"
+#include "testsupport/arquivos_teste.hpp"
 
 namespace korvane::teste {
 namespace {
@@ -29,21 +30,10 @@ class TVeiculoTesteDao : public TGenericDAO<TVeiculoTeste> {
   }
 };
 
-// Log messages, time stamps cut off.
-std::vector<std::string> LogMessages() {
-  std::ifstream in(CaminhoArquivoLog(), std::ios::binary);
-  std::vector<std::string> out;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    out.push_back(line.size() > 24 ? line.substr(24) : line);
-  }
-  return out;
-}
 
 std::vector<std::string> LinesStartingWith(const std::string& prefix) {
   std::vector<std::string> found;
-  for (const auto& l : LogMessages()) {
+  for (const auto& l : testing::MensagensDoLog()) {
     if (l.rfind(prefix, 0) == 0) found.push_back(l);
   }
   return found;

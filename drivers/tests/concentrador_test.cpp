@@ -18,6 +18,7 @@
 #include "testsupport/esquema_estacao.hpp"
 #include "testsupport/pg_test_database.hpp"
 #include "testsupport/temp_korvane_home.hpp"
+#include "testsupport/arquivos_teste.hpp"
 
 namespace korvane {
 namespace {
@@ -25,17 +26,6 @@ namespace {
 using korvane::testing::EstacaoDatabaseTest;
 using korvane::testing::TempKorvaneHome;
 
-// Log messages, time stamps cut off.
-std::vector<std::string> MensagensLog() {
-  std::ifstream in(CaminhoArquivoLog(), std::ios::binary);
-  std::vector<std::string> linhas;
-  std::string linha;
-  while (std::getline(in, linha)) {
-    if (!linha.empty() && linha.back() == '\r') linha.pop_back();
-    linhas.push_back(linha.size() > 24 ? linha.substr(24) : linha);
-  }
-  return linhas;
-}
 
 // A driver that only records how it was asked to connect.
 class EquipamentoFalso : public EquipamentoBase {
@@ -152,7 +142,7 @@ TEST_F(ConcentradorTest, ConectarSemDriverFalhaPeloEnvelopeELoga) {
     c.con_fl_usa_rede = "S";
     EXPECT_EQ(MensagemDe([&] { c.Conectar(false); }), caso.mensagem);
     EXPECT_FALSE(c.Conectado);
-    const auto log = MensagensLog();
+    const auto log = testing::MensagensDoLog();
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[log.size() - 2], "Conectar Equipamento");
     EXPECT_EQ(log.back(), RemoveAcentos(caso.mensagem));
@@ -245,7 +235,7 @@ TEST_F(ConcentradorTest, ErroDoDriverAoConectarVoltaComOPrefixo) {
   falso->erro = "porta inválida";
   c.SetEquipamento(std::move(falso));
   EXPECT_EQ(MensagemDe([&] { c.Conectar(false); }), "Erro ao conectar no Equipamento: porta inválida");
-  EXPECT_EQ(MensagensLog().back(), "Erro ao conectar no Equipamento: porta invalida");
+  EXPECT_EQ(testing::MensagensDoLog().back(), "Erro ao conectar no Equipamento: porta invalida");
 }
 
 TEST_F(ConcentradorTest, OperacoesNaoFeitasDaoRespostasNeutras) {
@@ -253,7 +243,7 @@ TEST_F(ConcentradorTest, OperacoesNaoFeitasDaoRespostasNeutras) {
   EquipamentoFalso driver(bicos);
 
   EXPECT_EQ(driver.CadastrarCartaoIdentificacao({}), TRetornoCadastroCartao::NaoCadastrado);
-  EXPECT_EQ(MensagensLog().back(), "Funcionalidade nao habilitada para esse modelo");
+  EXPECT_EQ(testing::MensagensDoLog().back(), "Funcionalidade nao habilitada para esse modelo");
   EXPECT_TRUE(driver.LerCartaoNaoCadastrado().empty());
   EXPECT_TRUE(driver.ConsultarListaCartoesIdentificacao().empty());
   EXPECT_FALSE(driver.ExcluirCartaoIdentificacao({}));
