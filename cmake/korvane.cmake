@@ -19,6 +19,9 @@ function(korvane_library name)
 endfunction()
 
 # The tests of a subsystem: every .cpp in its tests/ folder, one executable.
+# Its entry (testsupport/main_testes.cpp) gives each test process without
+# KORVANE_HOME a station folder of its own, so no test writes under the
+# machine's /opt/korvane; ctest drops a KORVANE_HOME set around it.
 function(korvane_tests name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   if(NOT KORVANE_TESTS)
@@ -29,7 +32,7 @@ function(korvane_tests name)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} korvane_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} korvane_testsupport korvane_test_main GTest::gtest GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300)
+                       PROPERTIES TIMEOUT 300 ENVIRONMENT_MODIFICATION "KORVANE_HOME=unset:")
 endfunction()

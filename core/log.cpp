@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -32,6 +33,7 @@ constexpr int kChamadasEntreVerificacoes = 100;
 constexpr int kMaxSizeMB = 10;
 
 std::atomic<std::int32_t> gContadorVerificacao{0};
+std::atomic<bool> gEcoNoTerminal{false};
 
 // Guards only the pointer: callers copy it and log through their copy.
 std::mutex gFastLoggerMutex;
@@ -74,6 +76,17 @@ struct Descritor {
   }
 };
 
+// One write per line: lines of other threads stay whole on the terminal too.
+void Ecoa(std::string_view linha) {
+  try {
+    std::string saida = log_internal::CarimboDeTempo(platform::Now());
+    saida.append(" ").append(linha).append("\n");
+    GravaTudo(STDERR_FILENO, saida);
+  } catch (...) {
+    // A closed terminal must not cost the line its place in the file.
+  }
+}
+
 bool EscreveDireto(std::string_view texto, bool removeAcentos) {
   try {
     const fs::path pasta = PastaLog();
@@ -97,6 +110,7 @@ bool EscreveDireto(std::string_view texto, bool removeAcentos) {
 
 bool EscreveLog(std::string_view texto, bool removeAcentos, std::string_view modo, bool escreverAgora) {
   if (TextoEmBranco(texto)) return false;
+  if (gEcoNoTerminal) Ecoa(removeAcentos ? RemoveAcentos(texto) : std::string(texto));
   if (LogRapido && modo != "N") {
     if (const std::shared_ptr<TFastLogger> rapido = FastLoggerAtual()) {
       const std::string linha = removeAcentos ? RemoveAcentos(texto) : std::string(texto);
@@ -120,6 +134,25 @@ bool RegistraLog(std::string_view texto) {
 std::string CaminhoArquivoLog() {
   return platform::MapWindowsPath(PastaLogWindows() + NomeAplicativo() + ".log").string();
 }
+
+void VerificaLogGravavel() {
+  const fs::path pasta = PastaLog();
+  std::error_code ec;
+  fs::create_directories(pasta, ec);
+  if (ec) throw std::runtime_error("Não foi possível criar a pasta do log \"" + pasta.string() + "\": " + ec.message());
+  // The file is not created here: the fast writer starts a new log with its path.
+  const fs::path caminho = pasta / (NomeAplicativo() + ".log");
+  Descritor arquivo{::open(caminho.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC)};
+  if (arquivo.fd >= 0) return;
+  int erro = errno;
+  if (erro == ENOENT) {
+    if (::faccessat(AT_FDCWD, pasta.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return;
+    erro = errno;
+  }
+  throw std::runtime_error("Não foi possível gravar o log \"" + caminho.string() + "\": " + std::strerror(erro));
+}
+
+void DefineEcoNoTerminal(bool ativo) { gEcoNoTerminal = ativo; }
 
 std::string RemoveAcentos(std::string_view texto) {
   static const std::array<char, 64> tabela = MontaTabelaAcentos();

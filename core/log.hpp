@@ -25,6 +25,14 @@ bool RegistraLog(std::string_view texto);
 // ${KORVANE_HOME}/LOG/<name>/<name>.log, name = NomeAplicativo().
 std::string CaminhoArquivoLog();
 
+// Creates the log folder and checks that the log can be appended to, without
+// creating the file. Throws std::runtime_error naming the path and the reason.
+void VerificaLogGravavel();
+
+// Every line logged from now on also goes to standard error, for a person
+// who watches the program run ("DEBUG").
+void DefineEcoNoTerminal(bool ativo);
+
 // Replaces the accented letters of the Portuguese alphabet by plain ones.
 std::string RemoveAcentos(std::string_view texto);
 

@@ -20,7 +20,8 @@ void WriteFileAtomically(const std::filesystem::path& path, const std::string& t
   std::filesystem::rename(temp, path);
 }
 
-// systemd takes the path quoted; a space or quote in it must not split it.
+// Environment= takes its assignment quoted, C escapes inside; % starts a
+// specifier everywhere in a unit.
 std::string QuoteForUnit(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
@@ -29,6 +30,53 @@ std::string QuoteForUnit(const std::string& text) {
     out.push_back(c);
   }
   return out + "\"";
+}
+
+// systemd refuses quotes, apostrophes, backslashes and control characters
+// in the executable's path however they are escaped; a folder that ends in a
+// blank would lose it in WorkingDirectory=.
+void CheckPathForUnit(const std::filesystem::path& executable) {
+  const std::string text = executable.string();
+  const std::string folder = executable.parent_path().string();
+  bool usable = executable.is_absolute() && executable.has_filename() && !folder.empty() &&
+                folder.back() != ' ';
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F || c == '"' || c == '\'' || c == '\\') usable = false;
+  }
+  if (!usable) {
+    throw std::runtime_error("O caminho \"" + text + "\" nao pode ser usado numa unidade do systemd");
+  }
+}
+
+// ExecStart= splits words at blanks: systemd's own escape keeps the path one
+// word ($ is literal in the executable's path).
+std::string EscapeExecStart(const std::string& path) {
+  std::string out;
+  for (char c : path) {
+    if (c == ' ') {
+      out += "\\x20";
+    } else {
+      if (c == '%') out.push_back('%');
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+// WorkingDirectory= and Description= take the text as it is (quotes would
+// make the folder relative); only a specifier's % is doubled.
+std::string EscapeSpecifiers(const std::string& path) {
+  std::string out;
+  for (char c : path) {
+    if (c == '%') out.push_back('%');
+    out.push_back(c);
+  }
+  return out;
+}
+
+std::string DescribeStatus(int status) {
+  return status < 0 ? std::string("nao executou") : "status " + std::to_string(status);
 }
 
 constexpr const char* kRecoveryDropIn = "recuperacao.conf";
@@ -47,16 +95,17 @@ SystemdService::SystemdService(std::string name, CommandRunner runner, std::file
 std::filesystem::path SystemdService::UnitPath() const { return unitFolder_ / (name_ + ".service"); }
 
 std::string SystemdService::UnitText(const ServiceDefinition& d) {
+  CheckPathForUnit(d.executable);
   std::string text;
   text += "[Unit]\n";
-  text += "Description=" + d.displayName + "\n";
+  text += "Description=" + EscapeSpecifiers(d.displayName) + "\n";
   text += "After=network-online.target postgresql.service\n";
   text += "Wants=network-online.target\n";
   text += "StartLimitIntervalSec=0\n\n";
   text += "[Service]\n";
   text += "Type=simple\n";
-  text += "ExecStart=" + QuoteForUnit(d.executable.string()) + "\n";
-  text += "WorkingDirectory=" + QuoteForUnit(d.executable.parent_path().string()) + "\n";
+  text += "ExecStart=" + EscapeExecStart(d.executable.string()) + "\n";
+  text += "WorkingDirectory=" + EscapeSpecifiers(d.executable.parent_path().string()) + "\n";
   if (!d.korvaneHome.empty()) text += "Environment=" + QuoteForUnit("KORVANE_HOME=" + d.korvaneHome) + "\n";
   text += "Restart=always\n";
   text += "RestartSec=500ms\n";
@@ -74,9 +123,20 @@ int SystemdService::Systemctl(std::vector<std::string> args, std::string* output
 
 void SystemdService::Install(const ServiceDefinition& definition) {
   WriteFileAtomically(UnitPath(), UnitText(definition));
-  if (Systemctl({"daemon-reload"}) != 0) throw std::runtime_error("systemctl daemon-reload falhou");
-  if (Systemctl({"enable", name_ + ".service"}) != 0) {
-    throw std::runtime_error("systemctl enable " + name_ + ".service falhou");
+  // A unit systemd did not take must not stay behind half installed.
+  const auto undo = [this](const std::string& reason, bool reload) {
+    std::error_code ec;
+    std::filesystem::remove(UnitPath(), ec);
+    if (reload) Systemctl({"daemon-reload"});
+    throw std::runtime_error(reason + "; " + UnitPath().string() + (ec ? " nao foi removido: " + ec.message()
+                                                                       : std::string(" removido")));
+  };
+  if (const int status = Systemctl({"daemon-reload"}); status != 0) {
+    undo("systemctl daemon-reload falhou (" + DescribeStatus(status) + ")", false);
+  }
+  if (const int status = Systemctl({"enable", name_ + ".service"}); status != 0) {
+    // systemd has read the unit by now: it must forget it again.
+    undo("systemctl enable " + name_ + ".service falhou (" + DescribeStatus(status) + ")", true);
   }
 }
 

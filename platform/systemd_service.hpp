@@ -31,7 +31,8 @@ class SystemdService {
   std::filesystem::path UnitPath() const;
 
   // Writes the unit (restart always, 500 ms apart, no start limit), reloads
-  // systemd and enables it. Throws std::runtime_error with the reason.
+  // systemd and enables it. When the reload or the enable fails the unit is
+  // removed again. Throws std::runtime_error with the reason.
   void Install(const ServiceDefinition& definition);
   // Disables and removes the unit (and its drop-ins) and reloads systemd.
   void Uninstall();
@@ -47,6 +48,8 @@ class SystemdService {
   std::string State();
   bool IsInstalled() const;
 
+  // Throws std::runtime_error for an executable path systemd cannot take
+  // (relative, or with quotes, backslashes or control characters).
   static std::string UnitText(const ServiceDefinition& definition);
 
  private:

@@ -43,19 +43,51 @@ int ExecutaDebug() {
   return 0;
 }
 
-int Despacha(const std::string& modo) {
-  if (modo == "DEBUG") return ExecutaDebug();
-  if (modo == "CONFIG") return ExecutaConfigurador();
-  if (modo == "RESTART") ApagaProcessos();
-  if (ExisteParametro("/INSTALL")) {
-    auto servico = ServicoSistema();
-    return InstalaServico(servico);
-  }
-  if (ExisteParametro("/UNINSTALL")) {
-    auto servico = ServicoSistema();
-    return DesinstalaServico(servico);
+enum class Modo { Servico, Debug, Configurador, Reinicio, Instala, Desinstala };
+
+Modo EscolheModo(const std::string& primeiro) {
+  if (primeiro == "DEBUG") return Modo::Debug;
+  if (primeiro == "CONFIG") return Modo::Configurador;
+  if (primeiro == "RESTART") return Modo::Reinicio;
+  if (ExisteParametro("/INSTALL")) return Modo::Instala;
+  if (ExisteParametro("/UNINSTALL")) return Modo::Desinstala;
+  return Modo::Servico;
+}
+
+int Despacha(Modo modo) {
+  switch (modo) {
+    case Modo::Debug:
+      return ExecutaDebug();
+    case Modo::Configurador:
+      return ExecutaConfigurador();
+    case Modo::Reinicio:
+      ApagaProcessos();  // ends this process too
+      return EXIT_FAILURE;
+    case Modo::Instala: {
+      auto servico = ServicoSistema();
+      return InstalaServico(servico);
+    }
+    case Modo::Desinstala: {
+      auto servico = ServicoSistema();
+      return DesinstalaServico(servico);
+    }
+    case Modo::Servico:
+      break;
   }
   return ExecutaServico();
+}
+
+// The service and DEBUG tell what they do only through the log: without one
+// they would run blind, so they end at once, saying why where systemd's
+// journal (or the person at the terminal) sees it.
+bool LogUtilizavel() {
+  try {
+    VerificaLogGravavel();
+    return true;
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << "\n";
+    return false;
+  }
 }
 
 }  // namespace
@@ -76,8 +108,14 @@ int GravaArquivoVersao() {
 
 int ExecutaPrograma(int argc, char** argv) {
   DefineLinhaComando(std::vector<std::string>(argv, argv + argc));
-  const std::string modo = argc > 1 ? argv[1] : "";
-  if (modo == "--version") return GravaArquivoVersao();
+  const std::string primeiro = argc > 1 ? argv[1] : "";
+  if (primeiro == "--version") return GravaArquivoVersao();
+  const Modo modo = EscolheModo(primeiro);
+  if (modo == Modo::Debug || modo == Modo::Servico) {
+    if (!LogUtilizavel()) return EXIT_FAILURE;
+  }
+  // A person runs DEBUG at a terminal and follows it there.
+  if (modo == Modo::Debug) DefineEcoNoTerminal(true);
 
   AcrescentaPastaInterface();
   // Class-SQL finds the entities of every subsystem by name.

@@ -54,6 +54,48 @@ TEST_F(LogDiretoTest, UnwritableLogIsSwallowed) {
   EXPECT_FALSE(EscreveLog("perdida"));
 }
 
+// The program's start asks this before anything else: the message is all a
+// person gets when the log cannot be written.
+TEST_F(LogDiretoTest, WritableCheckNamesThePathAndTheReason) {
+  const auto pasta = Log().parent_path();
+  struct Caso {
+    std::filesystem::path arquivo;  // a plain file put in the way
+    bool pastaNoLugarDoLog;         // a folder where the log file should be
+    std::string motivo;
+  };
+  const std::vector<Caso> casos = {
+      {pasta.parent_path(), false, "Not a directory"},
+      {pasta, false, "File exists"},
+      {{}, true, "Is a directory"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.motivo);
+    std::filesystem::remove_all(home_.Path() / "LOG");
+    if (!caso.arquivo.empty()) CriaArquivoComTamanho(caso.arquivo, "x", 1);
+    if (caso.pastaNoLugarDoLog) std::filesystem::create_directories(Log());
+    try {
+      VerificaLogGravavel();
+      ADD_FAILURE() << "no failure reported";
+    } catch (const std::runtime_error& e) {
+      const std::string mensagem = e.what();
+      EXPECT_TRUE(mensagem.starts_with("Não foi possível")) << mensagem;
+      EXPECT_NE(mensagem.find(pasta.string()), std::string::npos) << mensagem;
+      EXPECT_NE(mensagem.find(caso.motivo), std::string::npos) << mensagem;
+    }
+  }
+}
+
+TEST_F(LogDiretoTest, WritableCheckMakesTheFolderButLeavesTheFileToTheWriters) {
+  VerificaLogGravavel();
+  EXPECT_TRUE(std::filesystem::is_directory(Log().parent_path()));
+  // The fast writer starts a log it creates with its path: an empty file made
+  // here would take that line away.
+  EXPECT_FALSE(std::filesystem::exists(Log()));
+  ASSERT_TRUE(EscreveLog("primeira"));
+  VerificaLogGravavel();
+  EXPECT_EQ(LeArquivo(Log()), std::string(kCarimboFixo) + " primeira\r\n");
+}
+
 TEST_F(LogDiretoTest, SizeIsCheckedOnEvery101stCallOnly) {
   struct Caso {
     std::uintmax_t tamanho;

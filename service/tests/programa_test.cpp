@@ -1,6 +1,7 @@
 // The real program, run as a second process. Each test runs its own copy
 // under a unique file name: "RESTART" ends every process of that name, and
 // must not reach the copies of tests running beside it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -14,6 +15,7 @@
 
 #include "testsupport/esquema_estacao.hpp"
 #include "testsupport/pg_test_database.hpp"
+#include "testsupport/porta_fechada.hpp"
 #include "testsupport/temp_korvane_home.hpp"
 
 extern char** environ;
@@ -39,16 +41,25 @@ class Programa {
     std::filesystem::create_directories(pasta_);
     std::filesystem::copy_file(KORVANE_PROGRAM_PATH, pasta_ / nome_);
     log_ = home.Path() / "LOG" / nome_ / (nome_ + ".log");
+    saida_ = pasta_ / (nome_ + ".saida");
   }
 
+  // Standard output and error of the copy both go to one file (Saida).
   pid_t Inicia(const std::vector<std::string>& argumentos) {
     std::vector<std::string> palavras{(pasta_ / nome_).string()};
     palavras.insert(palavras.end(), argumentos.begin(), argumentos.end());
     std::vector<char*> argv;
     for (auto& p : palavras) argv.push_back(p.data());
     argv.push_back(nullptr);
+    struct Acoes {
+      posix_spawn_file_actions_t a;
+      Acoes() { posix_spawn_file_actions_init(&a); }
+      ~Acoes() { posix_spawn_file_actions_destroy(&a); }
+    } acoes;
+    posix_spawn_file_actions_addopen(&acoes.a, STDOUT_FILENO, saida_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&acoes.a, STDOUT_FILENO, STDERR_FILENO);
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    if (posix_spawn(&pid, argv[0], &acoes.a, nullptr, argv.data(), environ) != 0) return -1;
     return pid;
   }
 
@@ -71,6 +82,8 @@ class Programa {
   int Executa(const std::vector<std::string>& argumentos) { return Espera(Inicia(argumentos)); }
 
   std::string Log() const { return ReadAll(log_); }
+  std::string Saida() const { return ReadAll(saida_); }
+  const std::filesystem::path& ArquivoLog() const { return log_; }
 
   bool EsperaNoLog(const std::string& texto, std::chrono::seconds limite = 60s) const {
     const auto fim = std::chrono::steady_clock::now() + limite;
@@ -87,6 +100,7 @@ class Programa {
   std::string nome_;
   std::filesystem::path pasta_;
   std::filesystem::path log_;
+  std::filesystem::path saida_;
 };
 
 bool Terminou(int status, int codigo) { return WIFEXITED(status) && WEXITSTATUS(status) == codigo; }
@@ -108,6 +122,91 @@ TEST(Programa, ConfigSaysTheConfiguratorIsMissingAndFails) {
   Programa programa(home);
   const int status = programa.Executa({"CONFIG"});
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0);
+}
+
+// The service and DEBUG live by their log: without it a service started by
+// systemd would leave no trace at all. They end at once with a failure
+// status, naming the path and the reason on standard error (the journal).
+TEST(Programa, UnwritableLogIsReportedOnStderrWithAFailureStatus) {
+  enum class Estrago { LogEhArquivo, PastaDoProgramaEhArquivo, ArquivoEhPasta, SemPermissao };
+  struct Caso {
+    const char* descricao;
+    Estrago estrago;
+    std::vector<std::string> argumentos;
+    std::string motivo;
+  };
+  const std::vector<Caso> casos = {
+      {"DEBUG, LOG is a file", Estrago::LogEhArquivo, {"DEBUG"}, "Not a directory"},
+      {"service, LOG is a file", Estrago::LogEhArquivo, {}, "Not a directory"},
+      {"DEBUG, LOG/<name> is a file", Estrago::PastaDoProgramaEhArquivo, {"DEBUG"}, "File exists"},
+      {"service, the log is a folder", Estrago::ArquivoEhPasta, {}, "Is a directory"},
+      {"service, LOG/<name> read-only", Estrago::SemPermissao, {}, "Permission denied"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.descricao);
+    testing::TempKorvaneHome home;
+    Programa programa(home);
+    const auto log = programa.ArquivoLog();
+    switch (caso.estrago) {
+      case Estrago::LogEhArquivo:
+        home.WriteFile("LOG", "um arquivo no lugar da pasta");
+        break;
+      case Estrago::PastaDoProgramaEhArquivo:
+        home.WriteFile(std::filesystem::relative(log.parent_path(), home.Path()).string(), "x");
+        break;
+      case Estrago::ArquivoEhPasta:
+        std::filesystem::create_directories(log);
+        break;
+      case Estrago::SemPermissao:
+        // root writes anywhere: the case means nothing there.
+        if (geteuid() == 0) continue;
+        std::filesystem::create_directories(log.parent_path());
+        std::filesystem::permissions(log.parent_path(), std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::owner_exec);
+        break;
+    }
+
+    const int status = programa.Executa(caso.argumentos);
+
+    const std::string saida = programa.Saida();
+    EXPECT_TRUE(Terminou(status, EXIT_FAILURE)) << status << "\n" << saida;
+    EXPECT_NE(saida.find("Não foi possível"), std::string::npos) << saida;
+    EXPECT_NE(saida.find((home.Path() / "LOG").string()), std::string::npos) << saida;
+    EXPECT_NE(saida.find(caso.motivo), std::string::npos) << saida;
+    if (caso.estrago == Estrago::SemPermissao) {
+      std::filesystem::permissions(log.parent_path(), std::filesystem::perms::owner_all);
+    }
+  }
+}
+
+// A person runs DEBUG at a terminal and follows its log lines there; the
+// service's standard error goes to the journal, which must not get every
+// line a second time.
+TEST(Programa, OnlyDebugEchoesItsLogLinesOnTheTerminal) {
+  testing::PortaFechada fechada;
+  struct Caso {
+    std::vector<std::string> argumentos;
+    bool ecoa;
+  };
+  const std::vector<Caso> casos = {{{"DEBUG"}, true}, {{}, false}, {{"debug"}, false}};
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.argumentos.empty() ? "service" : caso.argumentos[0]);
+    testing::TempKorvaneHome home;
+    home.WriteFile("Conf/PDVService.ini",
+                   testing::ConnectionIniSection("127.0.0.1", fechada.Porta(), "posto", "postgres"));
+    Programa programa(home);
+    const pid_t pid = programa.Inicia(caso.argumentos);
+    ASSERT_GT(pid, 0);
+    // Nothing answers there: the program is still trying when it is ended.
+    const bool tentou = programa.EsperaNoLog("conexao_banco - Tentativa 1/10");
+    kill(pid, SIGKILL);
+    Programa::Espera(pid);
+    ASSERT_TRUE(tentou) << programa.Log() << programa.Saida();
+
+    const std::string saida = programa.Saida();
+    EXPECT_EQ(saida.find("SistemaGerenciamento - Criar\n") != std::string::npos, caso.ecoa) << saida;
+    EXPECT_EQ(saida.find("conexao_banco - Tentativa 1/10") != std::string::npos, caso.ecoa) << saida;
+  }
 }
 
 class ProgramaComBanco : public testing::PgDatabaseTest {

@@ -1,0 +1,76 @@
+// "/INSTALL" as the person at the station runs it, with systemctl replaced:
+// the unit it writes for this very executable, and what is said and undone
+// when systemd refuses it.
+#include "service/instalacao_servico.hpp"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "testsupport/arquivos_teste.hpp"
+#include "testsupport/captura_saida_erro.hpp"
+#include "testsupport/temp_korvane_home.hpp"
+#include "testsupport/verifica_unidade_systemd.hpp"
+
+namespace korvane {
+namespace {
+
+// Answers every systemctl command with 0, except the one with verboQueFalha.
+platform::CommandRunner Systemctl(std::vector<std::vector<std::string>>& chamadas, std::string verboQueFalha = "") {
+  return [&chamadas, verboQueFalha](const std::vector<std::string>& argv, std::string*) {
+    chamadas.push_back(argv);
+    return argv.size() > 1 && argv[1] == verboQueFalha ? 1 : 0;
+  };
+}
+
+TEST(InstalacaoServico, WritesAUnitThatSystemdAcceptsForThisExecutable) {
+  testing::TempKorvaneHome home;
+  std::vector<std::vector<std::string>> chamadas;
+  auto servico = ServicoSistema(Systemctl(chamadas), home.Path() / "units");
+
+  ASSERT_EQ(InstalaServico(servico), 0);
+
+  const std::string unidade = testing::TextoDoArquivo(servico.UnitPath());
+  EXPECT_NE(unidade.find("\nEnvironment=\"KORVANE_HOME=" + home.Path().string() + "\"\n"), std::string::npos)
+      << unidade;
+  const auto verificacao = testing::VerificaUnidadeSystemd(servico.UnitPath());
+  if (!verificacao) GTEST_SKIP() << "systemd-analyze is not on this machine: the unit was not checked by systemd";
+  EXPECT_EQ(verificacao->status, 0) << verificacao->mensagens << unidade;
+}
+
+TEST(InstalacaoServico, RefusedBySystemdRemovesTheUnitAndSaysWhyOnStderrAndInTheLog) {
+  struct Caso {
+    std::string verboQueFalha;
+    std::string motivo;
+  };
+  const std::vector<Caso> casos = {
+      {"daemon-reload", "systemctl daemon-reload falhou (status 1)"},
+      {"enable", "systemctl enable ServicoAutomacao.service falhou (status 1)"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.verboQueFalha);
+    testing::TempKorvaneHome home;
+    std::vector<std::vector<std::string>> chamadas;
+    auto servico = ServicoSistema(Systemctl(chamadas, caso.verboQueFalha), home.Path() / "units");
+    const std::string motivo = caso.motivo + "; " + servico.UnitPath().string() + " removido";
+
+    int codigo = 0;
+    std::string erros;
+    {
+      testing::CapturaSaidaErro captura;
+      codigo = InstalaServico(servico);
+      erros = captura.Texto();
+    }
+
+    EXPECT_NE(codigo, 0);
+    EXPECT_FALSE(servico.IsInstalled());
+    EXPECT_NE(erros.find("Instalação do serviço falhou: " + motivo), std::string::npos) << erros;
+    const std::string log = testing::TextoDoLog();
+    EXPECT_NE(log.find("ERRO->Instalacao do servico falhou: " + motivo), std::string::npos) << log;
+  }
+}
+
+}  // namespace
+}  // namespace korvane
