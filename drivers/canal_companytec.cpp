@@ -1,6 +1,7 @@
 #include "drivers/canal_companytec.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <exception>
@@ -26,6 +27,8 @@ constexpr std::size_t kMaximoTcp = 4096;
 constexpr std::chrono::milliseconds kLimiteEnvio{2000};
 // A controller that refused a reconnection is not asked again before this.
 constexpr std::chrono::seconds kIntervaloReconexao{10};
+
+std::atomic<bool> gEsperasFixas{false};
 
 void LogErro(const std::exception& erro) {
   EscreveLog(platform::TypeName(typeid(erro)) + " Erro: " + erro.what());
@@ -116,18 +119,38 @@ bool CanalCompanytec::Completa(std::string_view resposta) const {
   return resposta.find(')') != std::string_view::npos;
 }
 
-std::string CanalCompanytec::EnviarComando(const std::string& comando, int espera, bool envolver) {
-  const std::string quadro = envolver ? "(" + comando + ")" : comando;
+void CanalCompanytec::DefineEsperasFixas(bool fixas) { gEsperasFixas = fixas; }
+
+bool CanalCompanytec::EsperasFixas() { return gEsperasFixas; }
+
+std::string CanalCompanytec::Quadro(const std::string& comando, bool envolver) const {
+  std::string quadro = envolver ? "(" + comando + ")" : comando;
   EscreveLog("Envio ->" + TextoParaLog(configuracao_.logSemParenteses ? comando : quadro));
+  return quadro;
+}
+
+std::string CanalCompanytec::EnviarComando(const std::string& comando, int espera, bool envolver) {
+  const std::string quadro = Quadro(comando, envolver);
   const std::chrono::milliseconds pausa(std::max(espera, 0) + 100);
   std::optional<std::string> resposta;
-  if (protocoloDefinido_) {
-    resposta = protocolo_ == TEquipamentoProtocolo::TCP ? TrocaTcp(quadro, pausa) : TrocaSerial(quadro, pausa);
+  if (Envia(quadro)) {
+    if (EsperasFixas()) {
+      platform::SleepFor(pausa);
+      resposta = Le(pausa);
+    } else {
+      resposta = Le(2 * pausa);
+    }
   }
   EscreveLog("Retorno <-" + TextoParaLog(resposta.value_or(std::string())));
   if (!resposta) return {};
   ContaResposta(*resposta);
   return std::move(*resposta);
+}
+
+bool CanalCompanytec::EnviarSemResposta(const std::string& comando, bool envolver) {
+  if (!Envia(Quadro(comando, envolver))) return false;
+  platform::SleepFor(kAssentamento);
+  return true;
 }
 
 void CanalCompanytec::ContaResposta(const std::string& resposta) {
@@ -149,19 +172,24 @@ void CanalCompanytec::AtrasadosDescartados(std::size_t quantos) {
   trocasSemResposta_ = 0;
 }
 
-std::optional<std::string> CanalCompanytec::TrocaTcp(const std::string& quadro, std::chrono::milliseconds espera) {
+bool CanalCompanytec::Envia(const std::string& quadro) {
+  if (!protocoloDefinido_) return false;
+  return protocolo_ == TEquipamentoProtocolo::TCP ? EnviaTcp(quadro) : EnviaSerial(quadro);
+}
+
+bool CanalCompanytec::EnviaTcp(const std::string& quadro) {
   // A late answer to an earlier command must not pass for this one's.
   AtrasadosDescartados(socket_.Descarta());
 
   if (!socket_.Conectada()) {
-    if (portaTcp_ == 0 || platform::Now() < proximaReconexao_) return std::nullopt;
+    if (portaTcp_ == 0 || platform::Now() < proximaReconexao_) return false;
     EscreveLog("Reconectando em " + ipTcp_ + ":" + std::to_string(portaTcp_));
     try {
       socket_.Conectar(ipTcp_, portaTcp_, configuracao_.limiteConexao);
     } catch (const std::exception& erro) {
       LogErro(erro);
       proximaReconexao_ = platform::Now() + kIntervaloReconexao;
-      return std::nullopt;
+      return false;
     }
   }
 
@@ -169,28 +197,30 @@ std::optional<std::string> CanalCompanytec::TrocaTcp(const std::string& quadro, 
     socket_.Envia(quadro, kLimiteEnvio);
   } catch (const std::exception& erro) {
     LogErro(erro);
-    return std::nullopt;
+    return false;
   }
-  platform::SleepFor(espera);
-  return LeAteCompleta(socket_, kMaximoTcp, espera, [this](std::string_view r) { return Completa(r); });
+  return true;
 }
 
-std::optional<std::string> CanalCompanytec::TrocaSerial(const std::string& quadro,
-                                                        std::chrono::milliseconds espera) {
+bool CanalCompanytec::EnviaSerial(const std::string& quadro) {
   if (!porta_.Aberta()) {
     EscreveLog("Porta serial não está aberta");
-    return std::nullopt;
+    return false;
   }
   try {
     AtrasadosDescartados(porta_.LimpaBuffers());
     porta_.Escreve(quadro);
   } catch (const std::exception& erro) {
     FalhaSerial(erro.what());
-    return std::nullopt;
+    return false;
   }
-  platform::SleepFor(espera);
-  std::string resposta = LeAteCompleta(porta_, configuracao_.maximoSerial, espera,
-                                       [this](std::string_view r) { return Completa(r); });
+  return true;
+}
+
+std::string CanalCompanytec::Le(std::chrono::milliseconds prazo) {
+  const auto completa = [this](std::string_view r) { return Completa(r); };
+  if (protocolo_ == TEquipamentoProtocolo::TCP) return LeAteCompleta(socket_, kMaximoTcp, prazo, completa);
+  std::string resposta = LeAteCompleta(porta_, configuracao_.maximoSerial, prazo, completa);
   if (!porta_.Aberta()) FalhaSerial(porta_.Falha());
   return resposta;
 }

@@ -1,13 +1,12 @@
 #pragma once
 // The link of one Companytec (or Horustech) controller: its serial port and
 // its TCP socket, the opening of the connection and the exchange of one frame
-// (send, wait, read). Each driver owns one; nothing here is shared between
-// controllers.
+// (send, read until the reply is complete). Each driver owns one; nothing
+// here is shared between controllers but the switch back to fixed waits.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +37,17 @@ class CanalCompanytec {
   // otherwise look connected for ever.
   static constexpr int kTrocasSemResposta = 3;
 
+  // The pause after a frame the controller never answers ("&I"): it leaves
+  // in about 4 ms at 9600 baud, and the flush before the next command would
+  // throw away what had not left yet.
+  static constexpr std::chrono::milliseconds kAssentamento{50};
+
+  // The waits of before, for comparisons only: each exchange sleeps espera +
+  // 100 ms before reading, and the drivers wait for (and read) a reply to
+  // "&I". Process-wide; off unless set.
+  static void DefineEsperasFixas(bool fixas);
+  static bool EsperasFixas();
+
   CanalCompanytec();
   explicit CanalCompanytec(Configuracao configuracao);
   ~CanalCompanytec();
@@ -59,9 +69,11 @@ class CanalCompanytec {
   // One exchange. The frame is "(" + comando + ")" when envolver is set, else
   // comando as given. Logs "Envio ->" + frame (or + comando with
   // logSemParenteses), throws away whatever stale bytes wait on the link
-  // (logging how many), sends the frame, sleeps espera + 100 ms
-  // (platform::SleepFor), then reads until the reply is complete or a
-  // further espera + 100 ms have passed, and logs "Retorno <-" + reply.
+  // (logging how many), sends the frame and reads until the reply is
+  // complete or 2 x (espera + 100 ms) have passed since it left (what the
+  // fixed sleep and the read after it allowed together), then logs
+  // "Retorno <-" + reply. With EsperasFixas it sleeps espera + 100 ms
+  // (platform::SleepFor) first and reads for as long again.
   // Returns what was read: empty when the controller did not answer or the
   // link is closed; a partial frame when the link dropped or the deadline
   // passed mid-frame. Never throws for link failures.
@@ -70,6 +82,14 @@ class CanalCompanytec {
   // sent frames in a row got nothing back (late bytes of an earlier exchange
   // count as an answer) the link is closed and stays closed until Conectar.
   std::string EnviarComando(const std::string& comando, int espera, bool envolver);
+
+  // A frame the controller takes without answering: logged, sent as
+  // EnviarComando sends it (stale bytes thrown away first), then
+  // kAssentamento through platform::SleepFor and nothing read; an answer
+  // that comes anyway is thrown away before the next command. Not counted
+  // for the link loss nor in RespostasRecebidas. True when the frame was
+  // handed to the link.
+  bool EnviarSemResposta(const std::string& comando, bool envolver);
 
   // Exchanges answered with at least one byte since this channel was made.
   std::uint64_t RespostasRecebidas() const { return respostasRecebidas_; }
@@ -83,9 +103,15 @@ class CanalCompanytec {
   bool ConectarTcp(const std::string& porta, const std::string& ip);
   bool ConectarSerial(const std::string& porta);
   bool Completa(std::string_view resposta) const;
-  // The reply, or none when the frame could not be sent.
-  std::optional<std::string> TrocaTcp(const std::string& quadro, std::chrono::milliseconds espera);
-  std::optional<std::string> TrocaSerial(const std::string& quadro, std::chrono::milliseconds espera);
+  // The frame for comando, logged as sent.
+  std::string Quadro(const std::string& comando, bool envolver) const;
+  // Throws away late bytes and sends; false when the frame could not be
+  // handed to the link.
+  bool Envia(const std::string& quadro);
+  bool EnviaTcp(const std::string& quadro);
+  bool EnviaSerial(const std::string& quadro);
+  // What arrives until the reply is complete or prazo has passed.
+  std::string Le(std::chrono::milliseconds prazo);
   void AtrasadosDescartados(std::size_t quantos);
   void FalhaSerial(const std::string& motivo);
   void ContaResposta(const std::string& resposta);

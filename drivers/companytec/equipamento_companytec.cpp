@@ -43,7 +43,10 @@ std::string EquipamentoCompanytec::getCodVirgulaBico(const std::string& codigo) 
 }
 
 bool EquipamentoCompanytec::IncrementarPonteiroAbastecimento(const TAbastecimento&) {
-  return !EnviarComando("&I", 500).empty();
+  // The controller never answers "&I"; the fixed waits of before still
+  // waited for it, and are kept so for comparisons.
+  if (CanalCompanytec::EsperasFixas()) return !EnviarComando("&I", 500).empty();
+  return canal_.EnviarSemResposta("&I", true);
 }
 
 bool EquipamentoCompanytec::Preset(const std::string& pBicCdCodigoConcentrador, double pPreco) {

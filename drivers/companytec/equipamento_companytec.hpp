@@ -17,7 +17,9 @@ class EquipamentoCompanytec : public EquipamentoBase {
   // When on, the controller clock is set at every connection.
   bool ler_status_concentrador() const { return lerStatusConcentrador_; }
 
-  // "&I"; true when the controller answered (the answer is not examined).
+  // "&I", which the controller takes without answering: true when the frame
+  // was handed to the link (CanalCompanytec::EnviarSemResposta). With the
+  // fixed waits, true when something came back within its wait of 500.
   bool IncrementarPonteiroAbastecimento(const TAbastecimento& pAbastecimento) override;
   // "&P" + code + the amount in six digits ("0000.00" without separator);
   // true on "(P" + code + ")". An amount that does not fit is refused.

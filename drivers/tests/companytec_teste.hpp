@@ -4,6 +4,8 @@
 // the controller received, and the log lines.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -12,6 +14,7 @@
 
 #include "core/data_hora.hpp"
 #include "core/log.hpp"
+#include "drivers/canal_companytec.hpp"
 #include "drivers/companytec_util.hpp"
 #include "drivers/equipamento.hpp"
 #include "platform/clock.hpp"
@@ -46,6 +49,20 @@ inline bool LogContem(const std::string& trecho) {
   return false;
 }
 
+// The driver's waits in a test: recorded in esperas (when given), not
+// waited, but for the settle after an "&I": it waits for the controller to
+// have taken the frame, as the real pause lets it. Otherwise a look at the
+// pointer, or the flush before the next command, would race with the frame.
+inline void EsperasDeTeste(simulador::SimuladorCompanytec& controlador,
+                           std::vector<std::chrono::milliseconds>* esperas = nullptr) {
+  auto incrementos = std::make_shared<std::uint64_t>(0);
+  platform::SetSleeperForTests([&controlador, esperas, incrementos](std::chrono::milliseconds d) {
+    if (esperas != nullptr) esperas->push_back(d);
+    if (d == CanalCompanytec::kAssentamento)
+      controlador.EsperaQuadros("(&I)", ++*incrementos, std::chrono::seconds(10));
+  });
+}
+
 inline std::unique_ptr<TBico> NovoBico(const std::string& codigo, const std::string& codVirgula = "3E") {
   auto bico = std::make_unique<TBico>();
   bico->bic_ds_referencia = "B" + codigo;
@@ -59,9 +76,7 @@ class AmbienteCompanytec {
  public:
   AmbienteCompanytec(ModoLigacao modo, simulador::Modelo modelo)
       : modo_(modo), simulador_(modo, modo == ModoLigacao::Pty ? PastaDev() / "COM7" : std::filesystem::path{}, modelo) {
-    // The waits of the protocol are fixed sleeps; the reads still wait for
-    // the reply itself.
-    platform::SetSleeperForTests([](std::chrono::milliseconds) {});
+    EsperasDeTeste(simulador_.Simulador());
     bicos_ = std::make_shared<ListaBicos>();
   }
   ~AmbienteCompanytec() {

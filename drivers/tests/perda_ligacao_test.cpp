@@ -4,6 +4,7 @@
 // exchanges the reading cycle relies on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <optional>
@@ -69,7 +70,7 @@ TEST_P(PortaDesligadaTest, FalhaFechaAPortaEAReconexaoUsaONovoDispositivoDoMesmo
 
   CanalCompanytec canal;
   ASSERT_TRUE(canal.Conectar(TEquipamentoProtocolo::Serial, "7", ""));
-  ASSERT_EQ(canal.EnviarComando("&I", 0, true), "(I)");
+  ASSERT_EQ(canal.EnviarComando("&V", 0, true), "(0)");
 
   if (caso.duranteResposta) {
     // The adapter goes while the driver waits for the reply.
@@ -81,14 +82,15 @@ TEST_P(PortaDesligadaTest, FalhaFechaAPortaEAReconexaoUsaONovoDispositivoDoMesmo
         std::this_thread::sleep_for(1ms);
       pty.reset();
     });
-    EXPECT_EQ(canal.EnviarComando("&I", 5000, true), "");
+    EXPECT_EQ(canal.EnviarComando("&V", 5000, true), "");
     desliga.get();
   } else {
     pty.reset();
-    EXPECT_EQ(canal.EnviarComando("&I", 0, true), "");
+    EXPECT_EQ(canal.EnviarComando("&V", 0, true), "");
   }
   EXPECT_FALSE(canal.Conectado());
-  EXPECT_EQ(canal.EnviarComando("&I", 0, true), "");  // nothing to send on
+  EXPECT_EQ(canal.EnviarComando("&V", 0, true), "");  // nothing to send on
+  EXPECT_FALSE(canal.EnviarSemResposta("&I", true));
   const std::string log = korvane::testing::TextoDoLog();
   EXPECT_EQ(Ocorrencias(log, caso.linhaLog), 1u) << log;
   EXPECT_EQ(Ocorrencias(log, "porta fechada"), 1u) << log;
@@ -108,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Desligamentos, PortaDesligadaTest, ::testing::ValuesIn(
 
 // What the controller does with each exchange, in order: "mudo" no reply,
 // "lixo" garbage, "atrasada" a reply that comes after the deadline, ""
-// the proper reply.
+// the proper reply; "incremento" is an "&I", which gets no reply by design.
 struct Sequencia {
   const char* nome;
   std::vector<std::string> trocas;
@@ -123,11 +125,13 @@ const Sequencia kSequencias[] = {
     {"RespostaZeraAContagem", {"mudo", "mudo", "", "mudo", "mudo"}, false, 1},
     {"LixoZeraAContagem", {"mudo", "mudo", "lixo", "mudo", "mudo"}, false, 1},
     {"RespostaAtrasadaZeraAContagem", {"mudo", "atrasada", "mudo", "mudo"}, false, 0},
+    {"CincoIncrementosMantemOLink", {"incremento", "incremento", "incremento", "incremento", "incremento"}, false, 0},
+    {"IncrementoNaoZeraAContagem", {"mudo", "mudo", "incremento", "mudo"}, true, 0},
 };
 
 class ControladorMudoTest : public ::testing::TestWithParam<std::tuple<ModoLigacao, Sequencia>> {
  protected:
-  void SetUp() override { platform::SetSleeperForTests([](std::chrono::milliseconds) {}); }
+  void SetUp() override { testing::EsperasDeTeste(simulador_.Simulador(), &esperas_); }
   void TearDown() override { platform::SetSleeperForTests({}); }
 
   bool Conecta(CanalCompanytec& canal) {
@@ -138,6 +142,7 @@ class ControladorMudoTest : public ::testing::TestWithParam<std::tuple<ModoLigac
   korvane::testing::TempKorvaneHome home_;
   ModoLigacao modo_ = std::get<0>(GetParam());
   SimuladorCompanytecTeste simulador_{modo_, home_.Path() / "dev" / "COM7"};
+  std::vector<std::chrono::milliseconds> esperas_;
 };
 
 TEST_P(ControladorMudoTest, LinkPerdidoSoDepoisDeTresTrocasSeguidasSemResposta) {
@@ -146,6 +151,10 @@ TEST_P(ControladorMudoTest, LinkPerdidoSoDepoisDeTresTrocasSeguidasSemResposta) 
   ASSERT_TRUE(Conecta(canal));
 
   for (const std::string& troca : caso.trocas) {
+    if (troca == "incremento") {
+      EXPECT_TRUE(canal.EnviarSemResposta("&I", true));
+      continue;
+    }
     const auto enviadas = simulador_.Simulador().RespostasEnviadas();
     if (troca == "mudo") simulador_.Comando("mudo");
     if (troca == "lixo") simulador_.Comando("lixo");
@@ -160,6 +169,10 @@ TEST_P(ControladorMudoTest, LinkPerdidoSoDepoisDeTresTrocasSeguidasSemResposta) 
 
   EXPECT_EQ(canal.Conectado(), !caso.perdida);
   EXPECT_EQ(canal.RespostasRecebidas(), caso.respondidas);
+  // Only the increments wait, and only their settle time; every one reached the controller.
+  const auto incrementos = static_cast<std::size_t>(std::count(caso.trocas.begin(), caso.trocas.end(), "incremento"));
+  EXPECT_EQ(esperas_, std::vector<std::chrono::milliseconds>(incrementos, CanalCompanytec::kAssentamento));
+  EXPECT_TRUE(simulador_.Simulador().EsperaQuadros("(&I)", incrementos, std::chrono::milliseconds(0)));
   std::string log = korvane::testing::TextoDoLog();
   EXPECT_EQ(Ocorrencias(log, kSemResposta), caso.perdida ? 1u : 0u) << log;
   // A quiet line is not a broken one.

@@ -60,7 +60,7 @@ class TransporteTest : public ::testing::Test {
   std::vector<std::chrono::milliseconds> esperas_;
 };
 
-TEST_F(TransporteTest, TcpExchangeSendsTheFrameWaitsAndLogsBothWays) {
+TEST_F(TransporteTest, TcpExchangeSendsTheFrameAndLogsBothWays) {
   SimuladorCompanytecTeste simulador;
   CanalCompanytec canal;
   ASSERT_TRUE(canal.Conectar(TEquipamentoProtocolo::TCP, simulador.PortaTexto(), "127.0.0.1"));
@@ -70,7 +70,7 @@ TEST_F(TransporteTest, TcpExchangeSendsTheFrameWaitsAndLogsBothWays) {
   const std::string preset = MontaChecksum("&P04005000", false);
   EXPECT_EQ(canal.EnviarComando(preset, 1000, true), "(P04)");
 
-  EXPECT_EQ(esperas_, (std::vector<std::chrono::milliseconds>{400ms, 1100ms}));
+  EXPECT_TRUE(esperas_.empty());  // the replies ended the exchanges
   const auto quadros = simulador.Simulador().Quadros();
   EXPECT_EQ(quadros, (std::vector<std::string>{"(&S)", "(" + preset + ")"}));
   const std::string log = testing::TextoDoLog();
@@ -85,11 +85,11 @@ TEST_F(TransporteTest, UnwrappedAndCbc04LogForms) {
   cbc04.logSemParenteses = true;
   CanalCompanytec canal(cbc04);
   ASSERT_TRUE(canal.Conectar(TEquipamentoProtocolo::TCP, simulador.PortaTexto(), "127.0.0.1"));
-  EXPECT_EQ(canal.EnviarComando("&I", 500, true), "(I)");
-  EXPECT_EQ(canal.EnviarComando("(&I)", 500, false), "(I)");
+  EXPECT_EQ(canal.EnviarComando("&V", 500, true), "(0)");
+  EXPECT_EQ(canal.EnviarComando("(&V)", 500, false), "(0)");
   const std::string log = testing::TextoDoLog();
-  EXPECT_NE(log.find("Envio ->&I\r\n"), std::string::npos);
-  EXPECT_NE(log.find("Envio ->(&I)\r\n"), std::string::npos);
+  EXPECT_NE(log.find("Envio ->&V\r\n"), std::string::npos);
+  EXPECT_NE(log.find("Envio ->(&V)\r\n"), std::string::npos);
 }
 
 TEST_F(TransporteTest, LateTcpReplyIsNotTakenAsTheNextCommands) {
@@ -102,7 +102,7 @@ TEST_F(TransporteTest, LateTcpReplyIsNotTakenAsTheNextCommands) {
   simulador.Comando("atraso 0");
   ASSERT_TRUE(simulador.Simulador().EsperaRespostasEnviadas(1, kLimite));  // the late status is on the wire
 
-  EXPECT_EQ(canal.EnviarComando("&I", 0, true), "(I)");
+  EXPECT_EQ(canal.EnviarComando("&V", 0, true), "(0)");
   EXPECT_NE(testing::TextoDoLog().find("Descartados 51 caracteres de resposta atrasada"), std::string::npos);
 }
 
@@ -189,7 +189,7 @@ TEST_F(TransporteTest, ClockIsSetWithDayHourAndMinute) {
   ASSERT_TRUE(canal.Conectar(TEquipamentoProtocolo::TCP, simulador.PortaTexto(), "127.0.0.1"));
   canal.AtualizaHoraConcentrador();
   EXPECT_EQ(simulador.Simulador().UltimoRelogio(), "141523");
-  EXPECT_EQ(esperas_, std::vector<std::chrono::milliseconds>{1100ms});
+  EXPECT_TRUE(esperas_.empty());
   EXPECT_NE(testing::TextoDoLog().find("AtualizaHoraConcentrador -> (H)"), std::string::npos);
 }
 
@@ -228,14 +228,14 @@ TEST_F(TransporteTest, SerialExchangeOverAPseudoTerminal) {
   EXPECT_EQ(canal.EnviarComando("&S", 300, true), StatusEsperado());
   const std::string preset = MontaChecksum("&P05005000", false);
   EXPECT_EQ(canal.EnviarComando(preset, 1000, true), "(P05)");
-  EXPECT_EQ(esperas_, (std::vector<std::chrono::milliseconds>{400ms, 1100ms}));
+  EXPECT_TRUE(esperas_.empty());
 
   // A late answer is flushed with the buffers before the next frame.
   simulador.Comando("atraso 1500");
   EXPECT_EQ(canal.EnviarComando("&S", 0, true), "");
   simulador.Comando("atraso 0");
   ASSERT_TRUE(simulador.Simulador().EsperaRespostasEnviadas(3, kLimite));
-  EXPECT_EQ(canal.EnviarComando("&I", 0, true), "(I)");
+  EXPECT_EQ(canal.EnviarComando("&V", 0, true), "(0)");
 
   // Reopening the same port works (the simulator keeps its side open).
   ASSERT_TRUE(canal.Conectar(TEquipamentoProtocolo::Serial, "7", ""));

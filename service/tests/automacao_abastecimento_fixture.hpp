@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/parametros.hpp"
+#include "drivers/canal_companytec.hpp"
 #include "platform/clock.hpp"
 #include "service/automacao.hpp"
 #include "testsupport/esquema_estacao.hpp"
@@ -36,8 +38,14 @@ class AutomacaoAbastecimentoTest : public testing::PgDatabaseTest {
     EscreveIni(true);
     conexao_ = db().Connect();
     testing::CarregaEsquemaEstacao(*conexao_);
-    // The driver's pauses and the price retries are recorded, not waited.
-    platform::SetSleeperForTests([this](std::chrono::milliseconds d) { esperas_.push_back(d); });
+    // The driver's pauses and the price retries are recorded, not waited;
+    // the settle after an "&I" waits instead for the controller to have
+    // taken it, as the real pause lets it, so the pointer is looked at after.
+    platform::SetSleeperForTests([this](std::chrono::milliseconds d) {
+      esperas_.push_back(d);
+      if (d == CanalCompanytec::kAssentamento && simulador_)
+        simulador_->Simulador().EsperaQuadros("(&I)", ++incrementos_, std::chrono::seconds(10));
+    });
 
     simulador_ = std::make_unique<testing::SimuladorCompanytecTeste>();
     ASSERT_EQ(Comando("bico 04 encerrante=1000"), "ok");
@@ -123,6 +131,7 @@ class AutomacaoAbastecimentoTest : public testing::PgDatabaseTest {
   std::unique_ptr<testing::SimuladorCompanytecTeste> simulador_;
   std::string identidade_;
   std::vector<std::chrono::milliseconds> esperas_;
+  std::uint64_t incrementos_ = 0;
 };
 
 }  // namespace korvane

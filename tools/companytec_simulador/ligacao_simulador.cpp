@@ -82,7 +82,11 @@ void AtendeLigacao(int fd, TipoLigacao tipo, SimuladorCompanytec& simulador, con
     for (const std::string& quadro : TiraQuadros(buffer)) {
       if (eco) eco("<-", quadro);
       const Entrega entrega = simulador.Processa(quadro);
-      if (entrega.resposta.empty()) continue;
+      if (entrega.resposta.empty()) {
+        // Nothing to cut in half: the connection just goes.
+        if (entrega.corta && tipo == TipoLigacao::Tcp) return;
+        continue;
+      }
       Dorme(entrega.atraso, parar);
       if (entrega.corta) {
         const std::string metade = entrega.resposta.substr(0, entrega.resposta.size() / 2);
@@ -93,7 +97,15 @@ void AtendeLigacao(int fd, TipoLigacao tipo, SimuladorCompanytec& simulador, con
         continue;
       }
       if (eco) eco("->", entrega.resposta);
-      const bool escrito = EscreveTudo(fd, entrega.resposta, parar);
+      bool escrito = true;
+      std::string_view resto = entrega.resposta;
+      if (entrega.pausa.count() > 0) {
+        // A controller that stops mid-frame and goes on later.
+        escrito = EscreveTudo(fd, resto.substr(0, resto.size() / 2), parar);
+        resto.remove_prefix(resto.size() / 2);
+        Dorme(entrega.pausa, parar);
+      }
+      escrito = escrito && EscreveTudo(fd, resto, parar);
       simulador.MarcaRespostaEnviada();
       if (!escrito && tipo == TipoLigacao::Tcp) return;
     }

@@ -85,6 +85,20 @@ void SimuladorCompanytec::DefineObservador(ObservadorQuadro observador) {
 }
 
 Entrega SimuladorCompanytec::Processa(std::string_view quadro) {
+  Entrega entrega = EntregaDe(quadro);
+  {
+    std::lock_guard trava(mutex_);
+    const auto contagem = quadrosTomados_.find(quadro);
+    if (contagem == quadrosTomados_.end())
+      quadrosTomados_.emplace(std::string(quadro), 1);
+    else
+      ++contagem->second;
+  }
+  tomados_.notify_all();
+  return entrega;
+}
+
+Entrega SimuladorCompanytec::EntregaDe(std::string_view quadro) {
   Entrega entrega;
   ObservadorQuadro observador;
   {
@@ -99,11 +113,13 @@ Entrega SimuladorCompanytec::Processa(std::string_view quadro) {
     entrega.resposta.clear();
     return entrega;
   }
+  // Garbage on the line comes whether or not the frame had an answer.
   if (lixo_) {
     entrega.resposta = *lixo_;
     lixo_.reset();
   }
   entrega.atraso = atraso_;
+  entrega.pausa = pausa_;
   entrega.corta = std::exchange(corta_, false);
   return entrega;
 }
@@ -112,7 +128,7 @@ std::string SimuladorCompanytec::RespondeComando(std::string_view comando) {
   if (comando == "&A") return Abastecimento(4);
   if (comando == "&I") {
     if (ponteiro_ < memoria_.size()) ++ponteiro_;
-    return "(I)";
+    return {};
   }
   if (comando == "&S") return Status();
   if (comando == "&V") return ValoresAndamento();
@@ -314,6 +330,15 @@ std::uint64_t SimuladorCompanytec::RespostasEnviadas() const {
 bool SimuladorCompanytec::EsperaRespostasEnviadas(std::uint64_t quantas, std::chrono::milliseconds limite) const {
   std::unique_lock trava(mutex_);
   return enviadas_.wait_for(trava, limite, [&] { return respostasEnviadas_ >= quantas; });
+}
+
+bool SimuladorCompanytec::EsperaQuadros(std::string_view quadro, std::uint64_t quantos,
+                                        std::chrono::milliseconds limite) const {
+  std::unique_lock trava(mutex_);
+  return tomados_.wait_for(trava, limite, [&] {
+    const auto contagem = quadrosTomados_.find(quadro);
+    return quantos == 0 || (contagem != quadrosTomados_.end() && contagem->second >= quantos);
+  });
 }
 
 std::uint64_t SimuladorCompanytec::QuadrosRecebidos() const {

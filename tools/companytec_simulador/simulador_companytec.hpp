@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -50,19 +51,21 @@ struct CartaoSimulado {
   bool apagado = false;
 };
 
-// How one reply leaves: after a delay, as garbage, or cut off mid-frame with
-// the link dropped.
+// How one reply leaves: after a delay, in two halves with a pause between
+// them, as garbage, or cut off mid-frame with the link dropped.
 struct Entrega {
   std::string resposta;  // empty: no answer
   std::chrono::milliseconds atraso{0};
-  bool corta = false;
+  std::chrono::milliseconds pausa{0};
+  bool corta = false;  // with no answer, over TCP, the link just drops
 };
 
 class SimuladorCompanytec {
  public:
   explicit SimuladorCompanytec(Modelo modelo = Modelo::CBC06);
 
-  // The reply to one frame "(" + command + ")"; empty text means silence.
+  // The reply to one frame "(" + command + ")"; empty text means silence,
+  // which is what "&I" gets: the controller takes it without answering.
   std::string Responde(std::string_view quadro);
   // Responde plus the link behaviour scripted for this reply.
   Entrega Processa(std::string_view quadro);
@@ -82,6 +85,9 @@ class SimuladorCompanytec {
   std::uint64_t RespostasEnviadas() const;
   bool EsperaRespostasEnviadas(std::uint64_t quantas, std::chrono::milliseconds limite) const;
   std::uint64_t QuadrosRecebidos() const;
+  // Waits until quantos frames equal to quadro have been taken through
+  // Processa (those the observer dropped too), so that their effect is there.
+  bool EsperaQuadros(std::string_view quadro, std::uint64_t quantos, std::chrono::milliseconds limite) const;
 
   // Views for tests and the "mostra" line.
   std::optional<BicoSimulado> Bico(const std::string& codigo) const;
@@ -98,6 +104,7 @@ class SimuladorCompanytec {
   static int PosicaoStatus(std::string_view codigo);
 
  private:
+  Entrega EntregaDe(std::string_view quadro);
   std::string RespondeComando(std::string_view comando);
   std::string ComandoComChecksum(std::string_view corpo);
   std::string RespondeCartao(std::string_view corpo);
@@ -115,6 +122,7 @@ class SimuladorCompanytec {
 
   mutable std::mutex mutex_;
   mutable std::condition_variable enviadas_;
+  mutable std::condition_variable tomados_;
   Modelo modelo_;
   std::vector<BicoSimulado> bicos_;
   std::vector<RegistroSimulado> memoria_;
@@ -127,11 +135,13 @@ class SimuladorCompanytec {
   std::vector<std::string> quadros_;
   // Scripted link behaviour.
   std::chrono::milliseconds atraso_{0};
+  std::chrono::milliseconds pausa_{0};
   std::optional<std::string> lixo_;
   bool corta_ = false;
   int mudos_ = 0;
   std::uint64_t recebidos_ = 0;
   std::uint64_t respostasEnviadas_ = 0;
+  std::map<std::string, std::uint64_t, std::less<>> quadrosTomados_;
   ObservadorQuadro observador_;
 };
 

@@ -16,8 +16,8 @@ constexpr const char* kAjuda =
     "ok comandos: bico <cod> [cv=3E] [preco=5,49] [preco1=] [preco2=] [encerrante=litros] | "
     "abastecimento <bico> <litros> <preco> [valor=] [data=dd/mm[/aaaa]] [hora=hh:mm] [duracao=s] "
     "[cartao=] [cartao2=] [tanque=litros] [registro=0-9999] [integridade=00] (cartões aceitam \\xHH) | "
-    "levanta <bico> [valor] | solta <bico> | estado <bico> <letra> | registro <0-9999> | atraso <ms> | lixo [texto] | "
-    "corta | mudo [n] | formato curto|longo | cartao le <cartao> <leitor> | "
+    "levanta <bico> [valor] | solta <bico> | estado <bico> <letra> | registro <0-9999> | atraso <ms> | "
+    "pausa <ms> | lixo [texto] | corta | mudo [n] | formato curto|longo | cartao le <cartao> <leitor> | "
     "cartao grava <cartao> [permissao] [controle] | cartao apaga <cartao> | modelo cbc06|cbc04 | mostra";
 
 // The register counter of the controller has four digits.
@@ -144,6 +144,12 @@ std::string SimuladorCompanytec::Executa(std::string_view linha) {
     const auto ms = partes.size() > 1 ? Inteiro(partes[1]) : std::nullopt;
     if (!ms || *ms < 0) return "erro atraso inválido";
     atraso_ = std::chrono::milliseconds(*ms);
+    return "ok";
+  }
+  if (verbo == "pausa") {
+    const auto ms = partes.size() > 1 ? Inteiro(partes[1]) : std::nullopt;
+    if (!ms || *ms < 0) return "erro pausa inválida";
+    pausa_ = std::chrono::milliseconds(*ms);
     return "ok";
   }
   if (verbo == "lixo") {
@@ -347,7 +353,8 @@ std::string SimuladorCompanytec::Mostra() const {
   }
   std::size_t ativos = 0;
   for (const auto& c : cartoes_) ativos += c.apagado ? 0 : 1;
-  texto << " cartoes=" << ativos << " leituras=" << leituras_.size() << " atraso=" << atraso_.count();
+  texto << " cartoes=" << ativos << " leituras=" << leituras_.size() << " atraso=" << atraso_.count()
+        << " pausa=" << pausa_.count();
   return texto.str();
 }
 

@@ -88,8 +88,31 @@ TEST(SimuladorTcp, AnswersFramesSplitOrJoinedAndIgnoresNoise) {
   Escreve(*fd, "xx(&");
   Escreve(*fd, "S)");
   EXPECT_EQ(LeAte(*fd, ")"), kStatus);
+  // "&I" is never answered; the next frame is.
   Escreve(*fd, "(&I)\r\n(&A)");
-  EXPECT_EQ(LeAte(*fd, "(0)"), "(I)(0)");
+  EXPECT_EQ(LeAte(*fd, "(0)"), "(0)");
+}
+
+TEST(SimuladorTcp, CutAfterAFrameWithoutAnswerDropsTheConnectionWithNothingSent) {
+  SimuladorCompanytecTeste simulador;
+  Descritor fd(ConectaLoopback(simulador.Porta()));
+  ASSERT_GE(*fd, 0);
+  simulador.Comando("corta");
+  Escreve(*fd, "(&I)");
+  bool fechou = false;
+  EXPECT_EQ(LeAte(*fd, "never", &fechou), "");
+  EXPECT_TRUE(fechou);
+}
+
+TEST(SimuladorTcp, APausedReplyComesInTwoHalves) {
+  SimuladorCompanytecTeste simulador;
+  Descritor fd(ConectaLoopback(simulador.Porta()));
+  ASSERT_GE(*fd, 0);
+  simulador.Comando("pausa 1000");
+  Escreve(*fd, "(&S)");
+  // The first half is all there is until the pause is over.
+  EXPECT_EQ(LeAte(*fd, kStatus.substr(0, kStatus.size() / 2)), kStatus.substr(0, kStatus.size() / 2));
+  EXPECT_EQ(LeAte(*fd, ")"), kStatus.substr(kStatus.size() / 2));
 }
 
 TEST(SimuladorTcp, CutDropsTheConnectionAfterHalfAReply) {
@@ -122,8 +145,8 @@ TEST(SimuladorPty, AnswersOnTheSlaveThroughItsLink) {
     simulador.Comando("corta");  // on a terminal the rest of the frame never comes
     Escreve(*fd, "(&S)");
     EXPECT_EQ(LeAte(*fd, "(S"), kStatus.substr(0, kStatus.size() / 2));
-    Escreve(*fd, "(&I)");
-    EXPECT_EQ(LeAte(*fd, "(I)"), "(I)");
+    Escreve(*fd, "(&I)(&V)");
+    EXPECT_EQ(LeAte(*fd, "(0)"), "(0)");
   }
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(ligacao)));
 }
@@ -179,7 +202,7 @@ TEST(SimuladorPrograma, ServesTcpPtyAndControlUntilTerminated) {
     Descritor serial(::open(ligacao.c_str(), O_RDWR | O_NOCTTY));
     ASSERT_GE(*serial, 0);
     Escreve(*serial, "(&I)(&A)");
-    EXPECT_EQ(LeAte(*serial, "(0)"), "(I)(0)");
+    EXPECT_EQ(LeAte(*serial, "(0)"), "(0)");  // the pointer moved, without an answer
   }
 
   ASSERT_EQ(::kill(pid, SIGTERM), 0);

@@ -33,10 +33,13 @@ TEST_F(SimuladorObservadorTest, ADroppedFrameHasNoEffectAndNoReply) {
   EXPECT_EQ(sim_.Processa("(&S)").resposta.substr(0, 2), "(S");
   EXPECT_EQ(vistos, (std::vector<std::string>{"(&I)", "(&S)"}));
 
-  // Without the observer the increment goes through again.
+  // Without the observer the increment goes through again, unanswered as ever.
   sim_.DefineObservador({});
-  EXPECT_EQ(sim_.Processa("(&I)").resposta, "(I)");
+  EXPECT_EQ(sim_.Processa("(&I)").resposta, "");
   EXPECT_EQ(sim_.Ponteiro(), 1u);
+  // Both increments were taken, the dropped one too.
+  EXPECT_TRUE(sim_.EsperaQuadros("(&I)", 2, std::chrono::milliseconds(0)));
+  EXPECT_EQ(sim_.QuadrosRecebidos(), 2u);
 }
 
 TEST_F(SimuladorObservadorTest, TheObserverShapesTheReplyToTheFrameItSees) {

@@ -46,7 +46,7 @@ TEST_F(SimuladorQuadrosTest, CommandsAndTheirReplies) {
       {ComCs("&T0AU"), ComCs("T0AU002A054905390549")},
       {ComCs("&U0A300549"), "(E)"},  // no level 3
       {"(&H141523)", "(H)"},
-      {"(&I)", "(I)"},
+      {"(&I)", ""},  // never answered
       {"&S", "(E)"},
       {"(&Z)", "(E)"},
       {"()", "(E)"},
@@ -125,16 +125,16 @@ TEST_F(SimuladorQuadrosTest, IdentificationRecordsPlaceEveryField) {
 
 TEST_F(SimuladorQuadrosTest, MemoryIsReadAtThePointerUntilTheLastFueling) {
   EXPECT_EQ(sim_.Responde("(&A)"), "(0)");
-  EXPECT_EQ(sim_.Responde("(&I)"), "(I)");  // nothing to move past
+  EXPECT_EQ(sim_.Responde("(&I)"), "");  // nothing to move past
   ASSERT_EQ(sim_.Executa("abastecimento 04 1 5,49 registro=9999"), "ok 9999");
   ASSERT_EQ(sim_.Executa("abastecimento 0A 2 5,49"), "ok 0");  // the counter has four digits
   const std::string primeiro = sim_.Responde("(&A)");
   EXPECT_EQ(primeiro.substr(33, 4), "9999");
   EXPECT_EQ(sim_.Responde("(&A)"), primeiro);  // the same until the pointer moves
-  EXPECT_EQ(sim_.Responde("(&I)"), "(I)");
+  EXPECT_EQ(sim_.Responde("(&I)"), "");
   EXPECT_EQ(sim_.Responde("(&A)").substr(33, 4), "0000");  // four digits wrap
   EXPECT_EQ(sim_.Responde(ComCs("&A2")).substr(46, 6), "000000");
-  EXPECT_EQ(sim_.Responde("(&I)"), "(I)");
+  EXPECT_EQ(sim_.Responde("(&I)"), "");
   EXPECT_EQ(sim_.Responde("(&A)"), "(0)");
   EXPECT_EQ(sim_.Ponteiro(), 2u);
   EXPECT_EQ(sim_.Memoria(), 2u);
@@ -228,13 +228,30 @@ TEST_F(SimuladorQuadrosTest, ScriptedLinkBehaviourAppliesToTheNextReplies) {
   EXPECT_EQ(sim_.Processa("(&S)").resposta, "(12)");
   ASSERT_EQ(sim_.Executa("corta"), "ok");
   ASSERT_EQ(sim_.Executa("atraso 250"), "ok");
-  const Entrega cortada = sim_.Processa("(&I)");
+  ASSERT_EQ(sim_.Executa("pausa 40"), "ok");
+  const Entrega cortada = sim_.Processa("(&S)");
   EXPECT_TRUE(cortada.corta);
   EXPECT_EQ(cortada.atraso, std::chrono::milliseconds(250));
-  const Entrega normal = sim_.Processa("(&I)");
+  EXPECT_EQ(cortada.pausa, std::chrono::milliseconds(40));
+  ASSERT_EQ(sim_.Executa("atraso 0"), "ok");
+  ASSERT_EQ(sim_.Executa("pausa 0"), "ok");
+  const Entrega normal = sim_.Processa("(&S)");
   EXPECT_FALSE(normal.corta);
-  EXPECT_EQ(normal.resposta, "(I)");
+  EXPECT_EQ(normal.atraso.count(), 0);
+  EXPECT_EQ(normal.pausa.count(), 0);
+  EXPECT_EQ(normal.resposta, Status({{1, 'L'}, {7, 'L'}}));
   EXPECT_EQ(sim_.QuadrosRecebidos(), 5u);
+
+  // A frame without answer still takes what was scripted for the next one:
+  // the garbage comes, the cut drops the link.
+  ASSERT_EQ(sim_.Executa("lixo (I)"), "ok");
+  ASSERT_EQ(sim_.Executa("corta"), "ok");
+  const Entrega incremento = sim_.Processa("(&I)");
+  EXPECT_EQ(incremento.resposta, "(I)");
+  EXPECT_TRUE(incremento.corta);
+  EXPECT_EQ(sim_.Processa("(&I)").resposta, "");
+  EXPECT_TRUE(sim_.EsperaQuadros("(&I)", 2, std::chrono::milliseconds(0)));
+  EXPECT_FALSE(sim_.EsperaQuadros("(&I)", 3, std::chrono::milliseconds(0)));
 }
 
 TEST_F(SimuladorQuadrosTest, BadControlLinesAreRefused) {
@@ -242,6 +259,7 @@ TEST_F(SimuladorQuadrosTest, BadControlLinesAreRefused) {
                             "abastecimento 04 1 1 cor=azul", "abastecimento 04 1 1 duracao=70000",
                             "levanta 99", "estado 04", "bico 4", "bico 04 cv=ZZ", "atraso -1", "modelo cbc99",
                             "cartao le 12345678901234567", "cartao apaga 99", "registro x", "registro 10000",
+                            "pausa -1", "pausa",
                             "abastecimento 04 1 1 registro=10000", "abastecimento 04 1 1 tanque=x",
                             "abastecimento 04 1 1 cartao=12\\xG1", "abastecimento 04 1 1 cartao2=12\\x4",
                             "abastecimento 04 1 1 cartao=12\\", "formato", "formato medio"})
