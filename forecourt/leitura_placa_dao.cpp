@@ -6,10 +6,11 @@ namespace {
 
 // The age window of the lookups: strictly younger than the limit, by the
 // database's clock, so the integration's and this host's clocks never mix.
+// The column stands alone so an index on it bounds the read.
 std::string JanelaIdade(int Minutos, const std::string& coluna, pg::Params& params) {
   if (Minutos <= 0) return {};
   params.emplace_back(Minutos);
-  return "AND localtimestamp - " + coluna + " < make_interval(mins => $" + std::to_string(params.size()) + ") ";
+  return "AND " + coluna + " > localtimestamp - make_interval(mins => $" + std::to_string(params.size()) + ") ";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/parametros.hpp"
 #include "core/pedido_reinicio.hpp"
 #include "data/sistema_script_business.hpp"
+#include "forecourt/indices_abastecimentos.hpp"
 #include "platform/clock.hpp"
 #include "platform/type_name.hpp"
 
@@ -105,6 +106,8 @@ bool TSistemaGerenciamento::ServicoIniciar(bool pbVerificaInicializado) {
   HoraAtualizacaoSistema = TDateTime();
   EscreveLog("SistemaGerenciamento - ServicoIniciar - AtualizaEstruturaBanco");
   TSistemaScriptBusiness::AtualizaEstruturaBanco(*FConexao);
+  EscreveLog("SistemaGerenciamento - ServicoIniciar - CriaIndicesAbastecimentos");
+  CriaIndicesAbastecimentos(*FConexao);
   EscreveLog("SistemaGerenciamento - ServicoIniciar - RegistrarAplicacao");
   RegistrarAplicacao(false);
   EscreveLog("SistemaGerenciamento - ServicoIniciar - Fim");
