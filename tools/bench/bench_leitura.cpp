@@ -2,11 +2,11 @@
 // fuelings wait in the controller's memory and the cycle runs, back to back,
 // until every one of them is stored. Run through scripts/bench.sh.
 //
-// The Companytec driver waits a fixed time after each frame before it reads
-// the reply (about 1 s per fueling for "&A" and "&I"), as a real controller
-// needs. With esperas:0 those waits are skipped (the simulator answers at
-// once), which leaves the cost of the program and the database; esperas:1
-// keeps them and shows what a station gets per controller.
+// Three measures: the program and the database alone (the driver's waits
+// skipped); the cost of a fueling on an empty table next to one with a
+// million fuelings; and what one controller delivers with the waits kept,
+// over TCP and a pseudo-terminal, with exchanges that end on a complete reply
+// next to the old fixed waits after each frame.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -22,6 +22,8 @@
 
 #include "core/log.hpp"
 #include "core/pedido_reinicio.hpp"
+#include "drivers/canal_companytec.hpp"
+#include "platform/paths.hpp"
 #include "platform/clock.hpp"
 #include "service/automacao.hpp"
 #include "tools/bench/contador_comandos.hpp"
@@ -68,22 +70,62 @@ void Falha(benchmark::State& state, const std::string& motivo) {
   state.SkipWithError(motivo.c_str());
 }
 
-// Queues state.range(0) fuelings over nozzles 04, 05 and 06 at their
-// registered prices, then times the cycles that store them all; state.range(1)
-// 0 skips the driver's waits.
-void BM_LeituraAbastecimentos(benchmark::State& state) {
-  const std::int64_t quantidade = state.range(0);
+// What one run measures: how many fuelings, how the controller is reached,
+// and what the station looks like.
+struct Cenario {
+  std::int64_t abastecimentos = 0;
+  bool esperas = false;        // the driver's waits kept (real time)
+  bool esperasFixas = false;   // the old fixed waits after each frame, for the comparison
+  bool serial = false;         // over a pseudo-terminal as serial port COM7 instead of TCP
+  std::int64_t linhasPrevias = 0;  // fuelings already in the table
+};
+
+constexpr int kPortaSerialBench = 7;
+
+// Years of a station: linhas fuelings (with their seals) stored before the
+// run, half of this controller and half from before controllers were
+// recorded, so every lookup meets a large table.
+void PreencheTabela(pg::Connection& conexao, std::int64_t linhas) {
+  if (linhas <= 0) return;
+  conexao.Execute(
+      "INSERT INTO abastecimentos (total, qtdecbc, pu, bomba, codpro, data, hora, string_full, regcbc, "
+      "encerrante_automacao, litros, codcb, imprimiu, abt_cd_concentrador, abt_ts_abastecimento) "
+      "SELECT 50, 8.5, 5.899, '01', '1', d::date, d::time, '(A2' || lpad(i::text, 117, '0') || 'FF)', "
+      "i % 10000, i * 10, 8.5, '04', 'S', CASE WHEN i % 2 = 0 THEN 1 END, d "
+      "FROM generate_series(1, $1::int) AS i, LATERAL (SELECT now() - (($1::int - i) * interval '5 minutes')) AS t(d)",
+      {static_cast<std::int32_t>(linhas)});
+  conexao.Execute(
+      "INSERT INTO cripto (cri_id_registro, cri_ds_md5) SELECT controle, md5(controle::text) FROM abastecimentos");
+  conexao.Execute("ANALYZE abastecimentos");
+  conexao.Execute("ANALYZE cripto");
+}
+
+// Queues the fuelings over nozzles 04, 05 and 06 at their registered prices,
+// then times the cycles that store them all.
+void RodaLeitura(benchmark::State& state, const Cenario& cenario) {
   std::optional<SemEsperas> semEsperas;
-  if (state.range(1) == 0) semEsperas.emplace();
+  if (!cenario.esperas) semEsperas.emplace();
+  CanalCompanytec::DefineEsperasFixas(cenario.esperasFixas);
   try {
     EstacaoBench estacao;
-    testing::SimuladorCompanytecTeste simulador;
+    PreencheTabela(estacao.Conexao(), cenario.linhasPrevias);
+    // What the service does at its start on a station's database.
+    estacao.PreparaComoServico();
+
+    const auto ligacaoPty = platform::MapWindowsPath("C:\\Korvane\\dev\\COM" + std::to_string(kPortaSerialBench));
+    if (cenario.serial) std::filesystem::create_directories(ligacaoPty.parent_path());
+    testing::SimuladorCompanytecTeste simulador(
+        cenario.serial ? testing::SimuladorCompanytecTeste::Modo::Pty : testing::SimuladorCompanytecTeste::Modo::Tcp,
+        cenario.serial ? ligacaoPty : std::filesystem::path());
     for (const auto& bico : kBicos) {
       const std::string preco = bico.preco;
       Comando(simulador, std::string("bico ") + bico.codigo + " preco=" + preco + " preco1=" + preco +
                              " preco2=" + preco);
     }
-    estacao.ApontaConcentrador(simulador.Porta());
+    if (cenario.serial)
+      estacao.ApontaConcentradorSerial(kPortaSerialBench);
+    else
+      estacao.ApontaConcentrador(simulador.Porta());
     ContadorComandos contador(estacao.Conexao());
 
     TAutomacao automacao;
@@ -91,7 +133,7 @@ void BM_LeituraAbastecimentos(benchmark::State& state) {
     automacao.ProcessoLeitura();
     automacao.ProcessoLeitura();
 
-    for (std::int64_t i = 0; i < quantidade; ++i) {
+    for (std::int64_t i = 0; i < cenario.abastecimentos; ++i) {
       const BicoBench& bico = kBicos[i % 3];
       char litros[32];
       std::snprintf(litros, sizeof litros, "%.3f", 5.0 + static_cast<double>(i % 37) * 0.731);
@@ -99,8 +141,9 @@ void BM_LeituraAbastecimentos(benchmark::State& state) {
     }
 
     auto& controlador = simulador.Simulador();
+    const std::int64_t antes = Contagem(estacao.Conexao(), "SELECT count(*) FROM abastecimentos");
     // One fueling per cycle; the slack only keeps a fault from spinning forever.
-    const std::int64_t limiteCiclos = 2 * quantidade + 10;
+    const std::int64_t limiteCiclos = 2 * cenario.abastecimentos + 10;
     std::int64_t ciclos = 0;
     if (contador.Disponivel()) contador.Zera();
     const auto inicio = std::chrono::steady_clock::now();
@@ -114,40 +157,86 @@ void BM_LeituraAbastecimentos(benchmark::State& state) {
     const std::int64_t comandos = contador.Disponivel() ? contador.Comandos() : -1;
 
     pg::Connection& conexao = estacao.Conexao();
-    const std::int64_t gravados = Contagem(conexao, "SELECT count(*) FROM abastecimentos");
+    const std::int64_t gravados = Contagem(conexao, "SELECT count(*) FROM abastecimentos") - antes;
     const std::int64_t rejeitados = Contagem(conexao, "SELECT count(*) FROM abastecimentos WHERE imprimiu = 'X'");
-    const std::int64_t selados = Contagem(
-        conexao, "SELECT count(*) FROM abastecimentos a JOIN cripto c ON c.cri_id_registro = a.controle "
-                 "WHERE length(c.cri_ds_md5) = 32");
+    const std::int64_t selados =
+        Contagem(conexao,
+                 "SELECT count(*) FROM abastecimentos a JOIN cripto c ON c.cri_id_registro = a.controle "
+                 "WHERE length(c.cri_ds_md5) = 32") -
+        antes;
+    CanalCompanytec::DefineEsperasFixas(false);
     if (controlador.Ponteiro() < controlador.Memoria()) {
       Falha(state, "apos " + std::to_string(ciclos) + " ciclos o controlador ainda tem " +
                        std::to_string(controlador.Memoria() - controlador.Ponteiro()) +
                        " abastecimentos por ler; gravados: " + std::to_string(gravados));
       return;
     }
-    if (gravados != quantidade || selados != gravados) {
-      Falha(state, std::to_string(quantidade) + " abastecimentos lidos, " + std::to_string(gravados) +
+    if (gravados != cenario.abastecimentos || selados != gravados) {
+      Falha(state, std::to_string(cenario.abastecimentos) + " abastecimentos lidos, " + std::to_string(gravados) +
                        " gravados, " + std::to_string(selados) + " com selo");
       return;
     }
 
     state.counters["ciclos_por_s"] = static_cast<double>(ciclos) / segundos;
     state.counters["abast_por_s"] = static_cast<double>(gravados) / segundos;
+    state.counters["ms_por_abast"] = 1000.0 * segundos / static_cast<double>(gravados);
+    state.counters["ms_por_ciclo"] = 1000.0 * segundos / static_cast<double>(ciclos);
     if (comandos >= 0) state.counters["sql_por_abast"] = static_cast<double>(comandos) / static_cast<double>(gravados);
     state.counters["rejeitados"] = static_cast<double>(rejeitados);
     state.counters["rss_pico_MiB"] = PicoRssMiB();
     if (!contador.Disponivel()) std::cerr << "bench: comandos SQL nao contados: " << contador.Motivo() << '\n';
   } catch (const PedidoReinicio& pedido) {
+    CanalCompanytec::DefineEsperasFixas(false);
     Falha(state, "pedido de reinicio: " + pedido.origem);
   } catch (const std::exception& e) {
+    CanalCompanytec::DefineEsperasFixas(false);
     Falha(state, e.what());
   }
+}
+
+// state.range(0) fuelings; state.range(1) 0 skips the driver's waits.
+void BM_LeituraAbastecimentos(benchmark::State& state) {
+  RodaLeitura(state, Cenario{.abastecimentos = state.range(0), .esperas = state.range(1) != 0});
 }
 
 BENCHMARK(BM_LeituraAbastecimentos)
     ->ArgNames({"abastecimentos", "esperas"})
     ->Args({1000, 0})
-    ->Args({20, 1})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The cost of one fueling on an empty table and on one with state.range(0)
+// fuelings already stored; the driver's waits skipped, so only the program
+// and the database count.
+void BM_CustoPorAbastecimento(benchmark::State& state) {
+  RodaLeitura(state, Cenario{.abastecimentos = 300, .linhasPrevias = state.range(0)});
+}
+
+BENCHMARK(BM_CustoPorAbastecimento)
+    ->ArgNames({"linhas"})
+    ->Arg(0)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// What one controller delivers with the driver's waits kept: over TCP
+// (state.range(0) 0) or a pseudo-terminal (1), with the exchanges that end
+// on a complete reply (state.range(1) 0) or the old fixed waits (1).
+void BM_CicloComEsperas(benchmark::State& state) {
+  RodaLeitura(state, Cenario{.abastecimentos = 20,
+                             .esperas = true,
+                             .esperasFixas = state.range(1) != 0,
+                             .serial = state.range(0) != 0});
+}
+
+BENCHMARK(BM_CicloComEsperas)
+    ->ArgNames({"pty", "esperas_fixas"})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({1, 0})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

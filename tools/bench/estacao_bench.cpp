@@ -11,6 +11,7 @@
 
 #include "core/utils_db.hpp"
 #include "data/sistema_script_business.hpp"
+#include "forecourt/indices_abastecimentos.hpp"
 
 namespace korvane::bench {
 namespace {
@@ -74,6 +75,12 @@ EstacaoBench::~EstacaoBench() {
 void EstacaoBench::ApontaConcentrador(int porta) {
   conexao_->Execute("UPDATE concentrador SET con_ds_ip = '127.0.0.1', con_cd_porta_tcp = $1", {porta});
 }
+
+void EstacaoBench::ApontaConcentradorSerial(int numeroPorta) {
+  conexao_->Execute("UPDATE concentrador SET con_fl_usa_rede = 'N', con_cd_porta_serial = $1", {numeroPorta});
+}
+
+void EstacaoBench::PreparaComoServico() { CriaIndicesAbastecimentos(*conexao_); }
 
 std::unique_ptr<pg::Connection> EstacaoBench::Conecta(const std::string& base) const {
   return pg::Connection::OpenNew({.server = host_, .database = base, .port = porta_, .user = usuario_,

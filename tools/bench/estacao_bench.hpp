@@ -21,8 +21,13 @@ class EstacaoBench {
   EstacaoBench& operator=(const EstacaoBench&) = delete;
 
   pg::Connection& Conexao() { return *conexao_; }
-  // The sample controller listens where the simulator does.
+  // The sample controller listens where the simulator does: a TCP port, or
+  // the serial port "COM" + n.
   void ApontaConcentrador(int porta);
+  void ApontaConcentradorSerial(int numeroPorta);
+  // What the service does on the database at its start, after the rows of
+  // the run are in.
+  void PreparaComoServico();
 
  private:
   std::unique_ptr<pg::Connection> Conecta(const std::string& base) const;
