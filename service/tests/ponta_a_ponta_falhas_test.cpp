@@ -123,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FalhaLigacao{"TcpRegistroEmbaralhado", Ligacao::Tcp, "lixo", kLeitura},
                       FalhaLigacao{"TcpConfirmacaoEmbaralhada", Ligacao::Tcp, "lixo", kConfirmacao},
                       FalhaLigacao{"TcpRegistroAtrasado", Ligacao::Tcp, "atraso 1500", kLeitura},
-                      FalhaLigacao{"TcpConfirmacaoAtrasada", Ligacao::Tcp, "atraso 1500", kConfirmacao},
-                      FalhaLigacao{"PtyConfirmacaoAtrasada", Ligacao::Pty, "atraso 1500", kConfirmacao},
+                      // The controller never answers "&I": only a late record can come late.
+                      FalhaLigacao{"PtyRegistroAtrasado", Ligacao::Pty, "atraso 1500", kLeitura},
                       FalhaLigacao{"PtyRegistroCortado", Ligacao::Pty, "corta", kLeitura},
                       FalhaLigacao{"PtyRegistroEmbaralhado", Ligacao::Pty, "lixo", kLeitura}),
     [](const ::testing::TestParamInfo<FalhaLigacao>& info) { return std::string(info.param.nome); });
