@@ -1,4 +1,5 @@
 #include "drivers/conexao_tcp.hpp"
+#include "platform/descritor.hpp"
 
 #include <fcntl.h>
 #include <netdb.h>
@@ -32,20 +33,6 @@ struct LiberaEnderecos {
   void operator()(addrinfo* lista) const { ::freeaddrinfo(lista); }
 };
 
-class Descritor {
- public:
-  explicit Descritor(int fd) : fd_(fd) {}
-  ~Descritor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descritor(const Descritor&) = delete;
-  Descritor& operator=(const Descritor&) = delete;
-  int Valor() const { return fd_; }
-  int Solta() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 // One attempt at one address; the error number, 0 when connected.
 int TentaConectar(int fd, const addrinfo& endereco, Relogio::time_point limite) {
@@ -85,7 +72,7 @@ void ConexaoTcp::Conectar(const std::string& endereco, int porta, std::chrono::m
   const auto fim = Relogio::now() + limite;
   int ultimoErro = ECONNREFUSED;
   for (const addrinfo* a = lista.get(); a != nullptr; a = a->ai_next) {
-    Descritor fd(::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol));
+    platform::Descritor fd(::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol));
     if (fd.Valor() < 0) {
       ultimoErro = errno;
       continue;

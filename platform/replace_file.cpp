@@ -1,4 +1,5 @@
 #include "platform/replace_file.hpp"
+#include "platform/descritor.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,26 +15,6 @@ namespace korvane::platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-class Descritor {
- public:
-  explicit Descritor(int fd) : fd_(fd) {}
-  ~Descritor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descritor(const Descritor&) = delete;
-  Descritor& operator=(const Descritor&) = delete;
-  int get() const { return fd_; }
-  // close() reports late write errors (full disk on some file systems).
-  int Fecha() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd);
-  }
-
- private:
-  int fd_;
-};
 
 // Removes the temporary file unless it became the settings file.
 class Temporario {
@@ -108,7 +89,7 @@ void MantemDono(int fd, const struct stat& antigo, const fs::path& arquivo) {
 // So that the rename itself survives a power cut; not every file system allows it.
 void SincronizaPasta(const fs::path& pasta) {
   Descritor fd(::open(pasta.empty() ? "." : pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.get() >= 0) ::fsync(fd.get());
+  if (fd.Valor() >= 0) ::fsync(fd.Valor());
 }
 
 }  // namespace
@@ -129,15 +110,15 @@ bool ReplaceFileContent(const fs::path& path, std::string_view content, mode_t n
   std::vector<char> nome(modelo.begin(), modelo.end());
   nome.push_back('\0');
   Descritor fd(::mkostemp(nome.data(), O_CLOEXEC));
-  if (fd.get() < 0) Falha(arquivo, "mkostemp", errno);
+  if (fd.Valor() < 0) Falha(arquivo, "mkostemp", errno);
   Temporario temporario(nome.data());
 
-  EscreveTudo(fd.get(), content, arquivo);
-  if (existe) MantemDono(fd.get(), antigo, arquivo);
+  EscreveTudo(fd.Valor(), content, arquivo);
+  if (existe) MantemDono(fd.Valor(), antigo, arquivo);
   const mode_t modo =
       existe && !modeOfNewFile ? (antigo.st_mode & 07777) : (newFileMode & ~UmaskDoProcesso() & 07777);
-  if (::fchmod(fd.get(), modo) != 0) Falha(arquivo, "fchmod", errno);
-  if (::fsync(fd.get()) != 0) Falha(arquivo, "fsync", errno);
+  if (::fchmod(fd.Valor(), modo) != 0) Falha(arquivo, "fchmod", errno);
+  if (::fsync(fd.Valor()) != 0) Falha(arquivo, "fsync", errno);
   if (fd.Fecha() != 0) Falha(arquivo, "close", errno);
 
   if (::rename(temporario.Caminho().c_str(), arquivo.c_str()) != 0) Falha(arquivo, "rename", errno);
