@@ -30,6 +30,23 @@ std::optional<std::string> NotificadorLog::Digita(std::string_view titulo, std::
   return std::nullopt;
 }
 
+BotaoMensagem NotificadorLog::Pergunta(std::string_view titulo, std::string_view texto, int estilo) {
+  Mostra(titulo, std::string(texto) + " -> Cancelar", IconeDoEstilo(estilo));
+  return BotaoMensagem::Cancelar;
+}
+
+int BotoesDoEstilo(int estilo) { return estilo & 0x0F; }
+
+IconeMensagem IconeDoEstilo(int estilo) {
+  switch (estilo & 0xF0) {
+    case 16: return IconeMensagem::Erro;
+    case 32: return IconeMensagem::Pergunta;
+    case 48: return IconeMensagem::Advertencia;
+    case 64: return IconeMensagem::Informacao;
+    default: return IconeMensagem::Nenhum;
+  }
+}
+
 std::shared_ptr<Notificador> NotificadorAtual() {
   static const auto padrao = std::make_shared<NotificadorLog>();
   std::lock_guard lock(gMutex);

@@ -118,6 +118,11 @@ const std::vector<std::string>& LinhaComando() {
   return *gLinhaAtual;
 }
 
+std::string PrimeiroArgumento() {
+  const auto& linha = LinhaComando();
+  return linha.size() > 1 ? linha[1] : std::string();
+}
+
 bool ExisteParametro(std::string_view texto) {
   for (const auto& palavra : LinhaComando()) {
     if (palavra == texto) return true;

@@ -12,6 +12,8 @@ namespace korvane {
 void DefineLinhaComando(std::vector<std::string> palavras);
 const std::vector<std::string>& LinhaComando();
 
+// Word 1 of the command line (the mode); empty when there is none.
+std::string PrimeiroArgumento();
 // Some word of the command line, word 0 included, equals texto exactly.
 bool ExisteParametro(std::string_view texto);
 // somenteDepurador: a debugger is attached; otherwise that or the word "DEBUG".

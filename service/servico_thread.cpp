@@ -78,7 +78,7 @@ void TServicoThread::Execute() {
 
 void TServicoThread::Executa() {
   EscreveLog("ProcessoLeitura");
-  if (!LinhaComando().empty() && LinhaComando().size() > 1 && LinhaComando()[1] == "DEBUG") {
+  if (PrimeiroArgumento() == "DEBUG") {
     vAutomacao = std::make_unique<TAutomacao>();
   }
   vAutomacao->ProcessoLeitura();

@@ -43,6 +43,26 @@ std::optional<std::string> GravadorMensagens::Digita(std::string_view titulo, st
   return resposta;
 }
 
+BotaoMensagem GravadorMensagens::Pergunta(std::string_view titulo, std::string_view texto, int estilo) {
+  std::lock_guard trava(mutex_);
+  MensagemGravada m;
+  m.tipo = MensagemGravada::Tipo::Pergunta;
+  m.titulo = titulo;
+  m.texto = texto;
+  m.icone = IconeDoEstilo(estilo);
+  m.estilo = estilo;
+  mensagens_.push_back(std::move(m));
+  if (respostasPergunta_.empty()) return BotaoMensagem::Cancelar;
+  const BotaoMensagem resposta = respostasPergunta_.front();
+  respostasPergunta_.pop_front();
+  return resposta;
+}
+
+void GravadorMensagens::RespondePergunta(BotaoMensagem botao) {
+  std::lock_guard trava(mutex_);
+  respostasPergunta_.push_back(botao);
+}
+
 void GravadorMensagens::RespondeConfirma(bool resposta) {
   std::lock_guard trava(mutex_);
   respostasConfirma_.push_back(resposta);

@@ -13,13 +13,14 @@
 namespace korvane::testing {
 
 struct MensagemGravada {
-  enum class Tipo { Mostra, Confirma, Digita };
+  enum class Tipo { Mostra, Confirma, Digita, Pergunta };
   Tipo tipo = Tipo::Mostra;
   std::string titulo;
   std::string texto;  // the prompt for Digita
   IconeMensagem icone = IconeMensagem::Nenhum;
   bool simComoPadrao = false;  // Confirma
   std::string conteudo;        // Digita: the text offered
+  int estilo = 0;              // Pergunta
 };
 
 class GravadorMensagens final : public Notificador {
@@ -31,7 +32,11 @@ class GravadorMensagens final : public Notificador {
   std::optional<std::string> Digita(std::string_view titulo, std::string_view prompt,
                                     std::string_view conteudo) override;
 
+  // The next scripted button; Cancelar when none is left.
+  BotaoMensagem Pergunta(std::string_view titulo, std::string_view texto, int estilo) override;
+
   void RespondeConfirma(bool resposta);
+  void RespondePergunta(BotaoMensagem botao);
   void RespondeDigita(std::optional<std::string> resposta);
 
   std::vector<MensagemGravada> Mensagens() const;
@@ -43,6 +48,7 @@ class GravadorMensagens final : public Notificador {
   std::vector<MensagemGravada> mensagens_;
   std::deque<bool> respostasConfirma_;
   std::deque<std::optional<std::string>> respostasDigita_;
+  std::deque<BotaoMensagem> respostasPergunta_;
 };
 
 // Installs a fresh recorder as the process notifier for its own lifetime and

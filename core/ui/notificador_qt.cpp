@@ -64,6 +64,37 @@ std::optional<std::string> PedeTexto(const QString& titulo, const QString& promp
   return dialogo.textValue().toStdString();
 }
 
+QMessageBox::StandardButtons BotoesQt(int estilo) {
+  switch (BotoesDoEstilo(estilo)) {
+    case 1: return QMessageBox::Ok | QMessageBox::Cancel;
+    case 2: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    case 3: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case 4: return QMessageBox::Yes | QMessageBox::No;
+    case 5: return QMessageBox::Retry | QMessageBox::Cancel;
+    default: return QMessageBox::Ok;
+  }
+}
+
+BotaoMensagem BotaoDoQt(int botao) {
+  switch (botao) {
+    case QMessageBox::Ok: return BotaoMensagem::OK;
+    case QMessageBox::Cancel: return BotaoMensagem::Cancelar;
+    case QMessageBox::Abort: return BotaoMensagem::Abortar;
+    case QMessageBox::Retry: return BotaoMensagem::Repetir;
+    case QMessageBox::Ignore: return BotaoMensagem::Ignorar;
+    case QMessageBox::Yes: return BotaoMensagem::Sim;
+    case QMessageBox::No: return BotaoMensagem::Nao;
+    default: return BotaoMensagem::Nenhum;
+  }
+}
+
+BotaoMensagem CaixaDeBotoes(const QString& titulo, const QString& texto, int estilo) {
+  QMessageBox caixa(IconeQt(IconeDoEstilo(estilo)), titulo, texto, BotoesQt(estilo));
+  caixa.setTextFormat(Qt::PlainText);
+  caixa.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  return BotaoDoQt(caixa.exec());
+}
+
 }  // namespace
 
 void NotificadorQt::Mostra(std::string_view titulo, std::string_view texto, IconeMensagem icone) {
@@ -99,6 +130,18 @@ std::optional<std::string> NotificadorQt::Digita(std::string_view titulo, std::s
   std::optional<std::string> resposta;
   QMetaObject::invokeMethod(
       app, [&] { resposta = PedeTexto(t, p, c); }, Qt::BlockingQueuedConnection);
+  return resposta;
+}
+
+BotaoMensagem NotificadorQt::Pergunta(std::string_view titulo, std::string_view texto, int estilo) {
+  QApplication* app = AplicacaoQt();
+  if (app == nullptr) return NotificadorLog().Pergunta(titulo, texto, estilo);
+  const QString t = TextoQt(titulo);
+  const QString m = TextoQt(texto);
+  if (NaThreadDaInterface(app)) return CaixaDeBotoes(t, m, estilo);
+  BotaoMensagem resposta = BotaoMensagem::Cancelar;
+  QMetaObject::invokeMethod(
+      app, [&] { resposta = CaixaDeBotoes(t, m, estilo); }, Qt::BlockingQueuedConnection);
   return resposta;
 }
 

@@ -1,0 +1,71 @@
+#include "remote/consulta_combustivel.hpp"
+
+#include "core/log.hpp"
+#include "core/utils_json.hpp"
+#include "data/fipe_dao.hpp"
+#include "platform/http_client.hpp"
+#include "remote/servico_web.hpp"
+
+namespace korvane {
+namespace {
+
+constexpr const char* kNaoInformado = "Nao informado";
+
+std::string TextoEm(const JsonOrdenado& resposta, const char* membro) {
+  const auto obj = resposta.find("OBJ");
+  if (obj == resposta.end() || !obj->is_object()) return kNaoInformado;
+  const auto valor = obj->find(membro);
+  if (valor == obj->end() || valor->is_null()) return kNaoInformado;
+  return valor->is_string() ? valor->get<std::string>() : valor->dump();
+}
+
+}  // namespace
+
+bool PlacaValida(std::string_view placa) {
+  if (placa.empty()) return false;
+  for (const char c : placa) {
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  }
+  return true;
+}
+
+std::string consultarDadosCombustivel(Conexao& conexao, const std::string& pPlaca) {
+  if (pPlaca.size() <= 6) return {};
+  if (!PlacaValida(pPlaca)) {
+    EscreveLogErro("consultarDadosCombustivel Placa invalida (somente letras e digitos): " + pPlaca);
+    return {};
+  }
+  EscreveLog("consultarDadosCombustivel Placa:" + pPlaca);
+  TFipeDao dao(conexao);
+  const auto cache = dao.consultarPorPlaca(pPlaca);
+  if (cache->fip_cd_fipe != 0) {
+    EscreveLog("Dados em Cache no  banco:" + cache->fip_js_dados);
+    return cache->fip_ds_combustivel;
+  }
+
+  EscreveLog("Buscar no webService Da FIPE Placa:" + pPlaca);
+  std::string vPacote;
+  RequisitarRest(
+      [&](RequisicaoRest& requisicao) {
+        requisicao.Resource = "PLACA_FIPE/" + platform::http::UrlEncode(pPlaca);
+        requisicao.Method = TRESTRequestMethod::rmGET;
+      },
+      [&](bool sucesso, const std::optional<RespostaRest>& resposta) {
+        if (sucesso && resposta && resposta->StatusCode >= 200 && resposta->StatusCode <= 299) {
+          vPacote = resposta->Content;
+        }
+      });
+  EscreveLog("Retorno Consulta webService:" + vPacote);
+
+  const JsonOrdenado resposta = JsonOrdenado::parse(vPacote, nullptr, false);
+  if (resposta.is_discarded() || !resposta.is_object()) return {};
+  TFipe fipe;
+  fipe.fip_ds_placa = pPlaca;
+  fipe.fip_ds_combustivel = TextoEm(resposta, "PFI_DS_COMBUSTIVEL");
+  fipe.fip_ds_modelo = TextoEm(resposta, "PFI_DS_MARCA_MODELO");
+  fipe.fip_js_dados = UtilsJson::Compacto(resposta);
+  dao.incluir(fipe);
+  return fipe.fip_ds_combustivel;
+}
+
+}  // namespace korvane

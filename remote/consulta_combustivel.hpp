@@ -1,0 +1,20 @@
+#pragma once
+// Which fuel a vehicle takes, for a plate read by a forecourt camera: the
+// plate cache first, then the back office ("PLACA_FIPE/<plate>"), whose
+// answer is cached so each plate is asked for once.
+#include <string>
+#include <string_view>
+
+#include "core/utils_db.hpp"
+
+namespace korvane {
+
+// The fuel description; empty when none is known (a short plate, a plate
+// that is not letters and digits, a refused or unreadable reply). Errors of
+// the request itself and of the database reach the caller.
+std::string consultarDadosCombustivel(Conexao& conexao, const std::string& pPlaca);
+
+// A plate goes into a URL only as letters and digits.
+bool PlacaValida(std::string_view placa);
+
+}  // namespace korvane

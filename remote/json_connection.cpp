@@ -1,0 +1,287 @@
+#include "remote/json_connection.hpp"
+
+#include <netdb.h>
+#include <sys/socket.h>
+
+#include <memory>
+
+#include "core/log.hpp"
+#include "platform/ascii.hpp"
+#include "platform/clock.hpp"
+#include "platform/main_thread_dispatcher.hpp"
+
+namespace korvane {
+namespace {
+
+constexpr std::string_view kCabecalhoErroCodigo = "X-Lumadock-Erro-Codigo";
+
+struct LiberaAddrinfo {
+  void operator()(addrinfo* lista) const { freeaddrinfo(lista); }
+};
+
+bool ResolveIPv4(const std::string& host) {
+  addrinfo dicas{};
+  dicas.ai_family = AF_INET;
+  dicas.ai_socktype = SOCK_STREAM;
+  addrinfo* bruto = nullptr;
+  if (getaddrinfo(host.c_str(), nullptr, &dicas, &bruto) != 0) return false;
+  const std::unique_ptr<addrinfo, LiberaAddrinfo> lista(bruto);
+  return lista && lista->ai_addr != nullptr;
+}
+
+bool ComecaComHttps(std::string_view url) {
+  return url.size() >= 8 && platform::EqualsIgnoringCaseAscii(url.substr(0, 8), "https://");
+}
+
+void RemoveTodos(std::string& texto, std::string_view parte) {
+  for (size_t pos = texto.find(parte); pos != std::string::npos; pos = texto.find(parte)) {
+    texto.erase(pos, parte.size());
+  }
+}
+
+// POST "{rotina}/{funcao}" with the package, cleaned, as a JSON body.
+void PreparaRotina(RequisicaoRest& requisicao, const std::string& pacote, const std::string& rotina,
+                   const std::string& funcao) {
+  requisicao.Resource = "{rotina}/{funcao}";
+  requisicao.AddUrlSegment("rotina", rotina);
+  requisicao.AddUrlSegment("funcao", funcao);
+  requisicao.AddBody(TJsonConnection::TratarPacote(pacote), "application/json");
+  requisicao.Accept = "application/json";
+  requisicao.Method = TRESTRequestMethod::rmPOST;
+}
+
+// The first body parameter's value replaced by its cleaned form.
+void LimpaCorpo(RequisicaoRest& requisicao) {
+  const auto corpo = requisicao.Corpo();
+  if (!corpo) return;
+  std::string tipo;
+  for (const auto& p : requisicao.Params()) {
+    if (p.tipo == TipoParametroRest::Corpo) {
+      tipo = p.tipoConteudo;
+      break;
+    }
+  }
+  requisicao.ClearBody();
+  requisicao.AddBody(TJsonConnection::TratarPacote(*corpo), tipo);
+}
+
+}  // namespace
+
+TJsonConnection::TJsonConnection(std::string nome) : Name(std::move(nome)), Ftoken(std::make_unique<TJsonToken>()) {}
+
+TJsonConnection::~TJsonConnection() {
+  std::vector<std::jthread> tarefas;
+  {
+    std::lock_guard trava(FMutexTarefas);
+    tarefas.swap(FTarefas);
+  }
+  tarefas.clear();  // joins
+  Ftoken.reset();
+}
+
+void TJsonConnection::DefineRelogio(Relogio relogio) { FRelogio = std::move(relogio); }
+void TJsonConnection::DefineEspera(Espera espera) { FEspera = std::move(espera); }
+void TJsonConnection::DefineResolvedor(Resolvedor resolvedor) { FResolvedor = std::move(resolvedor); }
+
+std::chrono::steady_clock::time_point TJsonConnection::Agora() const {
+  return FRelogio ? FRelogio() : std::chrono::steady_clock::now();
+}
+
+void TJsonConnection::Dorme(int tentativa) const {
+  const std::chrono::milliseconds espera(static_cast<std::int64_t>(tentativa) * 1000);
+  if (FEspera) {
+    FEspera(espera);
+  } else {
+    platform::WaitForStop(espera);
+  }
+}
+
+TRESTClient TJsonConnection::CreateRestClient() const {
+  TRESTClient cliente;
+  cliente.ArquivoCertificadosCA = ArquivoCertificadosCA;
+  return cliente;
+}
+
+void TJsonConnection::AjustarTimeout(RequisicaoRest& RestRequest) const {
+  if (RestRequest.Timeout == RequisicaoRest::kTimeoutPadrao) RestRequest.Timeout = ReadTimeout * 1000;
+}
+
+std::string TJsonConnection::HostParaVerificar(std::string_view url) {
+  std::string texto(url);
+  RemoveTodos(texto, "https://");
+  RemoveTodos(texto, "http://");
+  if (const size_t doisPontos = texto.rfind(':'); doisPontos != std::string::npos) texto.erase(doisPontos);
+  if (!texto.empty() && texto.back() == '/') texto.pop_back();
+  return texto;
+}
+
+bool TJsonConnection::VerificarDns(const std::string& url) const {
+  const std::string host = HostParaVerificar(url);
+  return FResolvedor ? FResolvedor(host) : ResolveIPv4(host);
+}
+
+std::string TJsonConnection::ObterUrlBase(const RequisicaoRest& RestRequest) {
+  if (Servico == TServidor::servicoLocal) return Local;
+  if (!FVerificadoDnsRemoto) {
+    FDnsRemotoResolvivel = VerificarDns(Servidor);
+    FVerificadoDnsRemoto = true;
+    if (!FDnsRemotoResolvivel) EscreveLog("conexaoWeb - nome do servidor remoto nao resolvido: " + Servidor);
+  }
+  if (FDnsRemotoResolvivel) {
+    if (!ServidorCloudFront.empty() && RestRequest.Timeout <= 179000) return ServidorCloudFront;
+    return Servidor;
+  }
+  if (ServidorContingencia.empty()) return Servidor;
+  if (!ComecaComHttps(ServidorContingencia)) {
+    EscreveLogErro("conexaoWeb - endereco de contingencia recusado (somente HTTPS): " + ServidorContingencia);
+    return Servidor;
+  }
+  return ServidorContingencia;
+}
+
+TAccessToken TJsonConnection::ObterAccessToken() {
+  TAccessToken resultado;
+  if (!Ftoken) throw std::runtime_error("Token não definido.");
+  TRESTClient cliente = CreateRestClient();
+  RequisicaoRest requisicao;
+  requisicao.Method = TRESTRequestMethod::rmPOST;
+  requisicao.AcceptEncoding = "gzip";
+  requisicao.Resource = "access_token";
+  requisicao.AddParameter("code", Ftoken->ToString(), TipoParametroRest::Formulario);
+  AjustarTimeout(requisicao);
+  cliente.BaseURL = ObterUrlBase(requisicao);
+
+  int tentativas = 0;
+  int semToken = 0;
+  for (;;) {
+    try {
+      cliente.Execute(requisicao);
+      const RespostaRest& resposta = *requisicao.Response();
+      if (resposta.StatusCode != 200) throw std::runtime_error(resposta.Content);
+      const auto json = resposta.JSONValue();
+      if (!json || !json->is_object() || !json->contains("access_token")) {
+        if (++semToken <= TentativaRequisicao) continue;
+        throw std::runtime_error(resposta.Content);
+      }
+      const auto& token = (*json)["access_token"];
+      resultado.SetAccessToken(token.is_string() ? token.get<std::string>() : token.dump());
+      std::int32_t segundos = 0;
+      if (const auto it = json->find("expires_in"); it != json->end() && it->is_number_integer()) {
+        segundos = it->get<std::int32_t>();
+      }
+      resultado.SetExpiresIn(segundos, Agora());
+      return resultado;
+    } catch (const ErroRest& e) {
+      if (e.Interrompida() || tentativas >= TentativaRequisicao) throw;
+      ++tentativas;
+      EscreveLogErro("conexaoWeb - access_token: " + std::string(e.what()) + " - nova tentativa " +
+                     std::to_string(tentativas));
+      Dorme(tentativas);
+    }
+  }
+}
+
+void TJsonConnection::ExecutarRequisicao(RequisicaoRest& RestRequest) {
+  if (Ftoken && Ftoken->timezone_offset.empty()) Ftoken->timezone_offset = ObterTimezoneOffset();
+  TRESTClient cliente = CreateRestClient();
+  RestRequest.AcceptEncoding = "gzip";
+  RestRequest.AddHeader("servidorPerfil", std::to_string(Ftoken ? Ftoken->servidor_perfil : 0));
+  AjustarTimeout(RestRequest);
+  cliente.BaseURL = ObterUrlBase(RestRequest);
+  if (Ftoken && Ftoken->db != 0) RestRequest.AddHeader("db", std::to_string(Ftoken->db));
+  if (Ftoken && !Ftoken->refresh_token.empty() &&
+      (Ftoken->access_token.Vazio() || Agora() > Ftoken->access_token.FValidoAte)) {
+    Ftoken->access_token = ObterAccessToken();
+  }
+  if (Ftoken && !Ftoken->access_token.Vazio()) {
+    RestRequest.AddHeader("Authorization", "Bearer " + Ftoken->access_token.FAccessToken);
+  }
+  if (OnBeforeRequest) OnBeforeRequest(RestRequest);
+
+  int renovacoes = 0;
+  int tentativas = 0;
+  for (;;) {
+    try {
+      cliente.Execute(RestRequest);
+      if (renovacoes > 3) throw std::runtime_error("Requisições em loop. Talvez falte @RestController e @RequestMapping.");
+      const RespostaRest& resposta = *RestRequest.Response();
+      if (resposta.StatusCode == 401) {
+        Ftoken->access_token = ObterAccessToken();
+        RestRequest.AddHeader("Authorization", "Bearer " + Ftoken->access_token.FAccessToken);
+        ++renovacoes;
+        continue;
+      }
+      if (resposta.StatusCode >= 500 && tentativas < TentativaRequisicao &&
+          resposta.Header(kCabecalhoErroCodigo).empty()) {
+        ++tentativas;
+        EscreveLogErro("conexaoWeb - " + RestRequest.Resource + " respondeu " + std::to_string(resposta.StatusCode) +
+                       " - nova tentativa " + std::to_string(tentativas));
+        Dorme(tentativas);
+        continue;
+      }
+      return;
+    } catch (const ErroRest& e) {
+      if (!TentarNovamente || e.Interrompida() || e.TempoEsgotadoRecepcao() || tentativas >= TentativaRequisicao) {
+        throw;
+      }
+      ++tentativas;
+      EscreveLogErro("conexaoWeb - " + std::string(e.what()) + " - nova tentativa " + std::to_string(tentativas));
+      Dorme(tentativas);
+    }
+  }
+}
+
+bool TJsonConnection::Requisitar(RequisicaoRest& RestRequest) {
+  LimpaCorpo(RestRequest);
+  return Request(RestRequest);
+}
+
+bool TJsonConnection::Requisitar(const std::string& Pacote, const std::string& Rotina, const std::string& Funcao,
+                                 std::string& Retorno) {
+  RequisicaoRest requisicao;
+  PreparaRotina(requisicao, Pacote, Rotina, Funcao);
+  const bool resultado = Request(requisicao);
+  Retorno = requisicao.Response() ? requisicao.Response()->Content : std::string();
+  return resultado;
+}
+
+void TJsonConnection::RequestAsync(std::shared_ptr<RequisicaoRest> RestRequest, std::function<void(bool)> AoCompletar) {
+  if (Local.empty()) throw std::runtime_error("Endereço para serviço local não informado.");
+  if (Servidor.empty()) throw std::runtime_error("Endereço para serviço remoto não informado.");
+  std::lock_guard trava(FMutexTarefas);
+  FTarefas.emplace_back([this, RestRequest, AoCompletar = std::move(AoCompletar)] {
+    bool resultado = false;
+    try {
+      resultado = Request(*RestRequest);
+    } catch (const std::exception& e) {
+      EscreveLogErro("conexaoWeb - requisicao assincrona: " + std::string(e.what()));
+    }
+    if (!AoCompletar) return;
+    if (Despachante != nullptr) {
+      try {
+        Despachante->Invoke([&] { AoCompletar(resultado); });
+      } catch (const std::exception& e) {
+        EscreveLogErro("conexaoWeb - conclusao da requisicao assincrona: " + std::string(e.what()));
+      }
+    } else {
+      AoCompletar(resultado);
+    }
+  });
+}
+
+void TJsonConnection::RequisitarAsync(const std::string& Pacote, const std::string& Rotina, const std::string& Funcao,
+                                      std::function<void(bool, const std::string&)> FnRetorno) {
+  auto requisicao = std::make_shared<RequisicaoRest>();
+  PreparaRotina(*requisicao, Pacote, Rotina, Funcao);
+  RequestAsync(requisicao, [requisicao, FnRetorno = std::move(FnRetorno)](bool resultado) {
+    if (FnRetorno) FnRetorno(resultado, requisicao->Response() ? requisicao->Response()->Content : std::string());
+  });
+}
+
+void TJsonConnection::RequisitarAsync(std::shared_ptr<RequisicaoRest> RestRequest,
+                                      std::function<void(bool)> AoCompletar) {
+  LimpaCorpo(*RestRequest);
+  RequestAsync(std::move(RestRequest), std::move(AoCompletar));
+}
+
+}  // namespace korvane

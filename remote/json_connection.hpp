@@ -1,0 +1,146 @@
+#pragma once
+// The client of the back-office web service: its addresses and mode, the
+// token with its access token (obtained and renewed by itself), and the
+// execution of one prepared request at a time with the system's headers, a
+// check that the remote host resolves (a fallback address when it does not)
+// and bounded retries. How a reply is read (questions, options, input,
+// errors) is in json_connection_resposta.cpp.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "remote/json_token.hpp"
+#include "remote/requisicao_rest.hpp"
+
+namespace korvane {
+
+namespace platform {
+class MainThreadDispatcher;
+}
+
+enum class TServidor { servicoLocal = 0, servicoRemoto = 1 };
+
+struct TMetrica {
+  std::int64_t TempoGastoTransporte = 0;
+  std::int64_t TempoGastoProcessamento = 0;
+};
+
+class TJsonConnection {
+ public:
+  using TSetErro = std::function<void(const std::string& Mensagem, int Retorno)>;
+  using TSetOpcao = std::function<void(std::string& Pacote, const std::string& LastRequest, bool& Confirmado)>;
+  using TOnBeforeRequest = std::function<void(RequisicaoRest& RestRequest)>;
+  using TSetOnAfterRequest = std::function<void()>;
+  using TSetMetrica = std::function<void(const TMetrica& Metrica)>;
+  using TSetInput = std::function<void(RequisicaoRest& RestRequest, bool& Confirmado)>;
+  using Relogio = std::function<std::chrono::steady_clock::time_point()>;
+  using Espera = std::function<void(std::chrono::milliseconds)>;
+  using Resolvedor = std::function<bool(const std::string& host)>;
+
+  // Questions, options and input requests answered in a row before a request
+  // gives up: a server that keeps asking can never hold the caller forever.
+  static constexpr int kLimiteReenvios = 3;
+
+  explicit TJsonConnection(std::string nome = "");
+  ~TJsonConnection();
+  TJsonConnection(const TJsonConnection&) = delete;
+  TJsonConnection& operator=(const TJsonConnection&) = delete;
+
+  std::string Name;
+  std::string Servidor;            // base URL of the remote service
+  std::string Local;               // base URL of the local service
+  TServidor Servico = TServidor::servicoLocal;
+  std::string ServidorCloudFront;  // alternative remote base URL; nothing sets it
+  // Where remote requests go when the remote host name does not resolve.
+  // Taken only over HTTPS, so tokens never travel in the clear to it.
+  std::string ServidorContingencia;
+  bool TentarNovamente = true;
+  std::int32_t TentativaRequisicao = 3;  // retries after the first execution
+  std::int32_t ReadTimeout = 179;        // seconds, for requests with the default time-out
+  std::string ArquivoCertificadosCA;     // PEM file of the authorities to trust; empty: the system's
+
+  TSetErro OnSetErro;
+  TSetOpcao OnSetOpcao;
+  TOnBeforeRequest OnBeforeRequest;
+  TSetOnAfterRequest OnSetAfterRequest;
+  TSetMetrica OnSetMetrica;  // never fired here
+  TSetInput OnSetInput;
+
+  // Completions of the asynchronous requests run on this thread's loop when
+  // set, else on the request's own thread.
+  platform::MainThreadDispatcher* Despachante = nullptr;
+
+  TJsonToken* Token() const { return Ftoken.get(); }
+  void SetToken(std::unique_ptr<TJsonToken> token) { Ftoken = std::move(token); }
+
+  // Test seams: the monotonic clock of the token's expiry, the sleep between
+  // retries (by default cut short by a stop request), the name check.
+  void DefineRelogio(Relogio relogio);
+  void DefineEspera(Espera espera);
+  void DefineResolvedor(Resolvedor resolvedor);
+
+  // Executes the request and reads its reply; true when it counts as a success.
+  bool Request(RequisicaoRest& RestRequest);
+  // Cleans the body with TratarPacote first.
+  bool Requisitar(RequisicaoRest& RestRequest);
+  // POST "{rotina}/{funcao}" with the package as a JSON body; Retorno gets
+  // the reply's content (empty without a reply).
+  bool Requisitar(const std::string& Pacote, const std::string& Rotina, const std::string& Funcao,
+                  std::string& Retorno);
+
+  // Request on a thread of its own; AoCompletar gets the result (false for
+  // any exception). The connection waits for those threads when destroyed.
+  void RequestAsync(std::shared_ptr<RequisicaoRest> RestRequest, std::function<void(bool)> AoCompletar);
+  void RequisitarAsync(const std::string& Pacote, const std::string& Rotina, const std::string& Funcao,
+                       std::function<void(bool, const std::string&)> FnRetorno);
+  void RequisitarAsync(std::shared_ptr<RequisicaoRest> RestRequest, std::function<void(bool)> AoCompletar);
+
+  // The text with every empty string member removed, at any depth; "{}",
+  // "[]" and what is not a JSON object or array come back unchanged.
+  static std::string TratarPacote(std::string_view texto);
+  static void TratarPacoteJSONObject(JsonOrdenado& objeto);
+  static void TratarPacoteJSONArray(JsonOrdenado& lista);
+
+  TRESTClient CreateRestClient() const;
+
+  // Visible for tests: the time-out rule, the host name looked up for a base
+  // URL, and the base URL one execution goes to.
+  void AjustarTimeout(RequisicaoRest& RestRequest) const;
+  static std::string HostParaVerificar(std::string_view url);
+  std::string ObterUrlBase(const RequisicaoRest& RestRequest);
+  bool VerificadoDnsRemoto() const { return FVerificadoDnsRemoto; }
+
+ private:
+  bool VerificarDns(const std::string& url) const;
+  void ExecutarRequisicao(RequisicaoRest& RestRequest);
+  TAccessToken ObterAccessToken();
+  void Dorme(int tentativa) const;
+  std::chrono::steady_clock::time_point Agora() const;
+
+  bool RequestRodada(RequisicaoRest& RestRequest, int reenvios);
+  bool Reenvia(RequisicaoRest& RestRequest, int reenvios);
+  bool TratarInput(RequisicaoRest& RestRequest, int reenvios);
+  bool TratarOpcao(RequisicaoRest& RestRequest, int reenvios);
+  bool TratarPergunta(RequisicaoRest& RestRequest, int reenvios);
+  bool TratarPerguntaTag(RequisicaoRest& RestRequest, const JsonOrdenado& resposta, int reenvios);
+  bool TratarErro(RequisicaoRest& RestRequest);
+  static std::string ObterCorpo(const RequisicaoRest& RestRequest);
+
+  std::unique_ptr<TJsonToken> Ftoken;
+  bool FVerificadoDnsRemoto = false;
+  bool FDnsRemotoResolvivel = false;
+  Relogio FRelogio;
+  Espera FEspera;
+  Resolvedor FResolvedor;
+
+  std::mutex FMutexTarefas;
+  std::vector<std::jthread> FTarefas;
+};
+
+}  // namespace korvane

@@ -1,0 +1,85 @@
+// The vehicle's fuel by camera plate: cache first, then the back office, whose
+// successful answers only are cached.
+#include <gtest/gtest.h>
+
+#include "platform/pg_connection.hpp"
+#include "remote/consulta_combustivel.hpp"
+#include "remote/tests/servico_web_fixture.hpp"
+#include "testsupport/arquivos_teste.hpp"
+
+namespace korvane {
+namespace {
+
+using testing::Json;
+
+class ConsultaCombustivelTest : public testing::ServicoWebTest {
+ protected:
+  void SetUp() override {
+    ServicoWebTest::SetUp();
+    if (IsSkipped()) return;
+    RespondeToken();
+    Conexao();
+  }
+  long long LinhasFipe() { return std::stoll(std::string(conexao_->Execute("SELECT count(*) FROM fipe").Text(0, 0))); }
+};
+
+TEST_F(ConsultaCombustivelTest, FaltaPedeUmaVezEGuardaRepeticaoVemDoCache) {
+  servidor_.RespondeSempre(
+      "GET", "/PLACA_FIPE/ABC1D23",
+      Json(200, R"({"RET":0,"OBJ":{"PFI_DS_COMBUSTIVEL":"Gasolina","PFI_DS_MARCA_MODELO":"VW Gol","ANO":2019}})"));
+  EXPECT_EQ(consultarDadosCombustivel(*conexao_, "ABC1D23"), "Gasolina");
+  EXPECT_EQ(consultarDadosCombustivel(*conexao_, "ABC1D23"), "Gasolina");
+  EXPECT_EQ(servidor_.Contagem("/PLACA_FIPE/ABC1D23"), 1u);
+  const auto linha = conexao_->Execute("SELECT fip_ds_placa, fip_ds_combustivel, fip_ds_modelo, fip_js_dados FROM fipe");
+  ASSERT_EQ(linha.Rows(), 1);
+  EXPECT_EQ(linha.Text(0, 0), "ABC1D23");
+  EXPECT_EQ(linha.Text(0, 2), "VW Gol");
+  EXPECT_EQ(linha.Text(0, 3), R"({"RET":0,"OBJ":{"PFI_DS_COMBUSTIVEL":"Gasolina","PFI_DS_MARCA_MODELO":"VW Gol","ANO":2019}})");
+  const std::string log = testing::TextoDoLog();
+  EXPECT_NE(log.find("Buscar no webService Da FIPE Placa:ABC1D23"), std::string::npos);
+  EXPECT_NE(log.find("Dados em Cache no  banco:"), std::string::npos);
+}
+
+TEST_F(ConsultaCombustivelTest, ObjetoVazioGuardaNaoInformado) {
+  servidor_.RespondeSempre("GET", "/PLACA_FIPE/XYZ9876", Json(200, "{}"));
+  EXPECT_EQ(consultarDadosCombustivel(*conexao_, "XYZ9876"), "Nao informado");
+  const auto linha = conexao_->Execute("SELECT fip_ds_combustivel, fip_ds_modelo, fip_js_dados FROM fipe");
+  ASSERT_EQ(linha.Rows(), 1);
+  EXPECT_EQ(linha.Text(0, 0), "Nao informado");
+  EXPECT_EQ(linha.Text(0, 1), "Nao informado");
+  EXPECT_EQ(linha.Text(0, 2), "{}");
+}
+
+TEST_F(ConsultaCombustivelTest, RespostaDeErroNaoEntraNoCache) {
+  const testing::RespostaRoteirizada recusas[] = {
+      Json(404, "<html>nao existe</html>"),
+      Json(200, R"({"RET":1,"DET":"placa nao encontrada","OBJ":{"PFI_DS_COMBUSTIVEL":"Diesel"}})"),
+      Json(200, R"({"RET":3,"MEN":"servico indisponivel"})"),
+      Json(503, R"({"RET":1,"DET":"manutencao"})", {{"X-Lumadock-Erro-Codigo", "9"}}),
+      Json(200, "nao e json"),
+  };
+  for (const auto& recusa : recusas) {
+    servidor_.Enfileira("GET", "/PLACA_FIPE/QWE4R56", recusa);
+    EXPECT_EQ(consultarDadosCombustivel(*conexao_, "QWE4R56"), "") << recusa.corpo;
+  }
+  EXPECT_EQ(LinhasFipe(), 0);
+  EXPECT_EQ(servidor_.Contagem("/PLACA_FIPE/QWE4R56"), std::size(recusas));
+}
+
+TEST_F(ConsultaCombustivelTest, PlacaCurtaOuQueNaoEhPlacaNaoPedeNada) {
+  for (const char* placa : {"ABC123", "", "ABC-1234", "ABC 1D23", "AB/../1D", "ABC1D23?x=1", "ÃBC1D23"}) {
+    EXPECT_EQ(consultarDadosCombustivel(*conexao_, placa), "") << placa;
+  }
+  EXPECT_TRUE(servidor_.Requisicoes().empty());
+  EXPECT_EQ(LinhasFipe(), 0);
+}
+
+TEST_F(ConsultaCombustivelTest, FalhaDaRequisicaoChegaAoChamador) {
+  TJsonConnection& conexao = Conexao();
+  conexao.Servidor.clear();
+  EXPECT_THROW(consultarDadosCombustivel(*conexao_, "ABC1D23"), std::runtime_error);
+  EXPECT_EQ(LinhasFipe(), 0);
+}
+
+}  // namespace
+}  // namespace korvane
