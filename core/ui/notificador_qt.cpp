@@ -44,7 +44,7 @@ void MostraCaixa(const QString& titulo, const QString& texto, QMessageBox::Icon 
   caixa.exec();
 }
 
-bool Pergunta(const QString& titulo, const QString& texto, bool simComoPadrao) {
+bool PerguntaSimNao(const QString& titulo, const QString& texto, bool simComoPadrao) {
   QMessageBox caixa(QMessageBox::Question, titulo, texto, QMessageBox::Yes | QMessageBox::No);
   caixa.setTextFormat(Qt::PlainText);
   caixa.setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -112,10 +112,10 @@ bool NotificadorQt::Confirma(std::string_view titulo, std::string_view texto, bo
   if (app == nullptr) return NotificadorLog().Confirma(titulo, texto, simComoPadrao);
   const QString t = TextoQt(titulo);
   const QString m = TextoQt(texto);
-  if (NaThreadDaInterface(app)) return Pergunta(t, m, simComoPadrao);
+  if (NaThreadDaInterface(app)) return PerguntaSimNao(t, m, simComoPadrao);
   bool resposta = simComoPadrao;
   QMetaObject::invokeMethod(
-      app, [&] { resposta = Pergunta(t, m, simComoPadrao); }, Qt::BlockingQueuedConnection);
+      app, [&] { resposta = PerguntaSimNao(t, m, simComoPadrao); }, Qt::BlockingQueuedConnection);
   return resposta;
 }
 

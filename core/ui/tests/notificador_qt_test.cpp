@@ -88,6 +88,39 @@ TEST(NotificadorQtTest, ConfirmaTemNaoComoPadraoSalvoPedido) {
   }
 }
 
+TEST(NotificadorQtTest, PerguntaMostraOsBotoesDoEstiloEDizQualFechou) {
+  const struct {
+    int estilo;
+    QMessageBox::StandardButtons botoes;
+    QMessageBox::Icon icone;
+    QMessageBox::StandardButton clica;
+    BotaoMensagem resposta;
+  } casos[] = {
+      {262179, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Question, QMessageBox::Yes,
+       BotaoMensagem::Sim},
+      {262179, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Question, QMessageBox::Cancel,
+       BotaoMensagem::Cancelar},
+      {36, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::No, BotaoMensagem::Nao},
+      {2 + 48, QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::Warning,
+       QMessageBox::Ignore, BotaoMensagem::Ignorar},
+      {1 + 64, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Information, QMessageBox::Ok, BotaoMensagem::OK},
+      {5, QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::NoIcon, QMessageBox::Retry, BotaoMensagem::Repetir},
+  };
+  NotificadorQt notificador;
+  for (const auto& caso : casos) {
+    CaixaVista vista;
+    Respondedor<QMessageBox> r([&](QMessageBox* caixa) {
+      vista = Observa(caixa);
+      caixa->button(caso.clica)->click();
+    });
+    EXPECT_EQ(notificador.Pergunta("Korvane Automação", "Confirma?", caso.estilo), caso.resposta);
+    EXPECT_EQ(vista.botoes, caso.botoes);
+    EXPECT_EQ(vista.icone, caso.icone);
+    EXPECT_EQ(vista.titulo, QStringLiteral("Korvane Automação"));
+    EXPECT_TRUE(vista.sempreNoTopo);
+  }
+}
+
 TEST(NotificadorQtTest, DigitaDevolveOTextoOuNadaAoCancelar) {
   NotificadorQt notificador;
   QString titulo, prompt, inicial;
