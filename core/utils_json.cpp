@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "core/filtro_data_set.hpp"
 #include "core/textos.hpp"
 #include "core/valor_coluna_pg.hpp"
 
@@ -12,54 +13,6 @@ std::optional<JsonOrdenado> Analisa(std::string_view texto) {
   JsonOrdenado json = JsonOrdenado::parse(texto.begin(), texto.end(), nullptr, false);
   if (json.is_discarded()) return std::nullopt;
   return json;
-}
-
-// One comparison of a filter: the field, and a text or a number.
-struct Filtro {
-  std::string campo;
-  std::optional<std::string> texto;
-  double numero = 0;
-};
-
-[[noreturn]] void FiltroInvalido(std::string_view filtro) {
-  throw ErroDataSet("Filtro não suportado: " + std::string(filtro));
-}
-
-Filtro LeFiltro(std::string_view filtro) {
-  const size_t igual = filtro.find('=');
-  if (igual == std::string_view::npos) FiltroInvalido(filtro);
-  Filtro f;
-  f.campo = Trim(filtro.substr(0, igual));
-  if (f.campo.empty() || f.campo.find_first_of(" <>!") != std::string::npos) FiltroInvalido(filtro);
-  const std::string aparado = Trim(filtro.substr(igual + 1));
-  const std::string_view valor = aparado;
-  if (valor.size() >= 2 && valor.front() == '\'' && valor.back() == '\'') {
-    std::string texto;
-    const std::string_view dentro = valor.substr(1, valor.size() - 2);
-    for (size_t i = 0; i < dentro.size(); ++i) {
-      if (dentro[i] == '\'') {
-        if (i + 1 >= dentro.size() || dentro[i + 1] != '\'') FiltroInvalido(filtro);
-        ++i;
-      }
-      texto += dentro[i];
-    }
-    f.texto = std::move(texto);
-    return f;
-  }
-  const char* inicio = valor.data() + (!valor.empty() && valor.front() == '+' ? 1 : 0);
-  const auto r = std::from_chars(inicio, valor.data() + valor.size(), f.numero);
-  if (valor.empty() || r.ec != std::errc() || r.ptr != valor.data() + valor.size()) FiltroInvalido(filtro);
-  return f;
-}
-
-bool Passa(const Filtro& f, TField campo) {
-  if (campo.IsNull()) return false;
-  if (f.texto) return campo.AsString() == *f.texto;
-  try {
-    return campo.AsFloat() == f.numero;
-  } catch (const std::exception&) {
-    return false;
-  }
 }
 
 }  // namespace
@@ -167,7 +120,7 @@ JsonOrdenado UtilsJson::qryToJsonArray(const pg::Result& qry) {
 JsonOrdenado UtilsJson::GetJSONArray(TClientDataSet& JCDS, std::string_view campo, std::string_view filtro) {
   JsonOrdenado lista = JsonOrdenado::array();
   if (!JCDS.Active() || JCDS.IsEmpty()) return lista;
-  const std::optional<Filtro> f = TextoEmBranco(filtro) ? std::nullopt : std::optional(LeFiltro(filtro));
+  const std::optional<FiltroDataSet> f = LeFiltroDataSet(filtro);
   TClientDataSet copia;
   copia.SetData(JCDS.Data());
   std::optional<TField> campoFiltro;
@@ -177,7 +130,7 @@ JsonOrdenado UtilsJson::GetJSONArray(TClientDataSet& JCDS, std::string_view camp
   }
   TField valor = copia.FieldByName(campo);
   for (copia.First(); !copia.Eof(); copia.Next()) {
-    if (f && !Passa(*f, *campoFiltro)) continue;
+    if (f && !PassaFiltro(*f, *campoFiltro)) continue;
     if (EhTipoInteiro(valor.DataType())) {
       lista.push_back(valor.AsLargeInt());
     } else if (EhTipoDecimal(valor.DataType())) {
