@@ -223,4 +223,8 @@ std::optional<TDateTime> TDateTime::Le(std::string_view texto) {
   return De(p);
 }
 
+std::int64_t MilissegundosEntre(TDateTime a, TDateTime b) {
+  return std::llround((b.Dias() - a.Dias()) * 86400000.0);
+}
+
 }  // namespace korvane

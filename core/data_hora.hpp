@@ -4,6 +4,7 @@
 // Three types so that a declared date, time or date-time keeps its meaning
 // wherever it is written (SQL, JSON, controller texts).
 #include <compare>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,6 +57,10 @@ class TDateTime {
  private:
   double dias_ = 0;
 };
+
+// Whole milliseconds from a to b (negative when b is earlier), rounded, so
+// that day fractions never make an exact interval fall a hair short.
+std::int64_t MilissegundosEntre(TDateTime a, TDateTime b);
 
 // A date without time of day.
 class TDate {

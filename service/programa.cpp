@@ -17,6 +17,7 @@
 #include "platform/paths.hpp"
 #include "service/instalacao_servico.hpp"
 #include "service/servico_automacao.hpp"
+#include "service/sistema_dispositivo.hpp"
 #include "service/sistema_gerenciamento.hpp"
 #include "service/versao.hpp"
 
@@ -122,6 +123,7 @@ int ExecutaPrograma(int argc, char** argv) {
   RegistraEntidadesForecourt();
   RegistraEntidadesPos();
   RegistraEntidadesPricing();
+  RegistraEntidade<TSistemaDispositivo>();
   int codigo = 1;
   try {
     codigo = Despacha(modo);

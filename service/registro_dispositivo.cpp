@@ -1,15 +1,191 @@
-// Device registration of the service manager.
+// Device registration of the service manager: this machine in
+// sistema_dispositivo and with the back office, at most every 1800 s.
+#include <arpa/inet.h>
+
+#include <charconv>
+#include <string>
+
+#include "core/aplicacao.hpp"
+#include "core/log.hpp"
+#include "core/parametros.hpp"
+#include "core/textos.hpp"
+#include "core/utils_json.hpp"
+#include "data/utils_xe.hpp"
+#include "platform/pg_value.hpp"
+#include "remote/servico_web.hpp"
+#include "service/sistema_dispositivo.hpp"
 #include "service/sistema_gerenciamento.hpp"
 
 namespace korvane {
+namespace {
+
+constexpr std::int64_t kIntervaloMs = 1800 * 1000;
+
+constexpr const char* kCriaTabela =
+    "CREATE TABLE sistema_dispositivo (sid_cd_codigo serial NOT NULL, sid_cd_sistema_dispositivo integer, "
+    "sid_ds_sistema varchar(50) NOT NULL, sid_ds_dispositivo_mac varchar(250) NOT NULL, "
+    "sid_ds_dispositivo_nome varchar(250), sid_ds_versao varchar(20), "
+    "sid_ts_cadastro timestamp without time zone DEFAULT now(), "
+    "sid_ts_interacao timestamp without time zone DEFAULT now(), sid_ds_bd varchar(50), "
+    "sid_ds_ip_dispositivo varchar(20), sid_ds_ip_bd varchar(20), sid_ds_ip_real varchar(20), "
+    "sid_bl_integracao boolean, "
+    "CONSTRAINT sistema_dispositivo_pkey PRIMARY KEY (sid_ds_sistema, sid_ds_dispositivo_mac))";
+
+constexpr const char* kConsultaCodigo =
+    "select sid_cd_codigo from sistema_dispositivo where sid_ds_sistema = $1  and sid_ds_dispositivo_mac = $2";
+
+// What this machine reports, each text cut to its column's width so that a
+// long host name or socket path never makes the registration fail.
+struct DadosMaquina {
+  std::string sistema;
+  std::string mac;
+  std::string nome;
+  std::string versao;
+  std::string bd;
+  std::string ipLocal;
+  std::string ipBd;
+  pg::Value ipReal;  // null unless a valid IPv4 address
+};
+
+bool IPv4Valido(const std::string& texto) {
+  in_addr endereco{};
+  return inet_pton(AF_INET, texto.c_str(), &endereco) == 1;
+}
+
+DadosMaquina LeMaquina(const Conexao& conexao) {
+  DadosMaquina d;
+  d.sistema = PrimeirosCaracteres(Aplicacao ? Aplicacao->AppDef.InternalName : NomeAplicativo(), 50);
+  d.mac = PrimeirosCaracteres(GetMacAddress(0), 250);
+  d.nome = PrimeirosCaracteres(GetNomeComputador(), 250);
+  d.versao = PrimeirosCaracteres(Aplicacao ? Aplicacao->AppDef.FileVersion : std::string(), 20);
+  d.bd = PrimeirosCaracteres(GetParametroConexao(conexao, "DataBase"), 50);
+  d.ipLocal = PrimeirosCaracteres(GetIPLocal(), 20);
+  d.ipBd = PrimeirosCaracteres(GetParametroConexao(conexao, "Server"), 20);
+  const std::string externo = GetIPExterno();
+  if (IPv4Valido(externo)) d.ipReal = externo;
+  return d;
+}
+
+JsonOrdenado CorpoRegistro(const TSistemaDispositivo& d) {
+  JsonOrdenado dispositivo = JsonOrdenado::object();
+  if (d.sid_cd_sistema_dispositivo != 0) dispositivo["sidCdSistemaDispositivo"] = std::to_string(d.sid_cd_sistema_dispositivo);
+  dispositivo["sidDsSistema"] = d.sid_ds_sistema;
+  dispositivo["sidDsDispositivoMac"] = d.sid_ds_dispositivo_mac;
+  dispositivo["sidDsDispositivoNome"] = d.sid_ds_dispositivo_nome;
+  dispositivo["sidDsVersao"] = d.sid_ds_versao;
+  dispositivo["sidDsBd"] = d.sid_ds_bd;
+  dispositivo["sidDsIpDispositivo"] = d.sid_ds_ip_dispositivo;
+  dispositivo["sidDsIpBd"] = d.sid_ds_ip_bd;
+  dispositivo["sidDsIpReal"] = d.sid_ds_ip_real;
+  JsonOrdenado corpo = JsonOrdenado::object();
+  corpo["dispositivoSistema"] = std::move(dispositivo);
+  return corpo;
+}
+
+}  // namespace
 
 void TSistemaGerenciamento::ValidaEstrutura() {
-  // The device table (sistema_dispositivo) is created here together with the
-  // registration itself.
+  try {
+    if (!ExisteTabela(*FConexao, "sistema_dispositivo")) ExecutaSql(kCriaTabela, false);
+  } catch (const std::exception& e) {
+    EscreveLog(std::string("SistemaGerenciamento - ValidaEstrutura - falha ") + e.what());
+  }
 }
 
 void TSistemaGerenciamento::RegistrarSistemaDispositivo() {
-  // Not registered yet: the station's devices come with their own work.
+  const TDateTime agora = TDateTime::Agora();
+  if (!HoraProcessamentoDispositivo.Zero() && MilissegundosEntre(HoraProcessamentoDispositivo, agora) < kIntervaloMs) {
+    return;
+  }
+  HoraProcessamentoDispositivo = agora;
+  EscreveLog("SistemaGerenciamento - RegistrarSistemaDispositivo - gerar lançamento");
+
+  int codigo = 0;
+  DadosMaquina d;
+  std::string comandoLog;
+  try {
+    d = LeMaquina(*FConexao);
+    const pg::Params chave{d.sistema, d.mac};
+    EscreveLog("SistemaGerenciamento - RegistrarSistemaDispositivo - consultaDispositivo - " +
+               pg::RenderForLog(kConsultaCodigo, chave));
+    codigo = UtilsDB::ExecutarSqlConteudoCampo(kConsultaCodigo, *FConexao, false, chave);
+    std::string sql;
+    pg::Params params;
+    if (codigo != 0) {
+      sql =
+          "update sistema_dispositivo set sid_bl_integracao = false , sid_ts_interacao = now() , sid_ds_ip_real = $1, "
+          "sid_ds_dispositivo_nome = $2, sid_ds_versao = $3, sid_ds_bd = $4, sid_ds_ip_dispositivo = $5, "
+          "sid_ds_ip_bd = $6 where sid_cd_codigo = $7";
+      params = {d.ipReal, d.nome, d.versao, d.bd, d.ipLocal, d.ipBd, codigo};
+    } else {
+      EscreveLog("SistemaGerenciamento - RegistrarSistemaDispositivo - Incluir novo Dispositivo");
+      sql =
+          "insert into sistema_dispositivo (sid_ds_sistema, sid_ds_dispositivo_mac, sid_ds_dispositivo_nome, "
+          "sid_ds_versao, sid_ts_interacao, sid_ds_bd, sid_ds_ip_dispositivo, sid_ds_ip_bd, sid_ds_ip_real) "
+          "values ($1, $2, $3, $4, now(), $5, $6, $7, $8)";
+      params = {d.sistema, d.mac, d.nome, d.versao, d.bd, d.ipLocal, d.ipBd, d.ipReal};
+    }
+    comandoLog = pg::RenderForLog(sql, params);
+    EscreveLog("SistemaGerenciamento - RegistrarSistemaDispositivo - executa - " + comandoLog);
+    ExecutaSql(sql, false, params);
+  } catch (const std::exception& e) {
+    EscreveLog(std::string("SistemaGerenciamento - RegistrarSistemaDispositivo - falha ao gravar dispositivo - ") +
+               e.what());
+    EscreveLog("SistemaGerenciamento - RegistrarSistemaDispositivo - falha sql - " + comandoLog);
+  }
+
+  try {
+    if (codigo == 0) codigo = UtilsDB::ExecutarSqlConteudoCampo(kConsultaCodigo, *FConexao, false, {d.sistema, d.mac});
+    TSistemaDispositivoDao dao(*FConexao);
+    const auto dispositivo = dao.Read(Variante(codigo));
+    if (dispositivo->sid_cd_codigo != 0) RegistrarSistemaDispositivoWEB(*dispositivo);
+  } catch (const std::exception& e) {
+    EscreveLog(std::string("SistemaGerenciamento - RegistrarSistemaDispositivo - falha - ") + e.what());
+  }
+}
+
+void TSistemaGerenciamento::RegistrarSistemaDispositivoWEB(const TSistemaDispositivo& dispositivo) {
+  TSistemaDispositivoDao dao(*FConexao);
+  const auto atual = dao.Read(Variante(dispositivo.sid_cd_codigo));
+  if (atual->sid_cd_codigo == 0) return;
+
+  const std::string corpo = UtilsJson::Compacto(CorpoRegistro(*atual));
+  EscreveLog("SistemaGerenciamento - JsonSistemaDispostivo: " + corpo);
+  std::string retorno;
+  bool aceito = false;
+  RequisitarRest(
+      [&](RequisicaoRest& requisicao) {
+        requisicao.Resource = "KORVANE_PDV/REGISTRO_SISTEMA_DISPOSITIVO";
+        requisicao.AddBody(corpo);
+        requisicao.Method = TRESTRequestMethod::rmPOST;
+        requisicao.Timeout = 5000;
+      },
+      [&](bool sucesso, const std::optional<RespostaRest>& resposta) {
+        if (!resposta || resposta->StatusCode < 200 || resposta->StatusCode > 299) return;
+        retorno = resposta->Content;
+        // Integrated only when the back office said so: "RET" 0.
+        aceito = sucesso && UtilsJson::isRetObjOK(retorno);
+      });
+  if (!aceito) {
+    EscreveLog("SistemaGerenciamento - RegistrarSistemaDispositivo - registro nao aceito pela retaguarda: " + retorno);
+    return;
+  }
+
+  if (atual->sid_cd_sistema_dispositivo != 0) {
+    ExecutaSql("update sistema_dispositivo set sid_bl_integracao = true  where sid_cd_codigo = $1", true,
+               {atual->sid_cd_codigo});
+    return;
+  }
+  const std::string texto = UtilsXE::getCampoJsonString(retorno, "SID_CD_SISTEMA_DISPOSITIVO", "OBJ");
+  int codigoWeb = 0;
+  const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), codigoWeb);
+  if (erro != std::errc() || fim != texto.data() + texto.size()) codigoWeb = 0;
+  if (codigoWeb > 0) {
+    ExecutaSql(
+        "update sistema_dispositivo set sid_cd_sistema_dispositivo = $1 , sid_bl_integracao = true  "
+        "where sid_cd_codigo = $2",
+        true, {codigoWeb, atual->sid_cd_codigo});
+  }
 }
 
 }  // namespace korvane

@@ -3,6 +3,7 @@
 // service, runs the housekeeping of each processing pass, keeps the run
 // record and turns an error of the worker into a logged restart.
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,9 +11,15 @@
 
 #include "core/data_hora.hpp"
 #include "core/utils_db.hpp"
+#include "core/variante.hpp"
 #include "platform/systemd_service.hpp"
 
 namespace korvane {
+
+struct TSistemaDispositivo;
+
+// The column of the program's row in sistema_versao.
+enum class TTipoVersao { Versao, Link, srvObrigatoria, srvNotificacao };
 
 class TSistemaGerenciamento {
  public:
@@ -44,13 +51,35 @@ class TSistemaGerenciamento {
   void IniciarServico();
   void PararServico();
 
-  // Device registration, at most every 1800 s; creates its table.
+  // Device registration in sistema_dispositivo and with the back office, at
+  // most every 1800 s; errors are logged, never passed on.
   void RegistrarSistemaDispositivo();
-  // Self-update check, at most every 600 s.
-  void ServicoVerificaAtualizacao();
-  // Writes an exception record file; the result is not read by anyone.
+  void RegistrarSistemaDispositivoWEB(const TSistemaDispositivo& dispositivo);
+
+  // Self-update check, at most every 600 s. An installed update ends in a
+  // restart request (PedidoReinicio); anything that fails leaves the running
+  // program in place and is logged. Always true.
+  bool ServicoVerificaAtualizacao();
+  // One column of the program's row (text, or Boolean for srvObrigatoria);
+  // empty text or false when there is none or on error.
+  Variante SistemaVersaoBuscaDado(std::string_view psIdentificador, TTipoVersao Tipo);
+  // Download, verification and replacement of the running executable.
+  void BaixarAtualizacao();
+
+  // Writes an exception record file while the run has a code; the result
+  // is not read by anyone.
   bool RegistrarExceptionLOG(std::string_view psTipo, std::string_view psDescricao, std::string_view psClasse,
                              std::string_view psUnit, std::string_view psFormulario, std::string_view psComponente);
+  // Inserts the record directly; errors are swallowed.
+  void RegistrarException(std::string_view psTipo, std::string_view psDescricao, std::string_view psClasse,
+                          std::string_view psUnit, std::string_view psFormulario, std::string_view psComponente);
+  // Stores the record files of the folder; a file goes only after its record is stored.
+  void GravarExceptionLOGs();
+
+  // Test seams: the executable an update replaces (default: this process's),
+  // and the authorities trusted for the download (default: the system's).
+  void DefineExecutavel(std::filesystem::path caminho);
+  void DefineAutoridadesDownload(std::string arquivoCA);
 
   // The run record's INSERT with its values, and what its log line shows.
   struct ComandoRegistro {
@@ -85,6 +114,8 @@ class TSistemaGerenciamento {
   bool FRegistraException = false;
   bool FServicoInicializado = false;
   FabricaServicoSistema FFabricaServico;
+  std::filesystem::path FExecutavel;
+  std::string FAutoridadesDownload;
   bool servicoStartado = false;
   int iProcessamentos = 0;
   TDateTime HoraAtualizacaoSistema;

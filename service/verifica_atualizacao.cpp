@@ -3,8 +3,9 @@
 
 namespace korvane {
 
-void TSistemaGerenciamento::ServicoVerificaAtualizacao() {
+bool TSistemaGerenciamento::ServicoVerificaAtualizacao() {
   // No update check yet: the running version stays.
+  return true;
 }
 
 }  // namespace korvane

@@ -1,0 +1,156 @@
+// Device registration: one row per program and machine, the back office's
+// code stored, integrated only when the back office accepted it, at most
+// every 1800 s.
+#include <gtest/gtest.h>
+
+#include "remote/servico_web.hpp"
+#include "service/sistema_dispositivo.hpp"
+#include "service/tests/sistema_gerenciamento_fixture.hpp"
+#include "testsupport/retaguarda_teste.hpp"
+
+namespace korvane {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::RespostaRoteirizada;
+using testing::RetaguardaTeste;
+
+RespostaRoteirizada Resposta(int status, std::string corpo,
+                             std::vector<std::pair<std::string, std::string>> cabecalhos = {}) {
+  RespostaRoteirizada r;
+  r.status = status;
+  r.corpo = std::move(corpo);
+  r.cabecalhos = std::move(cabecalhos);
+  return r;
+}
+
+constexpr const char* kRota = "/KORVANE_PDV/REGISTRO_SISTEMA_DISPOSITIVO";
+
+class RegistroDispositivoTest : public testing::gerenciamento::SistemaGerenciamentoTest {
+ protected:
+  void SetUp() override {
+    SistemaGerenciamentoTest::SetUp();
+    if (IsSkipped()) return;
+    CarregaEsquema();
+    db().WriteConnectionIni(home_);
+    conexao_->Execute("INSERT INTO empresa (idq, razao_social) VALUES (12, 'POSTO TESTE')");
+    DefineIpExterno("203.0.113.9");
+    servidor_.RespondeSempre("POST", "/KORVANE_PDV/TOKEN_PDV",
+                             Resposta(200, R"({"TOK_CD_REDE":5,"TOK_CD_UNIDADE_NEGOCIO":12,"TOK_CD_USUARIO":1,)"
+                                           R"("TOK_CD_PERFIL":2,"TOK_CD_PERFIL_SERVIDOR":104,"TOK_CD_BANCO_DADOS":7,)"
+                                           R"("TOK_TX_REFRESH_TOKEN":"r"})"));
+    servidor_.RespondeSempre("POST", "/access_token", Resposta(200, R"({"access_token":"a","expires_in":3600})"));
+    RedefineServicoWebParaTestes();
+    getJsonConnection().DefineEspera([](std::chrono::milliseconds) {});
+    gerenciador_ = Novo();
+  }
+  void TearDown() override {
+    gerenciador_.reset();
+    RedefineServicoWebParaTestes();
+    SistemaGerenciamentoTest::TearDown();
+  }
+
+  void DefineIpExterno(const std::string& resposta) {
+    servidor_.RespondeSempre("GET", "/ip", Resposta(200, resposta));
+    home_.WriteFile("Conf/Ip.ini",
+                    "[SERVIDOR]\nURL_PRODUCAO=" + servidor_.Url() + "\nURL_IP_EXTERNO=" + servidor_.Url() + "ip\n");
+  }
+
+  pg::Result Linhas() {
+    return Consulta(
+        "select sid_cd_codigo, coalesce(sid_cd_sistema_dispositivo, 0), sid_ds_sistema, sid_ds_dispositivo_mac, "
+        "coalesce(sid_ds_ip_real, '<nulo>'), coalesce(sid_bl_integracao, false), sid_ds_versao, sid_ds_ip_bd "
+        "from sistema_dispositivo");
+  }
+
+  RetaguardaTeste servidor_;
+  std::unique_ptr<TSistemaGerenciamento> gerenciador_;
+};
+
+TEST_F(RegistroDispositivoTest, IncluiDepoisAtualizaAMesmaLinhaEGuardaOCodigoDaRetaguarda) {
+  servidor_.Enfileira("POST", kRota, Resposta(200, R"({"RET":0,"OBJ":{"SID_CD_SISTEMA_DISPOSITIVO":77}})"));
+  servidor_.Enfileira("POST", kRota, Resposta(200, R"({"RET":0,"MEN":"ok"})"));
+  gerenciador_->RegistrarSistemaDispositivo();
+
+  auto linhas = Linhas();
+  ASSERT_EQ(linhas.Rows(), 1);
+  EXPECT_EQ(linhas.Text(0, 1), "77");
+  EXPECT_EQ(linhas.Text(0, 2), "lumaDockLeituraAutomacao");
+  EXPECT_EQ(linhas.Text(0, 3), GetMacAddress(0));
+  EXPECT_EQ(linhas.Text(0, 4), "203.0.113.9");
+  EXPECT_EQ(linhas.Text(0, 5), "t");
+  EXPECT_EQ(linhas.Text(0, 6), "26.04.1.1");
+  EXPECT_LE(linhas.Text(0, 7).size(), 20u);  // a socket folder is longer: cut to the column
+
+  const auto primeiro = JsonOrdenado::parse(servidor_.RequisicoesDe(kRota).at(0).corpo);
+  const auto& dispositivo = primeiro.at("dispositivoSistema");
+  EXPECT_FALSE(dispositivo.contains("sidCdSistemaDispositivo"));
+  EXPECT_EQ(dispositivo.begin().key(), "sidDsSistema");
+  EXPECT_EQ(dispositivo.at("sidDsIpReal"), "203.0.113.9");
+  for (const auto& [nome, valor] : dispositivo.items()) EXPECT_TRUE(valor.is_string()) << nome;
+
+  Relogio(testing::gerenciamento::Instante(7, 38, 9));  // 1800 s later
+  gerenciador_->RegistrarSistemaDispositivo();
+  linhas = Linhas();
+  ASSERT_EQ(linhas.Rows(), 1);
+  EXPECT_EQ(linhas.Text(0, 5), "t");
+  const auto segundo = JsonOrdenado::parse(servidor_.RequisicoesDe(kRota).at(1).corpo);
+  EXPECT_EQ(segundo.at("dispositivoSistema").at("sidCdSistemaDispositivo"), "77");
+  EXPECT_EQ(segundo.at("dispositivoSistema").begin().key(), "sidCdSistemaDispositivo");
+}
+
+TEST_F(RegistroDispositivoTest, RespostaRecusadaDeixaSemIntegracao) {
+  const RespostaRoteirizada recusas[] = {
+      Resposta(200, R"({"RET":1,"DET":"dispositivo bloqueado","OBJ":{"SID_CD_SISTEMA_DISPOSITIVO":5}})"),
+      Resposta(200, R"({"OBJ":{"SID_CD_SISTEMA_DISPOSITIVO":5}})"),
+      Resposta(500, R"({"RET":0,"OBJ":{"SID_CD_SISTEMA_DISPOSITIVO":5}})", {{"X-Lumadock-Erro-Codigo", "3"}}),
+      Resposta(404, "<html></html>"),
+  };
+  int minuto = 8;
+  for (const auto& recusa : recusas) {
+    servidor_.Enfileira("POST", kRota, recusa);
+    Relogio(testing::gerenciamento::Instante(7, minuto, 9));
+    minuto += 30;
+    gerenciador_->RegistrarSistemaDispositivo();
+    const auto linhas = Linhas();
+    ASSERT_EQ(linhas.Rows(), 1);
+    EXPECT_EQ(linhas.Text(0, 1), "0") << recusa.corpo;
+    EXPECT_EQ(linhas.Text(0, 5), "f") << recusa.corpo;
+  }
+  EXPECT_EQ(servidor_.Contagem(kRota), std::size(recusas));
+}
+
+TEST_F(RegistroDispositivoTest, UmaVezACada1800Segundos) {
+  servidor_.RespondeSempre("POST", kRota, Resposta(200, R"({"RET":0,"OBJ":{"SID_CD_SISTEMA_DISPOSITIVO":9}})"));
+  gerenciador_->RegistrarSistemaDispositivo();
+  Relogio(testing::gerenciamento::Instante(7, 38, 8));  // 1799 s later
+  gerenciador_->RegistrarSistemaDispositivo();
+  EXPECT_EQ(servidor_.Contagem(kRota), 1u);
+  Relogio(testing::gerenciamento::Instante(7, 38, 9));
+  gerenciador_->RegistrarSistemaDispositivo();
+  EXPECT_EQ(servidor_.Contagem(kRota), 2u);
+}
+
+TEST_F(RegistroDispositivoTest, EnderecoPublicoSoQuandoEhIPv4EFalhaDaRetaguardaNaoParaOServico) {
+  DefineIpExterno("<html>203.0.113.9</html>");
+  home_.WriteFile("Conf/Ip.ini", "[SERVIDOR]\nURL_IP_EXTERNO=" + servidor_.Url() + "ip\n");  // no back office
+  RedefineServicoWebParaTestes();
+  EXPECT_NO_THROW(gerenciador_->RegistrarSistemaDispositivo());
+  const auto linhas = Linhas();
+  ASSERT_EQ(linhas.Rows(), 1);
+  EXPECT_EQ(linhas.Text(0, 4), "<nulo>");
+  EXPECT_EQ(linhas.Text(0, 5), "f");
+  EXPECT_TRUE(testing::gerenciamento::TemLinha(
+      Log(), "SistemaGerenciamento - RegistrarSistemaDispositivo - falha - Endereco para servico remoto nao informado."));
+}
+
+TEST_F(RegistroDispositivoTest, TabelaCriadaQuandoFalta) {
+  Consulta("drop table sistema_dispositivo");
+  auto outro = Novo();
+  EXPECT_EQ(Consulta("select count(*) from information_schema.tables where table_name = 'sistema_dispositivo'")
+                .Text(0, 0),
+            "1");
+}
+
+}  // namespace
+}  // namespace korvane
