@@ -28,6 +28,16 @@ struct RespostaRoteirizada {
   bool gzip = false;
 };
 
+// A JSON reply with that status, body and extra headers.
+inline RespostaRoteirizada Json(int status, std::string corpo,
+                                std::vector<std::pair<std::string, std::string>> cabecalhos = {}) {
+  RespostaRoteirizada r;
+  r.status = status;
+  r.corpo = std::move(corpo);
+  r.cabecalhos = std::move(cabecalhos);
+  return r;
+}
+
 struct RequisicaoRecebida {
   std::string metodo;    // "GET", "POST", ...
   std::string caminho;   // as sent, not decoded, without the query

@@ -29,15 +29,6 @@ class ConexaoTeste {
   std::unique_ptr<TJsonConnection> conexao;
 };
 
-inline RespostaRoteirizada Json(int status, std::string corpo,
-                                std::vector<std::pair<std::string, std::string>> cabecalhos = {}) {
-  RespostaRoteirizada r;
-  r.status = status;
-  r.corpo = std::move(corpo);
-  r.cabecalhos = std::move(cabecalhos);
-  return r;
-}
-
 // A GET of "{rotina}" on the connection.
 inline RequisicaoRest Consulta(const std::string& rota) {
   RequisicaoRest requisicao;

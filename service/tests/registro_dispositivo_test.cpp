@@ -15,14 +15,7 @@ using namespace std::chrono_literals;
 using testing::RespostaRoteirizada;
 using testing::RetaguardaTeste;
 
-RespostaRoteirizada Resposta(int status, std::string corpo,
-                             std::vector<std::pair<std::string, std::string>> cabecalhos = {}) {
-  RespostaRoteirizada r;
-  r.status = status;
-  r.corpo = std::move(corpo);
-  r.cabecalhos = std::move(cabecalhos);
-  return r;
-}
+using testing::Json;
 
 constexpr const char* kRota = "/KORVANE_PDV/REGISTRO_SISTEMA_DISPOSITIVO";
 
@@ -36,10 +29,10 @@ class RegistroDispositivoTest : public testing::gerenciamento::SistemaGerenciame
     conexao_->Execute("INSERT INTO empresa (idq, razao_social) VALUES (12, 'POSTO TESTE')");
     DefineIpExterno("203.0.113.9");
     servidor_.RespondeSempre("POST", "/KORVANE_PDV/TOKEN_PDV",
-                             Resposta(200, R"({"TOK_CD_REDE":5,"TOK_CD_UNIDADE_NEGOCIO":12,"TOK_CD_USUARIO":1,)"
+                             Json(200, R"({"TOK_CD_REDE":5,"TOK_CD_UNIDADE_NEGOCIO":12,"TOK_CD_USUARIO":1,)"
                                            R"("TOK_CD_PERFIL":2,"TOK_CD_PERFIL_SERVIDOR":104,"TOK_CD_BANCO_DADOS":7,)"
                                            R"("TOK_TX_REFRESH_TOKEN":"r"})"));
-    servidor_.RespondeSempre("POST", "/access_token", Resposta(200, R"({"access_token":"a","expires_in":3600})"));
+    servidor_.RespondeSempre("POST", "/access_token", Json(200, R"({"access_token":"a","expires_in":3600})"));
     RedefineServicoWebParaTestes();
     getJsonConnection().DefineEspera([](std::chrono::milliseconds) {});
     gerenciador_ = Novo();
@@ -51,7 +44,7 @@ class RegistroDispositivoTest : public testing::gerenciamento::SistemaGerenciame
   }
 
   void DefineIpExterno(const std::string& resposta) {
-    servidor_.RespondeSempre("GET", "/ip", Resposta(200, resposta));
+    servidor_.RespondeSempre("GET", "/ip", Json(200, resposta));
     home_.WriteFile("Conf/Ip.ini",
                     "[SERVIDOR]\nURL_PRODUCAO=" + servidor_.Url() + "\nURL_IP_EXTERNO=" + servidor_.Url() + "ip\n");
   }
@@ -68,8 +61,8 @@ class RegistroDispositivoTest : public testing::gerenciamento::SistemaGerenciame
 };
 
 TEST_F(RegistroDispositivoTest, IncluiDepoisAtualizaAMesmaLinhaEGuardaOCodigoDaRetaguarda) {
-  servidor_.Enfileira("POST", kRota, Resposta(200, R"({"RET":0,"OBJ":{"SID_CD_SISTEMA_DISPOSITIVO":77}})"));
-  servidor_.Enfileira("POST", kRota, Resposta(200, R"({"RET":0,"MEN":"ok"})"));
+  servidor_.Enfileira("POST", kRota, Json(200, R"({"RET":0,"OBJ":{"SID_CD_SISTEMA_DISPOSITIVO":77}})"));
+  servidor_.Enfileira("POST", kRota, Json(200, R"({"RET":0,"MEN":"ok"})"));
   gerenciador_->RegistrarSistemaDispositivo();
 
   auto linhas = Linhas();
@@ -101,10 +94,10 @@ TEST_F(RegistroDispositivoTest, IncluiDepoisAtualizaAMesmaLinhaEGuardaOCodigoDaR
 
 TEST_F(RegistroDispositivoTest, RespostaRecusadaDeixaSemIntegracao) {
   const RespostaRoteirizada recusas[] = {
-      Resposta(200, R"({"RET":1,"DET":"dispositivo bloqueado","OBJ":{"SID_CD_SISTEMA_DISPOSITIVO":5}})"),
-      Resposta(200, R"({"OBJ":{"SID_CD_SISTEMA_DISPOSITIVO":5}})"),
-      Resposta(500, R"({"RET":0,"OBJ":{"SID_CD_SISTEMA_DISPOSITIVO":5}})", {{"X-Lumadock-Erro-Codigo", "3"}}),
-      Resposta(404, "<html></html>"),
+      Json(200, R"({"RET":1,"DET":"dispositivo bloqueado","OBJ":{"SID_CD_SISTEMA_DISPOSITIVO":5}})"),
+      Json(200, R"({"OBJ":{"SID_CD_SISTEMA_DISPOSITIVO":5}})"),
+      Json(500, R"({"RET":0,"OBJ":{"SID_CD_SISTEMA_DISPOSITIVO":5}})", {{"X-Lumadock-Erro-Codigo", "3"}}),
+      Json(404, "<html></html>"),
   };
   int minuto = 8;
   for (const auto& recusa : recusas) {
@@ -121,7 +114,7 @@ TEST_F(RegistroDispositivoTest, RespostaRecusadaDeixaSemIntegracao) {
 }
 
 TEST_F(RegistroDispositivoTest, UmaVezACada1800Segundos) {
-  servidor_.RespondeSempre("POST", kRota, Resposta(200, R"({"RET":0,"OBJ":{"SID_CD_SISTEMA_DISPOSITIVO":9}})"));
+  servidor_.RespondeSempre("POST", kRota, Json(200, R"({"RET":0,"OBJ":{"SID_CD_SISTEMA_DISPOSITIVO":9}})"));
   gerenciador_->RegistrarSistemaDispositivo();
   Relogio(testing::gerenciamento::Instante(7, 38, 8));  // 1799 s later
   gerenciador_->RegistrarSistemaDispositivo();
