@@ -14,6 +14,13 @@ namespace {
 
 constexpr int kTentativasRegistro = 5;
 
+// Column widths of sistema_registro: a longer value would make the insert
+// fail and leave the run without a code.
+constexpr int kLarguraIp = 20;      // sre_ds_ip
+constexpr int kLarguraNomeIp = 50;  // sre_ds_nomeip
+constexpr int kLarguraApp = 50;     // sre_ds_app
+constexpr int kLarguraVersao = 50;  // sre_ds_versao
+
 std::string Tentativa(int tentativa) {
   return "tentativa=" + std::to_string(tentativa) + "/" + std::to_string(kTentativasRegistro);
 }
@@ -41,12 +48,19 @@ TSistemaGerenciamento::ComandoRegistro TSistemaGerenciamento::MontarSqlRegistro(
     if (Aplicacao && Aplicacao->AppDef.FileVersion != comando.versao) Aplicacao->AppDef.FileVersion = comando.versao;
   }
   comando.aplicacaoFlag = pAplicacao ? "True" : "False";
+  comando.aplicativo = PrimeirosCaracteres(comando.aplicativo, kLarguraApp);
+  comando.versao = PrimeirosCaracteres(comando.versao, kLarguraVersao);
 
   comando.sql =
       "insert into sistema_registro (sre_cd_registro, sre_ts_inicio, sre_ds_ip, sre_ds_nomeip, sre_ds_app, "
       "sre_bl_aplicacao, sre_ds_versao) values ($1, $2, $3, $4, $5, $6, $7)";
-  comando.params = {piCodigo,           AgoraTexto(), GetIPLocal(),  GetNomeComputador(),
-                    comando.aplicativo, pAplicacao,   comando.versao};
+  comando.params = {piCodigo,
+                    AgoraTexto(),
+                    PrimeirosCaracteres(GetIPLocal(), kLarguraIp),
+                    PrimeirosCaracteres(GetNomeComputador(), kLarguraNomeIp),
+                    comando.aplicativo,
+                    pAplicacao,
+                    comando.versao};
   return comando;
 }
 
