@@ -23,9 +23,22 @@ void InitOnce() {
   std::call_once(done, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+struct BodyTarget {
+  std::string* body;
+  std::size_t limit;  // 0: none
+  bool exceeded = false;
+};
+
+// Returning less than was given makes curl abort the transfer.
 size_t AppendBody(char* data, size_t size, size_t count, void* target) {
-  static_cast<std::string*>(target)->append(data, size * count);
-  return size * count;
+  auto& body = *static_cast<BodyTarget*>(target);
+  const size_t bytes = size * count;
+  if (body.limit != 0 && bytes > body.limit - body.body->size()) {
+    body.exceeded = true;
+    return 0;
+  }
+  body.body->append(data, bytes);
+  return bytes;
 }
 
 // Header lines arrive one by one; a new status line (after a 100 Continue)
@@ -95,7 +108,8 @@ Response Execute(const Request& request) {
   curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, CheckStop);
   if (!request.acceptEncoding.empty()) curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, request.acceptEncoding.c_str());
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, AppendBody);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &response.body);
+  BodyTarget body{&response.body, request.maxBodyBytes};
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, AppendHeader);
   curl_easy_setopt(c, CURLOPT_HEADERDATA, &response.headers);
 
@@ -129,6 +143,10 @@ Response Execute(const Request& request) {
   if (result == CURLE_OK) {
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
     return response;
+  }
+  if (body.exceeded) {
+    throw TransportError(TransportError::Kind::Other, "Resposta de " + request.url + " excede o limite de " +
+                                                          std::to_string(request.maxBodyBytes) + " bytes.");
   }
   const std::string detail = error[0] != '\0' ? std::string(error) : std::string(curl_easy_strerror(result));
   if (result == CURLE_ABORTED_BY_CALLBACK) {

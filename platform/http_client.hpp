@@ -4,6 +4,7 @@
 // Redirects are not followed, so a header never travels to a host nobody
 // named.
 #include <chrono>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,6 +33,9 @@ struct Request {
   std::chrono::milliseconds timeout{30000};
   // PEM file of the authorities to trust; empty: the system's.
   std::string caFile;
+  // Largest body accepted (after inflating); 0: no limit. A longer one ends
+  // the exchange with TransportError (Other).
+  std::size_t maxBodyBytes = 0;
 };
 
 struct Response {

@@ -1,5 +1,6 @@
 #include "platform/replace_file.hpp"
 #include "platform/descritor.hpp"
+#include "platform/file_write.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,27 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Removes the temporary file unless it became the settings file.
-class Temporario {
- public:
-  explicit Temporario(std::string caminho) : caminho_(std::move(caminho)) {}
-  ~Temporario() {
-    if (!renomeado_) ::unlink(caminho_.c_str());
-  }
-  Temporario(const Temporario&) = delete;
-  Temporario& operator=(const Temporario&) = delete;
-  const std::string& Caminho() const { return caminho_; }
-  void Renomeado() { renomeado_ = true; }
-
- private:
-  std::string caminho_;
-  bool renomeado_ = false;
-};
-
-[[noreturn]] void Falha(const fs::path& arquivo, const char* etapa, int erro) {
-  throw std::system_error(erro, std::generic_category(),
-                          "Erro ao gravar o arquivo " + arquivo.string() + " (" + etapa + ")");
-}
+[[noreturn]] void Falha(const fs::path& arquivo, const char* etapa, int erro) { ThrowWriteError(arquivo, etapa, erro); }
 
 // Read from /proc: umask() itself would change the mask of every thread for a moment.
 mode_t UmaskDoProcesso() {
@@ -61,17 +42,6 @@ fs::path Destino(const fs::path& caminho) {
   return caminho;
 }
 
-void EscreveTudo(int fd, std::string_view conteudo, const fs::path& arquivo) {
-  while (!conteudo.empty()) {
-    const ssize_t escrito = ::write(fd, conteudo.data(), conteudo.size());
-    if (escrito < 0) {
-      if (errno == EINTR) continue;
-      Falha(arquivo, "write", errno);
-    }
-    conteudo.remove_prefix(static_cast<size_t>(escrito));
-  }
-}
-
 // Gives the temporary file the owner and group of the file it replaces. Only
 // root may give a file away; a group the user belongs to is still kept.
 void MantemDono(int fd, const struct stat& antigo, const fs::path& arquivo) {
@@ -84,12 +54,6 @@ void MantemDono(int fd, const struct stat& antigo, const fs::path& arquivo) {
       errno != EPERM && errno != EINVAL) {
     Falha(arquivo, "fchown", errno);
   }
-}
-
-// So that the rename itself survives a power cut; not every file system allows it.
-void SincronizaPasta(const fs::path& pasta) {
-  Descritor fd(::open(pasta.empty() ? "." : pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.Valor() >= 0) ::fsync(fd.Valor());
 }
 
 }  // namespace
@@ -111,9 +75,10 @@ bool ReplaceFileContent(const fs::path& path, std::string_view content, mode_t n
   nome.push_back('\0');
   Descritor fd(::mkostemp(nome.data(), O_CLOEXEC));
   if (fd.Valor() < 0) Falha(arquivo, "mkostemp", errno);
-  Temporario temporario(nome.data());
+  // Removed unless it became the settings file.
+  RemoveUnlessKept temporario(nome.data());
 
-  EscreveTudo(fd.Valor(), content, arquivo);
+  WriteAll(fd.Valor(), content, arquivo);
   if (existe) MantemDono(fd.Valor(), antigo, arquivo);
   const mode_t modo =
       existe && !modeOfNewFile ? (antigo.st_mode & 07777) : (newFileMode & ~UmaskDoProcesso() & 07777);
@@ -121,9 +86,9 @@ bool ReplaceFileContent(const fs::path& path, std::string_view content, mode_t n
   if (::fsync(fd.Valor()) != 0) Falha(arquivo, "fsync", errno);
   if (fd.Fecha() != 0) Falha(arquivo, "close", errno);
 
-  if (::rename(temporario.Caminho().c_str(), arquivo.c_str()) != 0) Falha(arquivo, "rename", errno);
-  temporario.Renomeado();
-  SincronizaPasta(pasta);
+  if (::rename(temporario.Path().c_str(), arquivo.c_str()) != 0) Falha(arquivo, "rename", errno);
+  temporario.Keep();
+  SyncFolder(pasta);
   return !existe;
 }
 

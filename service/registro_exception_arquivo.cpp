@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/descritor.hpp"
+#include "platform/file_write.hpp"
 #include "platform/paths.hpp"
 
 namespace korvane {
@@ -20,45 +21,6 @@ constexpr std::string_view kPrefixo = "LogRegSis_";
 constexpr std::string_view kExtensao = ".log";
 // Far more records than one millisecond ever sees; past it something else is wrong.
 constexpr int kMaximoNomes = 10000;
-
-[[noreturn]] void Falha(const fs::path& arquivo, const char* etapa, int erro) {
-  throw std::system_error(erro, std::generic_category(),
-                          "Erro ao gravar o arquivo " + arquivo.string() + " (" + etapa + ")");
-}
-
-// A file this write created goes again unless it was completed: a half
-// record would only be refused by every replay.
-class ArquivoCriado {
- public:
-  explicit ArquivoCriado(fs::path caminho) : caminho_(std::move(caminho)) {}
-  ~ArquivoCriado() {
-    if (!concluido_) ::unlink(caminho_.c_str());
-  }
-  ArquivoCriado(const ArquivoCriado&) = delete;
-  ArquivoCriado& operator=(const ArquivoCriado&) = delete;
-  void Concluido() { concluido_ = true; }
-
- private:
-  fs::path caminho_;
-  bool concluido_ = false;
-};
-
-void EscreveTudo(int fd, std::string_view conteudo, const fs::path& arquivo) {
-  while (!conteudo.empty()) {
-    const ssize_t escrito = ::write(fd, conteudo.data(), conteudo.size());
-    if (escrito < 0) {
-      if (errno == EINTR) continue;
-      Falha(arquivo, "write", errno);
-    }
-    conteudo.remove_prefix(static_cast<std::size_t>(escrito));
-  }
-}
-
-// So that the new name survives a power cut; not every file system allows it.
-void SincronizaPasta(const fs::path& pasta) {
-  platform::Descritor fd(::open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.Valor() >= 0) ::fsync(fd.Valor());
-}
 
 }  // namespace
 
@@ -85,17 +47,18 @@ fs::path GravaArquivoNovo(const fs::path& pasta, std::string_view nome, std::str
     platform::Descritor fd(::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (fd.Valor() < 0) {
       if (errno == EEXIST) continue;
-      Falha(arquivo, "open", errno);
+      platform::ThrowWriteError(arquivo, "open", errno);
     }
-    ArquivoCriado criado(arquivo);
-    EscreveTudo(fd.Valor(), conteudo, arquivo);
-    if (::fsync(fd.Valor()) != 0) Falha(arquivo, "fsync", errno);
-    if (fd.Fecha() != 0) Falha(arquivo, "close", errno);
-    criado.Concluido();
-    SincronizaPasta(pasta);
+    // A half record would only be refused by every replay.
+    platform::RemoveUnlessKept criado(arquivo);
+    platform::WriteAll(fd.Valor(), conteudo, arquivo);
+    if (::fsync(fd.Valor()) != 0) platform::ThrowWriteError(arquivo, "fsync", errno);
+    if (fd.Fecha() != 0) platform::ThrowWriteError(arquivo, "close", errno);
+    criado.Keep();
+    platform::SyncFolder(pasta);
     return arquivo;
   }
-  Falha(pasta / nome, "open", EEXIST);
+  platform::ThrowWriteError(pasta / nome, "open", EEXIST);
 }
 
 }  // namespace korvane

@@ -1,10 +1,79 @@
 // Self-update check of the service manager.
+#include <chrono>
+#include <exception>
+#include <string>
+
+#include "core/aplicacao.hpp"
+#include "core/log.hpp"
+#include "platform/clock.hpp"
 #include "service/sistema_gerenciamento.hpp"
+#include "service/versao.hpp"
+#include "service/versao_programa_comparacao.hpp"
 
 namespace korvane {
+namespace {
+
+constexpr std::chrono::seconds kIntervaloVerificacao{600};
+
+const char* Coluna(TTipoVersao tipo) {
+  switch (tipo) {
+    case TTipoVersao::Versao: return "siv_ds_versao";
+    case TTipoVersao::Link: return "siv_ds_link";
+    case TTipoVersao::srvObrigatoria: return "siv_bl_obrigatoria";
+    case TTipoVersao::srvNotificacao: return "siv_ds_notificacao";
+  }
+  return "siv_ds_versao";
+}
+
+}  // namespace
+
+Variante TSistemaGerenciamento::SistemaVersaoBuscaDado(std::string_view psIdentificador, TTipoVersao Tipo) {
+  const bool booleano = Tipo == TTipoVersao::srvObrigatoria;
+  const Variante inicial = booleano ? Variante(false) : Variante(std::string());
+  try {
+    const pg::Result linhas =
+        FConexao->Execute("select * from sistema_versao WHERE siv_ds_referencia = $1", {psIdentificador});
+    if (linhas.Rows() == 0) return inicial;
+    const std::string_view valor = linhas.Text(0, Coluna(Tipo));
+    if (booleano) return Variante(valor == "t");
+    return Variante(valor);
+  } catch (const std::exception& e) {
+    EscreveLog(std::string("Exception SistemaVersaoBuscaDado: ") + e.what());
+    return inicial;
+  }
+}
 
 bool TSistemaGerenciamento::ServicoVerificaAtualizacao() {
-  // No update check yet: the running version stays.
+  if (Aplicacao->AppDef.ServiceName.empty()) {
+    Aplicacao->AppDef.ServiceName = GetServiceNameByExe(Aplicacao->AppDef.InternalName);
+  }
+  const std::string& programa = Aplicacao->AppDef.InternalName;
+  if (!HoraAtualizacaoSistema.Zero()) {
+    // On the real clock, so a change of daylight saving time does not move it.
+    const platform::SystemTime proxima = HoraAtualizacaoSistema.Instante() + kIntervaloVerificacao;
+    EscreveLog("SistemaGerenciamento - ServicoVerificaAtualizacao (" + programa +
+               ") Próxima: " + TDateTime::DeInstante(proxima).TextoDataHora());
+    if (platform::Now() < proxima) return true;
+  }
+  HoraAtualizacaoSistema = TDateTime::Agora();
+
+  const std::string atual(VersaoPrograma);
+  const std::string oferecida = SistemaVersaoBuscaDado(programa, TTipoVersao::Versao).Texto();
+  EscreveLog("SistemaGerenciamento - ServicoVerificaAtualizacao - Versão Atual: " + atual +
+             " -> Versão para atualizacao: " + oferecida);
+  if (oferecida.empty()) return true;
+
+  // As numbers, part by part: 26.04.10.1 comes after 26.04.5.1.
+  const bool maisNova = VersaoMaisNova(oferecida, atual);
+  const bool obrigatoria = SistemaVersaoBuscaDado(programa, TTipoVersao::srvObrigatoria).Booleano();
+  if (maisNova && obrigatoria) {
+    EscreveLog("SistemaGerenciamento - ServicoVerificaAtualizacao - Atualizar Versão -> Atual: " + atual +
+               " atualizando para: " + oferecida);
+    BaixarAtualizacao();
+  } else {
+    EscreveLog("SistemaGerenciamento - ServicoVerificaAtualizacao - Atualizacao não obrigatoria para " + atual +
+               " < " + oferecida);
+  }
   return true;
 }
 

@@ -264,5 +264,41 @@ TEST(HttpExecute, AnyStatusIsAResponseAndRedirectsAreNotFollowed) {
   EXPECT_EQ(retaguarda.Contagem("/destino"), 0u);
 }
 
+TEST(HttpExecute, BodyLongerThanTheLimitEndsTheExchange) {
+  const std::string corpo(4000, 'x');  // compresses well below 1000 bytes
+  struct Caso {
+    std::string descricao;
+    std::size_t limite;
+    bool gzip;
+    bool aceita;
+  };
+  const Caso casos[] = {
+      {"no limit", 0, false, true},
+      {"exactly the limit", corpo.size(), false, true},
+      {"one byte over", corpo.size() - 1, false, false},
+      {"inflated size counts, not the wire's", 1000, true, false},
+  };
+  RetaguardaTeste retaguarda;
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.descricao);
+    RespostaRoteirizada roteiro = Resposta(200, corpo);
+    roteiro.gzip = caso.gzip;
+    retaguarda.Enfileira("GET", "/arquivo", roteiro);
+    Request request = Pedido(Method::Get, retaguarda.Url() + "arquivo");
+    request.maxBodyBytes = caso.limite;
+    if (caso.gzip) request.acceptEncoding = "gzip";
+    if (caso.aceita) {
+      EXPECT_EQ(Execute(request).body, corpo);
+    } else {
+      const std::optional<TransportError> error = FalhaDe(request);
+      ASSERT_TRUE(error.has_value());
+      EXPECT_EQ(error->kind(), TransportError::Kind::Other);
+      EXPECT_NE(std::string(error->what()).find("excede o limite de " + std::to_string(caso.limite) + " bytes"),
+                std::string::npos)
+          << error->what();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvane::platform::http

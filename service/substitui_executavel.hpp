@@ -1,0 +1,20 @@
+#pragma once
+// Putting a verified release in place of the running executable. The new
+// file is written and synced under "TMP/" in the executable's folder (the
+// same file system), then renamed over the executable's name in one step:
+// the name holds the old program or the new one, never part of either.
+#include <filesystem>
+#include <string_view>
+
+namespace korvane {
+
+// "<name>_BKP" beside the executable: the program that ran before the update.
+std::filesystem::path CaminhoBackupExecutavel(const std::filesystem::path& executavel);
+
+// Writes conteudo as the new executable (mode 0755), keeps the current one
+// as its backup (replacing an older backup), then renames the new one into
+// place. Throws std::system_error or std::filesystem::filesystem_error;
+// until the final rename the executable's name still holds the old program.
+void SubstituiExecutavel(const std::filesystem::path& executavel, std::string_view conteudo);
+
+}  // namespace korvane
