@@ -60,6 +60,8 @@ void EstacaoPontaAPonta::TearDown() {
 
 bool EstacaoPontaAPonta::MontaEstacao(Ligacao ligacao, Servidor servidor) {
   if (GetMachineGuid().empty()) return Pula("sem /etc/machine-id nesta maquina");
+  // The device registration asks the public-address service: not the internet.
+  home_.WriteFile("Conf/Ip.ini", "[SERVIDOR]\nURL_IP_EXTERNO=http://127.0.0.1:1/\n");
   if (servidor == Servidor::Compartilhado) {
     if (auto motivo = testing::PgTestDatabase::Unavailable()) return Pula(*motivo);
     banco_ = std::make_unique<testing::PgTestDatabase>();

@@ -86,6 +86,10 @@ class SistemaGerenciamentoTest : public PgDatabaseTest {
       esperas_.push_back(duracao);
     });
     conexao_ = db().Connect();
+    // The duties of a pass reach the database through the settings file and
+    // ask the public-address service: both stay on this machine.
+    db().WriteConnectionIni(home_);
+    home_.WriteFile("Conf/Ip.ini", "[SERVIDOR]\nURL_IP_EXTERNO=http://127.0.0.1:1/\n");
   }
 
   void TearDown() override {
