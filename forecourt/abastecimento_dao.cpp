@@ -54,6 +54,20 @@ bool TAbastecimentoDao::alterar(const TAbastecimento& Obj, bool pValorZeroComoNu
   return alterado;
 }
 
+bool TAbastecimentoDao::LimpaCartaoPreco(std::int32_t pAbastecimento) {
+  const std::string chave = ChaveIntegridadeObrigatoria();
+  const std::string sql =
+      "UPDATE abastecimentos SET abt_ds_cartao_preco = NULL "
+      "WHERE controle = $1 AND imprimiu IS NULL AND abt_ds_cartao_preco IS NOT NULL";
+  const pg::Params params{pAbastecimento};
+  EscreveLog("SQL-UPDATE: " + pg::RenderForLog(sql, params));
+  pg::Transaction transacao(conexao);
+  const bool alterado = executaNativa(sql, params).AffectedRows() > 0;
+  if (alterado) TCriptoDao(conexao).GravaSelo(pAbastecimento, chave);
+  transacao.Commit();
+  return alterado;
+}
+
 std::string TAbastecimentoDao::CriptografarAbastecimento(std::int32_t pId) {
   return TCriptoDao(conexao).GravaSelo(pId, ChaveIntegridadeObrigatoria());
 }

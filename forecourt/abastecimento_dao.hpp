@@ -61,6 +61,10 @@ class TAbastecimentoDao : public TGenericDAO<TAbastecimento> {
   std::unique_ptr<TAbastecimento> ConsultaAbastecimentoPorRegCBC(std::int32_t pRegCbc);
   // Every pending fueling with a card-price card.
   ListaAbastecimentos ConsultarAbastecimentosAbertosComCartaoPreco();
+  // Clears the card-price card of a fueling that is still pending, and
+  // reseals it, in one transaction; only that column changes, so a point of
+  // sale that took the fueling meanwhile loses nothing. True when it changed.
+  bool LimpaCartaoPreco(std::int32_t pAbastecimento);
   // Pending fuelings not flagged "sou tag" and without a prepaid payment, newest first.
   ListaAbastecimentos ConsultarAbastecimentosSouTag();
   // The first pending, free fueling of that uuid without a prepaid payment; empty record when none.

@@ -8,6 +8,7 @@
 #include "forecourt/preset.hpp"
 #include "forecourt/preset_identificado.hpp"
 #include "forecourt/tanque.hpp"
+#include "forecourt/troca_preco.hpp"
 
 namespace korvane {
 
@@ -20,6 +21,7 @@ void RegistraEntidadesForecourt() {
   RegistraEntidade<TTanque>();
   RegistraEntidade<TPreset>();
   RegistraEntidade<TPresetIdentificado>();
+  RegistraEntidade<TTrocaPreco>();
 }
 
 }  // namespace korvane

@@ -1,5 +1,7 @@
 #include "pricing/entidades_pricing.hpp"
 
+#include "pricing/alteracao_preco_cartao.hpp"
+#include "pricing/cartao_nao_cadastrado.hpp"
 #include "pricing/cartao_preco.hpp"
 #include "pricing/cliente.hpp"
 #include "pricing/cliente_prazo.hpp"
@@ -11,6 +13,8 @@ namespace korvane {
 
 void RegistraEntidadesPricing() {
   RegistraEntidade<TCartaoPreco>();
+  RegistraEntidade<TAlteracaoPrecoCartao>();
+  RegistraEntidade<pricing::TCartaoNaoCadastrado>();
   RegistraEntidade<TClienteBean>();
   RegistraEntidade<TClientePrazo>();
   RegistraEntidade<TPrazo>();

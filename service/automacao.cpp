@@ -155,6 +155,13 @@ void TAutomacao::ProcessoLeitura() {
     // The steps of the cycle run here, in their order, as they are built.
     const auto respostasAntes = equipamento != nullptr ? equipamento->RespostasRecebidas() : std::nullopt;
     lerAbastecimentos(concentrador);
+    AtualizarPrecoAutomacaoBicos(concentrador);
+    trocarPreco(concentrador);
+    trocarPrecoNiveisBC(concentrador);
+    if (concentrador.con_bl_usa_cartao_preco) {
+      finalizaProcessoCartaoPrecoInterrompido(concentrador);
+      lerCartaoTrocaPreco(concentrador);
+    }
     const auto respostasDepois = equipamento != nullptr ? equipamento->RespostasRecebidas() : std::nullopt;
 
     // A controller that did not answer in this turn was not read.

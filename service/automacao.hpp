@@ -54,6 +54,16 @@ class TAutomacao {
   // transaction committed; the restart cases throw PedidoReinicio with the
   // transaction rolled back.
   void lerAbastecimentos(TConcentrador& concentrador);
+
+  // Price steps: read back prices missing in BOMBAS, send the scheduled
+  // changes, keep levels B and C equal to the products'.
+  void AtualizarPrecoAutomacaoBicos(TConcentrador& concentrador);
+  void trocarPreco(TConcentrador& concentrador);
+  void trocarPrecoNiveisBC(TConcentrador& concentrador);
+  // Card-price steps (con_bl_usa_cartao_preco): return nozzles whose card
+  // price timed out, then apply the prices of the cards read.
+  void finalizaProcessoCartaoPrecoInterrompido(TConcentrador& concentrador);
+  void lerCartaoTrocaPreco(TConcentrador& concentrador);
   // True when the point of sale blocks the reading (directly, or by a
   // forecourt till that is not of today while that check is on).
   bool LeituraBloqueada(TConcentrador& concentrador);

@@ -185,6 +185,10 @@ std::string SimuladorCompanytec::ComandoComChecksum(std::string_view corpo) {
     const int nivel = corpo[4] - '0';
     const int niveis = modelo_ == Modelo::CBC04 ? 2 : 3;  // the CBC04 has cash and one more
     if (nivel >= niveis) return kErro;
+    if (recusasPreco_ > 0) {
+      --recusasPreco_;
+      return kErro;
+    }
     bico->precos[static_cast<std::size_t>(nivel)] = std::stoll(std::string(corpo.substr(6)));
     return "(U" + codigo + ")";
   }

@@ -139,6 +139,7 @@ class SimuladorCompanytec {
   std::optional<std::string> lixo_;
   bool corta_ = false;
   int mudos_ = 0;
+  int recusasPreco_ = 0;  // "&U" frames still to refuse
   std::uint64_t recebidos_ = 0;
   std::uint64_t respostasEnviadas_ = 0;
   std::map<std::string, std::uint64_t, std::less<>> quadrosTomados_;

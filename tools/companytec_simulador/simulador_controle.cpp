@@ -17,7 +17,7 @@ constexpr const char* kAjuda =
     "abastecimento <bico> <litros> <preco> [valor=] [data=dd/mm[/aaaa]] [hora=hh:mm] [duracao=s] "
     "[cartao=] [cartao2=] [tanque=litros] [registro=0-9999] [integridade=00] (cartões aceitam \\xHH) | "
     "levanta <bico> [valor] | solta <bico> | estado <bico> <letra> | registro <0-9999> | atraso <ms> | "
-    "pausa <ms> | lixo [texto] | corta | mudo [n] | formato curto|longo | cartao le <cartao> <leitor> | "
+    "pausa <ms> | lixo [texto] | corta | mudo [n] | recusa preco [n] | formato curto|longo | cartao le <cartao> <leitor> | "
     "cartao grava <cartao> [permissao] [controle] | cartao apaga <cartao> | modelo cbc06|cbc04 | mostra";
 
 // The register counter of the controller has four digits.
@@ -167,6 +167,14 @@ std::string SimuladorCompanytec::Executa(std::string_view linha) {
     const auto n = partes.size() > 1 ? Inteiro(partes[1]) : std::optional<std::int64_t>(1);
     if (!n || *n < 0) return "erro número inválido";
     mudos_ = static_cast<int>(*n);
+    return "ok";
+  }
+  if (verbo == "recusa") {
+    // A controller refuses a price change with "(E)" while the nozzle is busy.
+    if (partes.size() < 2 || partes[1] != "preco") return "erro uso: recusa preco [n]";
+    const auto n = partes.size() > 2 ? Inteiro(partes[2]) : std::optional<std::int64_t>(1);
+    if (!n || *n < 0) return "erro número inválido";
+    recusasPreco_ = static_cast<int>(*n);
     return "ok";
   }
   if (verbo == "formato") {

@@ -1,0 +1,42 @@
+#include "forecourt/troca_preco_dao.hpp"
+
+#include "core/log.hpp"
+#include "forecourt/abastecimento_dao.hpp"
+
+namespace korvane {
+
+ListaTrocasPreco TTrocaPrecoDao::getTrocas() {
+  return readList(
+      "SELECT * FROM preco_programado WHERE situ = 'N' AND autorizada = 'S' ORDER BY controle", false);
+}
+
+bool TTrocaPrecoDao::todosBicosAlterados(std::int32_t pControle, std::int32_t pConcentrador) {
+  // Thousandths on numeric: a price the controller read back as a double
+  // still equals the three-decimal price of the change.
+  const pg::Result r = executaNativa(
+      "SELECT count(*) FROM preco_programado p JOIN bombas b ON b.codpro = p.codpro "
+      "WHERE p.controle = $1 AND b.bic_fl_ativo = 'S' "
+      "AND round(coalesce(b.preco, 0)::numeric * 1000) <> round(p.preco_previsto::numeric * 1000) "
+      "AND ($2 <= 0 OR b.bic_cd_concentrador = $2)",
+      {pControle, pConcentrador});
+  return r.Text(0, 0) == "0";
+}
+
+bool TTrocaPrecoDao::LimpaRegistrosCartaoPreco() {
+  executaUpdateInsert("truncate alteracao_preco_cartao ");
+  TAbastecimentoDao abastecimentoDao(conexao);
+  bool todos = true;
+  for (const auto& abastecimento : abastecimentoDao.ConsultarAbastecimentosAbertosComCartaoPreco()) {
+    todos = abastecimentoDao.LimpaCartaoPreco(abastecimento->abt_cd_abastecimento) && todos;
+  }
+  return todos;
+}
+
+void TTrocaPrecoDao::ConcluiTroca(std::int32_t pControle) {
+  const std::string sql = "UPDATE preco_programado SET situ = 'S' WHERE controle = $1";
+  const pg::Params params{pControle};
+  EscreveLog("SQL-UPDATE: " + pg::RenderForLog(sql, params));
+  executaNativa(sql, params);
+}
+
+}  // namespace korvane

@@ -1,0 +1,36 @@
+#pragma once
+// Data access of the scheduled price changes: the pending ones, whether every
+// nozzle already carries a change's price, closing a change, and dropping the
+// card-price processes after a change. Runs on its caller's connection;
+// every value is bound.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "data/generic_dao.hpp"
+#include "forecourt/troca_preco.hpp"
+
+namespace korvane {
+
+using ListaTrocasPreco = std::vector<std::unique_ptr<TTrocaPreco>>;
+
+class TTrocaPrecoDao : public TGenericDAO<TTrocaPreco> {
+ public:
+  using TGenericDAO::TGenericDAO;
+
+  // Pending (SITU "N") authorised (AUTORIZADA "S") changes by CONTROLE.
+  ListaTrocasPreco getTrocas();
+  // No active nozzle of the change's product (of that controller when
+  // pConcentrador > 0) has a price other than the change's, compared in
+  // thousandths; a null price counts as 0. True for a change that does not exist.
+  bool todosBicosAlterados(std::int32_t pControle, std::int32_t pConcentrador);
+  // Empties the card-price processes of every controller, then clears the
+  // card of the pending fuelings that carry one (renewing their seals).
+  // Opens no transaction: what was done before a failure stays. True when
+  // every such fueling was updated.
+  bool LimpaRegistrosCartaoPreco();
+  // SITU "S" for the change, and nothing else of its row.
+  void ConcluiTroca(std::int32_t pControle);
+};
+
+}  // namespace korvane

@@ -1,0 +1,116 @@
+// Price steps of the reading cycle: prices read back from the controller,
+// scheduled price changes and the price levels B and C.
+#include "core/log.hpp"
+#include "core/numeros.hpp"
+#include "forecourt/bico_dao.hpp"
+#include "forecourt/troca_preco.hpp"
+#include "forecourt/troca_preco_dao.hpp"
+#include "platform/pg_connection.hpp"
+#include "service/automacao.hpp"
+#include "service/envio_preco.hpp"
+
+namespace korvane {
+namespace {
+
+constexpr int kTentativasTrocaPreco = 12;
+
+// The price a nozzle of the change gets: its table's price when the change
+// gives one, else the change's normal price. Always sent at level A.
+double PrecoDoBico(const TTrocaPreco& troca, const TBico& bico) {
+  if (bico.bic_fl_tabela_preco == "B" && troca.app_vl_tabela_preco > 0) {
+    EscreveLog("trocarPreco - Bico: " + bico.bic_ds_referencia + " - preco B");
+    return troca.app_vl_tabela_preco;
+  }
+  if (bico.bic_fl_tabela_preco == "C" && troca.app_vl_preco_venda_c > 0) {
+    EscreveLog("trocarPreco - Bico: " + bico.bic_ds_referencia + " - preco C");
+    return troca.app_vl_preco_venda_c;
+  }
+  return troca.prp_vl_preco;
+}
+
+}  // namespace
+
+void TAutomacao::AtualizarPrecoAutomacaoBicos(TConcentrador& concentrador) {
+  IEquipamento* equipamento = concentrador.Equipamento();
+  if (equipamento == nullptr) return;
+  for (const auto& bico : vBicoDao_->getListBicosSemPrecoAutomacao(concentrador.con_cd_concentrador)) {
+    const retornoTotaisBico totais = equipamento->LeituraTotaisBico(bico->bic_ds_concentrador);
+    vBicoDao_->AtualizaPrecoAutomacao(bico->bic_ds_referencia, totais.Preco);
+  }
+}
+
+void TAutomacao::trocarPreco(TConcentrador& concentrador) {
+  EscreveLog("trocarPreco");
+  IEquipamento* equipamento = concentrador.Equipamento();
+  if (equipamento == nullptr) return;
+  TTrocaPrecoDao trocaDao(*vConexao_);
+  const std::string idConcentrador = std::to_string(concentrador.con_cd_concentrador);
+  for (const auto& troca : trocaDao.getTrocas()) {
+    try {
+      const auto bicos = vBicoDao_->getListBicosPorProduto(troca->prp_cd_produto, concentrador.con_cd_concentrador, "S");
+      if (!bicos.empty()) {
+        EscreveLog("Existem   " + std::to_string(bicos.size()) + "Bicos configurados para o produto:" +
+                   troca->prp_cd_produto + " Concentrador:" + idConcentrador);
+        for (const auto& bico : bicos) {
+          EscreveLog("trocarPreco - Bico: " + bico->bic_ds_referencia);
+          const double preco = PrecoDoBico(*troca, *bico);
+          const bool aceito = TentaComRetentativas(kTentativasTrocaPreco, 0, "10", [&] {
+            return equipamento->AlteraPreco(bico->bic_ds_concentrador, preco, TNivelPreco::PRECO_A).sucesso;
+          });
+          // The database shows a price only once the pump has it: a refused
+          // change stays pending and is sent again in the next cycle.
+          if (!aceito) {
+            EscreveLogErro("trocarPreco - Bico: " + bico->bic_ds_referencia + " recusou o preco " +
+                           Texto15Digitos(preco) + "; a troca " + std::to_string(troca->prp_cd_troca_preco) +
+                           " continua pendente");
+            continue;
+          }
+          pg::Transaction transacao(*vConexao_);
+          troca->confirmaTroca(*vConexao_, *bico);
+          transacao.Commit();
+        }
+      } else {
+        EscreveLog("Bicos nao configurados para o produto:" + troca->prp_cd_produto + " Concentrador:" +
+                   idConcentrador);
+        if (vBicoDao_->getListBicosPorProduto(troca->prp_cd_produto, 0, "S").empty()) {
+          pg::Transaction transacao(*vConexao_);
+          trocaDao.ConcluiTroca(troca->prp_cd_troca_preco);
+          transacao.Commit();
+        }
+      }
+      trocaDao.LimpaRegistrosCartaoPreco();
+    } catch (const std::exception& e) {
+      // The transaction, if one was open, rolled back on the way out.
+      EscreveLogErro(std::string("trocarPreco - ") + e.what());
+    }
+  }
+}
+
+void TAutomacao::trocarPrecoNiveisBC(TConcentrador& concentrador) {
+  const TModeloEquipamento modelo = concentrador.getModelo();
+  if (modelo != TModeloEquipamento::HORUSTECH && modelo != TModeloEquipamento::CBC &&
+      modelo != TModeloEquipamento::EZTECH) {
+    return;
+  }
+  IEquipamento* equipamento = concentrador.Equipamento();
+  if (equipamento == nullptr) return;
+
+  const auto nivelB = vBicoDao_->ConsultarBicosPrecoBParaAlterar(concentrador.con_cd_concentrador);
+  for (int i = 0; i < nivelB.Rows(); ++i) {
+    const double preco = std::stod(std::string(nivelB.Text(i, "preco_produto_b")));
+    const std::string codcb(nivelB.Text(i, "codcb"));
+    if (equipamento->AlteraPreco(codcb, preco, TNivelPreco::PRECO_B).sucesso) {
+      vBicoDao_->AtualizaPrecoB(std::string(nivelB.Text(i, "codbom")), preco);
+    }
+  }
+  const auto nivelC = vBicoDao_->ConsultarBicosPrecoCParaAlterar(concentrador.con_cd_concentrador);
+  for (int i = 0; i < nivelC.Rows(); ++i) {
+    const double preco = std::stod(std::string(nivelC.Text(i, "preco_produto_c")));
+    const std::string codcb(nivelC.Text(i, "codcb"));
+    if (equipamento->AlteraPreco(codcb, preco, TNivelPreco::PRECO_C).sucesso) {
+      vBicoDao_->AtualizaPrecoC(std::string(nivelC.Text(i, "codbom")), preco);
+    }
+  }
+}
+
+}  // namespace korvane
