@@ -179,11 +179,14 @@ TEST_F(AutomacaoLeituraFalhasTest, AControllerIsReadByOneReadingObjectAtATime) {
             std::string::npos);
   EXPECT_FALSE(segundo->Concentradores().at(0)->Conectado);
 
+  EXPECT_EQ(simulador_->Simulador().QuadrosRecebidos(), quadrosAntes);
   Abastece("04 10 5,49");
   primeiro->ProcessoLeitura();
+  const auto quadrosDoPrimeiro = simulador_->Simulador().QuadrosRecebidos();
   segundo->ProcessoLeitura();
   EXPECT_EQ(Fuelings(), 1);
-  EXPECT_EQ(simulador_->Simulador().QuadrosRecebidos(), quadrosAntes + 2);  // the first's "&A" and "&I" only
+  EXPECT_GT(quadrosDoPrimeiro, quadrosAntes);
+  EXPECT_EQ(simulador_->Simulador().QuadrosRecebidos(), quadrosDoPrimeiro);  // the second sent nothing
 
   // The lock ends with the first's connection; the second takes over.
   primeiro.reset();
