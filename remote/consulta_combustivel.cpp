@@ -1,5 +1,7 @@
 #include "remote/consulta_combustivel.hpp"
 
+#include <algorithm>
+
 #include "core/log.hpp"
 #include "core/utils_json.hpp"
 #include "data/fipe_dao.hpp"
@@ -21,6 +23,9 @@ std::string TextoEm(const JsonOrdenado& resposta, const char* membro) {
 
 }  // namespace
 
+std::string ConsultaCombustivel(Conexao& conexao, const std::string& pPlaca,
+                                std::optional<std::chrono::milliseconds> limite);
+
 bool PlacaValida(std::string_view placa) {
   if (placa.empty()) return false;
   for (const char c : placa) {
@@ -30,6 +35,29 @@ bool PlacaValida(std::string_view placa) {
 }
 
 std::string consultarDadosCombustivel(Conexao& conexao, const std::string& pPlaca) {
+  return ConsultaCombustivel(conexao, pPlaca, std::nullopt);
+}
+
+std::string consultarDadosCombustivel(Conexao& conexao, const std::string& pPlaca, std::chrono::milliseconds limite) {
+  // The token and access-token requests take the connection's retry count
+  // and time-out; both are narrowed for this lookup and put back after it.
+  TJsonConnection& web = getJsonConnection();
+  struct Restaura {
+    TJsonConnection& web;
+    std::int32_t tentativas = web.TentativaRequisicao;
+    std::int32_t tempo = web.ReadTimeout;
+    ~Restaura() {
+      web.TentativaRequisicao = tentativas;
+      web.ReadTimeout = tempo;
+    }
+  } restaura{web};
+  web.TentativaRequisicao = 0;
+  web.ReadTimeout = std::max<std::int32_t>(1, static_cast<std::int32_t>((limite.count() + 999) / 1000));
+  return ConsultaCombustivel(conexao, pPlaca, limite);
+}
+
+std::string ConsultaCombustivel(Conexao& conexao, const std::string& pPlaca,
+                                std::optional<std::chrono::milliseconds> limite) {
   if (pPlaca.size() <= 6) return {};
   if (!PlacaValida(pPlaca)) {
     EscreveLogErro("consultarDadosCombustivel Placa invalida (somente letras e digitos): " + pPlaca);
@@ -49,6 +77,7 @@ std::string consultarDadosCombustivel(Conexao& conexao, const std::string& pPlac
       [&](RequisicaoRest& requisicao) {
         requisicao.Resource = "PLACA_FIPE/" + platform::http::UrlEncode(pPlaca);
         requisicao.Method = TRESTRequestMethod::rmGET;
+        if (limite) requisicao.Timeout = static_cast<int>(limite->count());
       },
       [&](bool sucesso, const std::optional<RespostaRest>& resposta) {
         if (sucesso && resposta && resposta->StatusCode >= 200 && resposta->StatusCode <= 299) {

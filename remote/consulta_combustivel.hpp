@@ -2,6 +2,8 @@
 // Which fuel a vehicle takes, for a plate read by a forecourt camera: the
 // plate cache first, then the back office ("PLACA_FIPE/<plate>"), whose
 // answer is cached so each plate is asked for once.
+#include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +15,9 @@ namespace korvane {
 // that is not letters and digits, a refused or unreadable reply). Errors of
 // the request itself and of the database reach the caller.
 std::string consultarDadosCombustivel(Conexao& conexao, const std::string& pPlaca);
+// The same with a time limit for every request it makes and no retries: the
+// reading cycle's pumps wait while it runs.
+std::string consultarDadosCombustivel(Conexao& conexao, const std::string& pPlaca, std::chrono::milliseconds limite);
 
 // A plate goes into a URL only as letters and digits.
 bool PlacaValida(std::string_view placa);

@@ -152,16 +152,23 @@ void TAutomacao::ProcessoLeitura() {
       continue;
     }
 
-    // The steps of the cycle run here, in their order, as they are built.
+    // The steps of the cycle, in their order.
     const auto respostasAntes = equipamento != nullptr ? equipamento->RespostasRecebidas() : std::nullopt;
+    AtualizarCartaoCliente(concentrador);
     lerAbastecimentos(concentrador);
+    lerStatus(concentrador);
+    lerValidarCombustivel(concentrador);
+    VerificarCombustivelValidos(concentrador);
     AtualizarPrecoAutomacaoBicos(concentrador);
     trocarPreco(concentrador);
     trocarPrecoNiveisBC(concentrador);
+    ControlarBloqueioBicos(concentrador);
+    enviarPreset(concentrador);
     if (concentrador.con_bl_usa_cartao_preco) {
       finalizaProcessoCartaoPrecoInterrompido(concentrador);
       lerCartaoTrocaPreco(concentrador);
     }
+    if (concentrador.con_bl_sincronizar_idf) sincronizarCartoesIdentificacao(concentrador);
     const auto respostasDepois = equipamento != nullptr ? equipamento->RespostasRecebidas() : std::nullopt;
 
     // A controller that did not answer in this turn was not read.

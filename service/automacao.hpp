@@ -55,6 +55,18 @@ class TAutomacao {
   // transaction rolled back.
   void lerAbastecimentos(TConcentrador& concentrador);
 
+  // Nozzle steps: states and live values, the camera plate, stopping a
+  // fueling the vehicle may not take, blocks by pending count, presets.
+  void lerStatus(TConcentrador& concentrador);
+  void lerValidarCombustivel(TConcentrador& concentrador);
+  void VerificarCombustivelValidos(TConcentrador& concentrador);
+  void ControlarBloqueioBicos(TConcentrador& concentrador);
+  void enviarPreset(TConcentrador& concentrador);
+  // Identification cards: the first does nothing; the second makes the
+  // controller's card list match the employees (con_bl_sincronizar_idf).
+  void AtualizarCartaoCliente(TConcentrador& concentrador);
+  void sincronizarCartoesIdentificacao(TConcentrador& concentrador);
+
   // Price steps: read back prices missing in BOMBAS, send the scheduled
   // changes, keep levels B and C equal to the products'.
   void AtualizarPrecoAutomacaoBicos(TConcentrador& concentrador);

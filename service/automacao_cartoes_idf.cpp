@@ -1,0 +1,89 @@
+// Identification cards of the reading cycle: the controller's card list
+// made to match the employees whose card data changed.
+#include <map>
+
+#include "core/log.hpp"
+#include "core/textos.hpp"
+#include "core/utils_db.hpp"
+#include "pricing/funcionario_dao.hpp"
+#include "service/automacao.hpp"
+
+namespace korvane {
+namespace {
+
+// Only the synchronisation digest: the employee row is the other programs'.
+void MarcaSincronizado(Conexao& conexao, const TFuncionario& funcionario) {
+  UtilsDB::ExecutarSqlDireto("UPDATE funcionarios SET fun_ds_md5_cartao_idf = $1 WHERE idq = $2", conexao, true,
+                             {funcionario.fun_ds_md5, funcionario.fun_cd_funcionario});
+}
+
+}  // namespace
+
+void TAutomacao::AtualizarCartaoCliente(TConcentrador& /*concentrador*/) {}
+
+void TAutomacao::sincronizarCartoesIdentificacao(TConcentrador& concentrador) {
+  IEquipamento* equipamento = concentrador.Equipamento();
+  if (equipamento == nullptr) return;
+  TFuncionarioDao dao(*vConexao_);
+  if (!dao.temMudancaNosCartoesIdentificao()) return;
+  const auto funcionarios = dao.getFuncionariosParaSincronizarIDF();
+  if (funcionarios.empty()) return;
+
+  auto cartoes = equipamento->ConsultarListaCartoesIdentificacao();
+  for (auto& cartao : cartoes) cartao->excluir = true;
+  // An inactive employee's card counts as gone only once the controller
+  // deleted it; until then the employee stays to be synchronised.
+  std::map<const TCartaoIdenficacao*, const TFuncionario*> aguardamExclusao;
+
+  for (const auto& funcionario : funcionarios) {
+    EscreveLog("Cartao Cadastro:" + funcionario->fup_ds_identfid);
+    const std::string procurado = Trim(funcionario->fup_ds_identfid);
+    const bool ativo = funcionario->fun_fl_inativo == "N";
+    TCartaoIdenficacao* existente = nullptr;
+    for (auto& cartao : cartoes) {
+      if (Trim(cartao->Cartao) == procurado) {
+        existente = cartao.get();
+        break;
+      }
+    }
+    if (existente != nullptr) {
+      if (ativo) {
+        existente->excluir = false;
+        MarcaSincronizado(*vConexao_, *funcionario);
+      } else {
+        aguardamExclusao[existente] = funcionario.get();
+      }
+      continue;
+    }
+    CadastroCartaoFuncionario cadastro;
+    cadastro.Nome = funcionario->fun_ds_funcionario;
+    cadastro.Codigo = funcionario->fun_ds_referencia;
+    cadastro.Cartao = funcionario->fup_ds_identfid;
+    cadastro.Controle = "7";
+    cadastro.Permissao = "2";
+    cadastro.VerificarStatus = false;
+    cadastro.TurnoInicio = funcionario->fun_tm_inicio_turno;
+    cadastro.TurnoFim = funcionario->fun_tm_final_turno;
+    EscreveLog("Cadastra Tag:" + funcionario->fup_ds_identfid);
+    if (funcionario->fun_fl_inativo == "S") {
+      MarcaSincronizado(*vConexao_, *funcionario);
+    } else if (equipamento->CadastrarCartaoIdentificacao(cadastro) == TRetornoCadastroCartao::Cadastrado) {
+      // Counted as stored only on the controller's positive answer.
+      MarcaSincronizado(*vConexao_, *funcionario);
+    }
+  }
+
+  for (const auto& cartao : cartoes) {
+    if (!cartao->excluir) continue;
+    EscreveLog("Excluir Tag:" + cartao->Cartao);
+    if (!equipamento->ExcluirCartaoIdentificacao(*cartao)) {
+      EscreveLogErro("Excluir Tag:" + cartao->Cartao + " recusado pelo concentrador; sera tentado no proximo ciclo");
+      continue;
+    }
+    if (const auto it = aguardamExclusao.find(cartao.get()); it != aguardamExclusao.end()) {
+      MarcaSincronizado(*vConexao_, *it->second);
+    }
+  }
+}
+
+}  // namespace korvane
