@@ -74,6 +74,23 @@ TEST_F(ConsultaCombustivelTest, PlacaCurtaOuQueNaoEhPlacaNaoPedeNada) {
   EXPECT_EQ(LinhasFipe(), 0);
 }
 
+TEST_F(ConsultaCombustivelTest, NoCicloUmaRespostaLentaFalhaNoLimiteSemNovasTentativas) {
+  testing::RespostaRoteirizada lenta = Json(200, R"({"RET":0,"OBJ":{"PFI_DS_COMBUSTIVEL":"Diesel"}})");
+  lenta.atraso = std::chrono::milliseconds(3000);
+  servidor_.RespondeSempre("GET", "/PLACA_FIPE/LNT0A12", lenta);
+  servidor_.Enfileira("GET", "/PLACA_FIPE/ERR0A12", Json(503, ""));
+  TJsonConnection& conexao = Conexao();
+  EXPECT_THROW(consultarDadosCombustivel(*conexao_, "LNT0A12", std::chrono::milliseconds(300)), ErroRest);
+  EXPECT_EQ(servidor_.Contagem("/PLACA_FIPE/LNT0A12"), 1u);
+  EXPECT_EQ(consultarDadosCombustivel(*conexao_, "ERR0A12", std::chrono::milliseconds(300)), "");
+  EXPECT_EQ(servidor_.Contagem("/PLACA_FIPE/ERR0A12"), 1u);  // a 503 is not tried again either
+  EXPECT_TRUE(esperas_.empty());
+  EXPECT_EQ(LinhasFipe(), 0);
+  // The connection's own figures are back for the other callers.
+  EXPECT_EQ(conexao.TentativaRequisicao, 3);
+  EXPECT_EQ(conexao.ReadTimeout, 179);
+}
+
 TEST_F(ConsultaCombustivelTest, FalhaDaRequisicaoChegaAoChamador) {
   TJsonConnection& conexao = Conexao();
   conexao.Servidor.clear();
