@@ -35,7 +35,14 @@ void TAutomacao::lerStatus(TConcentrador& concentrador) {
   IEquipamento* equipamento = concentrador.Equipamento();
   if (equipamento == nullptr) return;
   EscreveLog("lerStatus");
-  concentrador.con_ds_stringstatus = equipamento->LerStatus() + ";";
+  const std::string status = equipamento->LerStatus();
+  // No answer is no state: the nozzles keep what was stored (the failure
+  // state once the link counts as lost), never an empty letter.
+  if (status.empty()) {
+    EscreveLogErro("lerStatus - concentrador sem resposta; estados dos bicos mantidos");
+    return;
+  }
+  concentrador.con_ds_stringstatus = status + ";";
   const TDateTime agora = TDateTime::Agora();
   for (const auto& bico : equipamento->GetBicos()) {
     if (bico->bic_fl_status == "F") {

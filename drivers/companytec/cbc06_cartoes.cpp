@@ -1,6 +1,8 @@
 // The identification cards of the CBC06: registering, deleting and listing
 // the cards it holds, and the cards read at a nozzle that it does not hold.
+#include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 #include "core/data_hora.hpp"
 #include "core/log.hpp"
@@ -13,15 +15,17 @@ namespace korvane {
 
 namespace {
 
-const std::string kCartaoFim(16, 'F');
+// A position without a card: never used, or left by a deletion. Cards after
+// it are still there.
+const std::string kSemCartao(16, 'F');
+// An empty record, as some controllers answer: no card either.
 const std::string kCartaoVazio(16, '0');
 constexpr std::size_t kTamanhoCartao = 16;
 // "(", 47 characters up to the type, the checksum and ")".
 constexpr std::size_t kTamanhoRegistroCartao = 52;
-constexpr int kMaximoIndice = 999999;
-// "(0)" means the controller is busy: the same index is asked again, but
+// "(0)" means the controller is busy: the same position is asked again, but
 // not for ever.
-constexpr int kTentativasPorIndice = 5;
+constexpr int kTentativasPorPosicao = 5;
 
 std::string HoraHHMM(TTime hora) {
   const PartesDataHora p = hora.DataHora().Partes();
@@ -37,36 +41,54 @@ bool CartaoValido(const std::string& cartao, const std::string& operacao) {
   return false;
 }
 
+// True when resposta is inicio + the 6-digit position the controller used +
+// ")"; "000000" is its refusal.
+bool PosicaoConfirmada(const std::string& resposta, std::string_view inicio) {
+  if (resposta.size() != inicio.size() + 7 || resposta.compare(0, inicio.size(), inicio) != 0 ||
+      resposta.back() != ')')
+    return false;
+  const auto posicao = DigitosDecimais(std::string_view(resposta).substr(inicio.size(), 6));
+  return posicao && *posicao != 0;
+}
+
 }  // namespace
 
 bool TCBC06::PercorreCartoes(const std::function<bool(int, const std::string&)>& visita) {
+  std::int64_t vistos = 0;
   int tentativas = 0;
-  for (int indice = 0; indice <= kMaximoIndice;) {
+  for (int posicao = 1; posicao <= kCapacidadeCartoes;) {
     const std::string resposta =
-        EnviarComando(MontaChecksum("?LF" + *InteiroFixo(indice, 6), false), 300);
+        EnviarComando(MontaChecksum("?LF" + *InteiroFixo(posicao, 6), false), 300);
     if (resposta.empty()) {
-      EscreveLogErro("Lista de cartões interrompida: o concentrador não respondeu no índice " +
-                     std::to_string(indice));
+      EscreveLogErro("Lista de cartões interrompida: o concentrador não respondeu na posição " +
+                     std::to_string(posicao));
       return false;
     }
-    // "(0)": busy. A record that fails its checksum is asked again too: a
-    // garbled card would be taken for a stranger and deleted.
-    if (resposta.size() < kTamanhoRegistroCartao || !ConfereRegistro(resposta, resposta.size())) {
-      if (++tentativas >= kTentativasPorIndice) {
-        EscreveLogErro("Lista de cartões interrompida: sem registro no índice " + std::to_string(indice) +
-                       " após " + std::to_string(kTentativasPorIndice) + " tentativas");
+    // "(0)": busy. A record that fails its checksum or carries no count of
+    // cards is asked again too: a garbled card would be taken for a stranger
+    // and deleted, a garbled count would end the walk early.
+    const auto guardados = DigitosDecimais(Coluna(resposta, 10, 6));
+    if (!ConfereRegistro(resposta, kTamanhoRegistroCartao) || !guardados || *guardados > kCapacidadeCartoes) {
+      if (++tentativas >= kTentativasPorPosicao) {
+        EscreveLogErro("Lista de cartões interrompida: sem registro na posição " + std::to_string(posicao) +
+                       " após " + std::to_string(kTentativasPorPosicao) + " tentativas: " +
+                       TextoParaLog(resposta));
         return false;
       }
       continue;
     }
     tentativas = 0;
     const std::string cartao = Coluna(resposta, 16, kTamanhoCartao);
-    if (cartao == kCartaoFim) return true;
-    if (cartao != kCartaoVazio && !visita(indice, resposta)) return true;
-    ++indice;
+    if (cartao != kSemCartao && cartao != kCartaoVazio) {
+      ++vistos;
+      if (!visita(posicao, resposta)) return true;
+    }
+    // The count of the latest record: a card stored or deleted meanwhile moves it.
+    if (vistos >= *guardados) return true;
+    ++posicao;
   }
-  EscreveLogErro("Lista de cartões interrompida: nenhum registro de fim até o índice " +
-                 std::to_string(kMaximoIndice));
+  EscreveLogErro("Lista de cartões incompleta: fim das " + std::to_string(kCapacidadeCartoes) +
+                 " posições da memória com " + std::to_string(vistos) + " cartões, menos que os informados");
   return false;
 }
 
@@ -90,6 +112,7 @@ ListaCartoesIdentificacao TCBC06::ConsultarListaCartoesIdentificacao() {
     cartao->turnoFinalA = Coluna(registro, 36, 4);
     cartao->turnoInicialB = Coluna(registro, 40, 4);
     cartao->turnoFinalB = Coluna(registro, 44, 4);
+    // The control code the card was stored with: its deletion sends it.
     cartao->tipo = Coluna(registro, 48, 2);
     cartao->ativo = true;
     lista.push_back(std::move(cartao));
@@ -136,22 +159,35 @@ TRetornoCadastroCartao TCBC06::CadastrarCartaoIdentificacao(const CadastroCartao
   const std::string comando =
       "?F" + permissao + vDadosCadastro.Controle + "G" + vDadosCadastro.Cartao + inicioA + fimA + inicioB + fimB;
   const std::string resposta = EnviarComando(MontaChecksum(comando, false), 2000);
-  return Coluna(resposta, 2, 2) == "FG" ? TRetornoCadastroCartao::Cadastrado : TRetornoCadastroCartao::NaoCadastrado;
+  // Only "(FG" + the position it took: the reading cycle counts the card as
+  // stored and does not send it again.
+  if (PosicaoConfirmada(resposta, "(FG")) return TRetornoCadastroCartao::Cadastrado;
+  EscreveLogErro("Cadastro do cartão " + vDadosCadastro.Cartao + " não confirmado pelo concentrador: " +
+                 TextoParaLog(resposta));
+  return TRetornoCadastroCartao::NaoCadastrado;
 }
 
 bool TCBC06::ExcluirCartaoIdentificacao(const TCartaoIdenficacao& pCartao) {
   if (!CartaoValido(pCartao.Cartao, "Exclusão de cartão")) return false;
+  // The controller deletes a card only with the control code it was stored
+  // with, which the list read keeps in tipo.
+  if (pCartao.tipo.size() != 2 || !TextoDeQuadro(pCartao.tipo)) {
+    EscreveLogErro("Exclusão do cartão " + pCartao.Cartao + " recusada: código de controle '" +
+                   TextoParaLog(pCartao.tipo) + "' não é o de dois caracteres da lista do concentrador");
+    return false;
+  }
   const auto indice = InteiroFixo(pCartao.idCartao, 6);
   if (!indice) {
     EscreveLogErro("Exclusão de cartão recusada: índice " + std::to_string(pCartao.idCartao) + " fora de 6 dígitos");
     return false;
   }
-  const std::string resposta =
-      EnviarComando(MontaChecksum("?FFFA" + pCartao.Cartao + "00" + *indice + "00000000", false), 2000);
+  const std::string resposta = EnviarComando(
+      MontaChecksum("?F" + pCartao.tipo + "A" + pCartao.Cartao + "00" + *indice + "00000000", false), 2000);
   // "(FA" and the position deleted; "000000" when nothing was.
-  if (Coluna(resposta, 1, 3) != "(FA") return false;
-  const auto posicao = DigitosDecimais(Coluna(resposta, 4, 6));
-  return Coluna(resposta, 4, 6).size() == 6 && posicao && *posicao != 0;
+  if (PosicaoConfirmada(resposta, "(FA")) return true;
+  EscreveLogErro("Exclusão do cartão " + pCartao.Cartao + " não confirmada pelo concentrador: " +
+                 TextoParaLog(resposta));
+  return false;
 }
 
 ListaCartoesNaoCadastrados TCBC06::LerCartaoNaoCadastrado() {

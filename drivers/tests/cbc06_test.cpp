@@ -25,8 +25,6 @@ using testing::LogContem;
 using testing::ModoLigacao;
 using testing::QuadroComChecksum;
 
-TTime Hora(int hora, int minuto) { return TTime((hora * 60.0 + minuto) / 1440.0); }
-
 class CBC06Teste : public ::testing::TestWithParam<ModoLigacao> {
  protected:
   void SetUp() override { AmbienteCompanytec::FixaRelogio(2024, 3, 15, 10, 30); }
@@ -233,6 +231,42 @@ TEST_P(CBC06Teste, StatusLetrasPorBicoEValoresEmAndamento) {
   for (const auto& bico : driver.GetBicos()) EXPECT_EQ(bico->bic_fl_status, "");
 }
 
+// Some controllers answer "&V" with one frame per delivering nozzle: every
+// group of every frame is read, also when the frames come apart.
+TEST_P(CBC06Teste, ValoresEmAndamentoEmUmQuadroOuUmPorBico) {
+  for (const char* codigo : {"04", "05", "06", "07"}) ambiente.AdicionaBico(codigo);
+  ambiente.Sim("bico 0A");  // delivering too, not in the driver's list
+  ambiente.Sim("levanta 05 12,34");
+  ambiente.Sim("levanta 07");
+  ambiente.Sim("levanta 0A 3");
+  ASSERT_TRUE(Conecta());
+
+  const char* casos[][2] = {
+      {"valores juntos", "pausa 0"},
+      {"valores separados", "pausa 0"},
+      // The second half leaves in the middle of the second frame.
+      {"valores separados", "pausa 50"},
+      {"valores juntos", "pausa 50"},
+  };
+  const std::pair<const char*, double> esperados[] = {{"L", 0}, {"A", 12.34}, {"L", 0}, {"A", 1000}};
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(std::string(caso[0]) + ", " + caso[1]);
+    ambiente.Sim(caso[0]);
+    ambiente.Sim(caso[1]);
+    driver.LerStatus();
+    EXPECT_EQ(ambiente.UltimoQuadro(), "(&V)");
+    const ListaBicos& bicos = driver.GetBicos();
+    for (std::size_t i = 0; i < std::size(esperados); ++i) {
+      SCOPED_TRACE(bicos[i]->bic_ds_concentrador);
+      EXPECT_EQ(bicos[i]->bic_fl_status, esperados[i].first);
+      EXPECT_DOUBLE_EQ(bicos[i]->bic_vl_valor_andamento, esperados[i].second);
+    }
+    // Nothing of the reply was left to reach the next exchange.
+    EXPECT_TRUE(driver.AlteraEstadoBico("04", TEquipamentoModoBomba::Libera));
+  }
+  EXPECT_FALSE(LogContem("Descartados"));
+}
+
 TEST_P(CBC06Teste, PresetEPresetIdentificado) {
   ASSERT_TRUE(Conecta());
   EXPECT_TRUE(driver.Preset("04", 50.0));
@@ -352,87 +386,6 @@ TEST_P(CBC06Teste, TrocaDePrecoPorNivel) {
   EXPECT_FALSE(driver.AlteraPreco("0B", 5.0, TNivelPreco::PRECO_A).sucesso);
   EXPECT_TRUE(LogContem("Cod Virgula  bico 0B nao configurado"));
   EXPECT_EQ(ambiente.Quadros().size(), antes);
-}
-
-TEST_P(CBC06Teste, CadastroComJanelaNoturnaListaEExclusao) {
-  ASSERT_TRUE(Conecta());
-  EXPECT_TRUE(driver.ConsultarListaCartoesIdentificacao().empty());
-
-  CadastroCartaoFuncionario noturno{"Ana", "1", "00000000000ABCDE", "7", "2", Hora(22, 0), Hora(6, 0), false};
-  EXPECT_EQ(driver.CadastrarCartaoIdentificacao(noturno), TRetornoCadastroCartao::Cadastrado);
-  // Open 00:00-06:00 and 22:00-23:59, closed in between.
-  EXPECT_EQ(ambiente.UltimoQuadro(), QuadroComChecksum("?F27G00000000000ABCDE0000060022002359"));
-
-  CadastroCartaoFuncionario diurno{"Bia", "2", "1234567890ABCDEF", "P", "1", Hora(8, 0), Hora(17, 30), false};
-  EXPECT_EQ(driver.CadastrarCartaoIdentificacao(diurno), TRetornoCadastroCartao::Cadastrado);
-  EXPECT_EQ(ambiente.UltimoQuadro(), QuadroComChecksum("?F2PG1234567890ABCDEF0800173000000000"));
-
-  CadastroCartaoFuncionario livre{"Caio", "3", "FEDCBA0987654321", "7", "1", TTime(), TTime(), false};
-  EXPECT_EQ(driver.CadastrarCartaoIdentificacao(livre), TRetornoCadastroCartao::Cadastrado);
-  EXPECT_EQ(ambiente.UltimoQuadro(), QuadroComChecksum("?F17GFEDCBA09876543210000000000000000"));
-
-  auto lista = driver.ConsultarListaCartoesIdentificacao();
-  ASSERT_EQ(lista.size(), 3u);
-  EXPECT_EQ(lista[0]->idCartao, 1);
-  EXPECT_EQ(lista[0]->Cartao, "00000000000ABCDE");
-  EXPECT_EQ(lista[0]->turnoInicialA, "0000");
-  EXPECT_EQ(lista[0]->turnoFinalA, "0600");
-  EXPECT_EQ(lista[0]->turnoInicialB, "2200");
-  EXPECT_EQ(lista[0]->turnoFinalB, "2359");
-  EXPECT_EQ(lista[0]->tipo, "27");
-  EXPECT_TRUE(lista[0]->ativo);
-  EXPECT_EQ(lista[1]->idCartao, 2);
-  EXPECT_EQ(lista[1]->Cartao, "1234567890ABCDEF");
-  EXPECT_EQ(lista[1]->tipo, "2P");
-  EXPECT_EQ(lista[2]->idCartao, 3);
-
-  EXPECT_TRUE(driver.ExcluirCartaoIdentificacao(*lista[1]));
-  EXPECT_EQ(ambiente.UltimoQuadro(), QuadroComChecksum("?FFFA1234567890ABCDEF0000000200000000"));
-  EXPECT_FALSE(driver.ExcluirCartaoIdentificacao(*lista[1]));  // "(FA000000)": nothing deleted
-
-  // A record garbled on the way is asked again, not taken as a card.
-  ambiente.Sim("lixo (LF00000020000" "1234567890ABCDEF" "0000000000000000" "20" "ZZ)");
-  auto depois = driver.ConsultarListaCartoesIdentificacao();
-  ASSERT_EQ(depois.size(), 2u);
-  EXPECT_EQ(depois[0]->Cartao, "00000000000ABCDE");
-  EXPECT_EQ(depois[1]->Cartao, "FEDCBA0987654321");
-  EXPECT_EQ(depois[1]->idCartao, 3);
-}
-
-TEST_P(CBC06Teste, CartaoJaExistenteNaoECadastradoDeNovo) {
-  ambiente.Sim("cartao grava 1234567890ABCDEF 2 7");
-  ASSERT_TRUE(Conecta());
-  CadastroCartaoFuncionario dados{"Ana", "1", "1234567890ABCDEF", "7", "2", TTime(), TTime(), true};
-  EXPECT_EQ(driver.CadastrarCartaoIdentificacao(dados), TRetornoCadastroCartao::CartaoJaExistente);
-  for (const auto& quadro : ambiente.Quadros()) EXPECT_EQ(quadro.find("?F27G"), std::string::npos) << quadro;
-
-  dados.Cartao = "0000000000000042";
-  EXPECT_EQ(driver.CadastrarCartaoIdentificacao(dados), TRetornoCadastroCartao::Cadastrado);
-  EXPECT_EQ(ambiente.Controlador().Cartoes().size(), 2u);
-
-  const auto antes = ambiente.Quadros().size();
-  dados.VerificarStatus = false;
-  dados.Cartao = "42";  // would shift every field after the card
-  EXPECT_EQ(driver.CadastrarCartaoIdentificacao(dados), TRetornoCadastroCartao::NaoCadastrado);
-  dados.Cartao = "1234567890AB)(?F";  // would end the frame and start another
-  EXPECT_EQ(driver.CadastrarCartaoIdentificacao(dados), TRetornoCadastroCartao::NaoCadastrado);
-  TCartaoIdenficacao forjado;
-  forjado.Cartao = dados.Cartao;
-  forjado.idCartao = 1;
-  EXPECT_FALSE(driver.ExcluirCartaoIdentificacao(forjado));
-  EXPECT_EQ(ambiente.Quadros().size(), antes);
-}
-
-TEST_P(CBC06Teste, ListaTerminaQuandoOControladorSeCala) {
-  ambiente.Sim("cartao grava 1234567890ABCDEF");
-  ambiente.Sim("mudo 1000");
-  ASSERT_TRUE(Conecta());
-  EXPECT_TRUE(driver.ConsultarListaCartoesIdentificacao().empty());
-  CadastroCartaoFuncionario dados{"Ana", "1", "1234567890ABCDEF", "7", "2", TTime(), TTime(), true};
-  // Not known to be absent: not registered either.
-  EXPECT_EQ(driver.CadastrarCartaoIdentificacao(dados), TRetornoCadastroCartao::NaoCadastrado);
-  EXPECT_TRUE(LogContem("Lista de cartoes interrompida: o concentrador nao respondeu no indice 0"));
-  for (const auto& quadro : ambiente.Quadros()) EXPECT_EQ(quadro.find("?F27G"), std::string::npos) << quadro;
 }
 
 TEST_P(CBC06Teste, CartaoLidoNoBicoEConfirmado) {

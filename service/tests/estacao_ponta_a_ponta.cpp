@@ -58,6 +58,15 @@ void EstacaoPontaAPonta::TearDown() {
   cluster_.reset();
 }
 
+bool EstacaoPontaAPonta::Ate(const std::function<bool()>& condicao, std::chrono::seconds limite) {
+  const auto fim = std::chrono::steady_clock::now() + limite;
+  while (std::chrono::steady_clock::now() < fim) {
+    if (condicao()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return condicao();
+}
+
 bool EstacaoPontaAPonta::MontaEstacao(Ligacao ligacao, Servidor servidor) {
   if (GetMachineGuid().empty()) return Pula("sem /etc/machine-id nesta maquina");
   // The device registration asks the public-address service: not the internet.

@@ -47,6 +47,10 @@ class EstacaoPontaAPonta : public ::testing::Test {
   // A control line for the controller; fails the test when refused.
   void Comando(const std::string& linha);
 
+  // Polls until the condition holds; false after the limit.
+  static bool Ate(const std::function<bool()>& condicao,
+                  std::chrono::seconds limite = std::chrono::seconds(90));
+
   // The service as systemd runs it: restarted whenever it ends.
   void IniciaServico();
   testing::ProgramaSupervisionado& Programa() { return *programa_; }

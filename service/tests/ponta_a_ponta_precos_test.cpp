@@ -17,15 +17,6 @@ using namespace std::chrono_literals;
 
 class PontaAPontaPrecos : public EstacaoPontaAPonta {
  protected:
-  // Polls until the condition holds; false after the limit.
-  static bool Ate(const std::function<bool()>& condicao, std::chrono::seconds limite = 90s) {
-    const auto fim = std::chrono::steady_clock::now() + limite;
-    while (std::chrono::steady_clock::now() < fim) {
-      if (condicao()) return true;
-      std::this_thread::sleep_for(100ms);
-    }
-    return condicao();
-  }
   // The pump's price at a level, in thousandths (the sample nozzles' decimal code).
   std::int64_t PrecoNaBomba(const std::string& codigo, int nivel) {
     return Controlador().Simulador().Bico(codigo)->precos[static_cast<std::size_t>(nivel)];

@@ -209,16 +209,22 @@ std::string SimuladorCompanytec::RespondeCartao(std::string_view corpo) {
     return RegistroCartao(static_cast<std::size_t>(std::stoul(std::string(corpo.substr(3)))));
   if (corpo.substr(0, 2) != "?F") return kErro;
 
-  if (corpo.size() == 37 && corpo.substr(2, 3) == "FFA") {  // deletion
+  if (corpo.size() == 37 && corpo[4] == 'A') {  // deletion
+    const std::string controle(corpo.substr(2, 2));
     const std::string cartao(corpo.substr(5, 16));
     const std::string indice(corpo.substr(23, 6));
+    // Only the card's own control code deletes it.
+    const auto apagavel = [&](std::size_t i) {
+      const CartaoSimulado& c = cartoes_[i - 1];
+      return !c.apagado && c.cartao == cartao && CodigoControle(c) == controle;
+    };
     std::size_t alvo = 0;
     if (SoDigitos(indice)) {
       const std::size_t i = std::stoul(indice);
-      if (i >= 1 && i <= cartoes_.size() && !cartoes_[i - 1].apagado && cartoes_[i - 1].cartao == cartao) alvo = i;
+      if (i >= 1 && i <= cartoes_.size() && apagavel(i)) alvo = i;
     }
     for (std::size_t i = 1; alvo == 0 && i <= cartoes_.size(); ++i)
-      if (!cartoes_[i - 1].apagado && cartoes_[i - 1].cartao == cartao) alvo = i;
+      if (apagavel(i)) alvo = i;
     if (alvo != 0) cartoes_[alvo - 1].apagado = true;
     return "(FA" + Digitos(static_cast<std::int64_t>(alvo), 6) + ")";
   }
@@ -253,22 +259,30 @@ std::string SimuladorCompanytec::RespondeCartao(std::string_view corpo) {
 }
 
 std::string SimuladorCompanytec::RegistroCartao(std::size_t indice) const {
-  std::string cartao = std::string(16, 'F');  // past the last slot: the end record
-  std::string janelas = std::string(16, '0');
-  std::string permissao = "0", controle = "0";
-  if (indice == 0) {
-    cartao = std::string(16, '0');
-  } else if (indice <= cartoes_.size()) {
+  // A position without a card (never used, deleted, or past the last slot)
+  // answers sixteen "F"; every answer carries how many cards are stored.
+  std::string cartao(16, 'F');
+  std::string janelas(16, '0');
+  std::string controle = "00";
+  if (indice >= 1 && indice <= cartoes_.size() && !cartoes_[indice - 1].apagado) {
     const CartaoSimulado& c = cartoes_[indice - 1];
-    cartao = c.apagado ? std::string(16, '0') : c.cartao;
-    if (!c.apagado) {
-      janelas = c.janelas;
-      permissao = c.permissao.empty() ? "0" : c.permissao.substr(0, 1);
-      controle = c.controle.empty() ? "0" : c.controle.substr(0, 1);
-    }
+    cartao = c.cartao;
+    janelas = c.janelas;
+    controle = CodigoControle(c);
   }
-  return ComChecksum("LF" + Digitos(static_cast<std::int64_t>(indice), 6) + permissao + controle + "0000" + cartao +
-                     janelas + permissao + controle);
+  return ComChecksum("LF" + Digitos(static_cast<std::int64_t>(indice), 6) +
+                     Digitos(static_cast<std::int64_t>(CartoesGuardados()), 6) + cartao + janelas + controle);
+}
+
+std::size_t SimuladorCompanytec::CartoesGuardados() const {
+  std::size_t guardados = 0;
+  for (const CartaoSimulado& c : cartoes_) guardados += c.apagado ? 0 : 1;
+  return guardados;
+}
+
+std::string SimuladorCompanytec::CodigoControle(const CartaoSimulado& cartao) {
+  return (cartao.permissao.empty() ? "0" : cartao.permissao.substr(0, 1)) +
+         (cartao.controle.empty() ? "0" : cartao.controle.substr(0, 1));
 }
 
 std::string SimuladorCompanytec::Status() const {
@@ -282,9 +296,13 @@ std::string SimuladorCompanytec::Status() const {
 
 std::string SimuladorCompanytec::ValoresAndamento() const {
   std::string grupos;
-  for (const BicoSimulado& bico : bicos_)
-    if (bico.estado == 'A') grupos += bico.codigo + Digitos(bico.valorAndamento, 6);
-  return grupos.empty() ? "(0)" : "(" + grupos + ")";
+  for (const BicoSimulado& bico : bicos_) {
+    if (bico.estado != 'A') continue;
+    const std::string grupo = bico.codigo + Digitos(bico.valorAndamento, 6);
+    grupos += valoresSeparados_ ? "(" + grupo + ")" : grupo;
+  }
+  if (grupos.empty()) return "(0)";
+  return valoresSeparados_ ? grupos : "(" + grupos + ")";
 }
 
 // layout 4: CBC04 record (52 characters, or 34 in the short form); 6:

@@ -112,6 +112,10 @@ class SimuladorCompanytec {
   std::string Status() const;
   std::string ValoresAndamento() const;
   std::string RegistroCartao(std::size_t indice) const;
+  std::size_t CartoesGuardados() const;
+  // The two characters after "?F" that the card was stored with (permission
+  // and control), the type of its list record.
+  static std::string CodigoControle(const CartaoSimulado& cartao);
   BicoSimulado* Procura(std::string_view codigo);
   const BicoSimulado* Procura(std::string_view codigo) const;
 
@@ -129,6 +133,7 @@ class SimuladorCompanytec {
   std::size_t ponteiro_ = 0;
   std::int64_t proximoRegistro_ = 1;  // four digits: after 9999 comes 0
   bool formatoCurto_ = false;         // "&A" answered in the CBC04's 34-character form
+  bool valoresSeparados_ = false;     // "&V" answered with one frame per delivering nozzle
   std::vector<CartaoSimulado> cartoes_;  // slot i + 1; slot 0 is never used
   std::deque<std::pair<std::string, std::string>> leituras_;  // card, reader
   std::string relogio_;

@@ -17,7 +17,8 @@ constexpr const char* kAjuda =
     "abastecimento <bico> <litros> <preco> [valor=] [data=dd/mm[/aaaa]] [hora=hh:mm] [duracao=s] "
     "[cartao=] [cartao2=] [tanque=litros] [registro=0-9999] [integridade=00] (cartões aceitam \\xHH) | "
     "levanta <bico> [valor] | solta <bico> | estado <bico> <letra> | registro <0-9999> | atraso <ms> | "
-    "pausa <ms> | lixo [texto] | corta | mudo [n] | recusa preco [n] | formato curto|longo | cartao le <cartao> <leitor> | "
+    "pausa <ms> | lixo [texto] | corta | mudo [n] | recusa preco [n] | formato curto|longo | "
+    "valores juntos|separados | cartao le <cartao> <leitor> | "
     "cartao grava <cartao> [permissao] [controle] | cartao apaga <cartao> | modelo cbc06|cbc04 | mostra";
 
 // The register counter of the controller has four digits.
@@ -182,6 +183,13 @@ std::string SimuladorCompanytec::Executa(std::string_view linha) {
       formatoCurto_ = partes[1] == "curto";
     else
       return "erro formato: curto ou longo";
+    return "ok";
+  }
+  if (verbo == "valores") {
+    if (partes.size() > 1 && (partes[1] == "juntos" || partes[1] == "separados"))
+      valoresSeparados_ = partes[1] == "separados";
+    else
+      return "erro valores: juntos ou separados";
     return "ok";
   }
   if (verbo == "modelo") {
@@ -352,16 +360,15 @@ std::string SimuladorCompanytec::Mostra() const {
   std::ostringstream texto;
   texto << "ok modelo=" << (modelo_ == Modelo::CBC06 ? "cbc06" : "cbc04") << " memoria=" << memoria_.size()
         << " ponteiro=" << ponteiro_ << " proximo_registro=" << proximoRegistro_
-        << " formato=" << (formatoCurto_ ? "curto" : "longo");
+        << " formato=" << (formatoCurto_ ? "curto" : "longo")
+        << " valores=" << (valoresSeparados_ ? "separados" : "juntos");
   for (const BicoSimulado& b : bicos_) {
     char cv[8];
     std::snprintf(cv, sizeof cv, "%02X", b.codVirgula);
     texto << " bico=" << b.codigo << ":" << b.estado << ":cv" << cv << ":preco" << b.precos[0] << "/"
           << b.precos[1] << "/" << b.precos[2] << ":encerrante" << b.encerrante;
   }
-  std::size_t ativos = 0;
-  for (const auto& c : cartoes_) ativos += c.apagado ? 0 : 1;
-  texto << " cartoes=" << ativos << " leituras=" << leituras_.size() << " atraso=" << atraso_.count()
+  texto << " cartoes=" << CartoesGuardados() << " leituras=" << leituras_.size() << " atraso=" << atraso_.count()
         << " pausa=" << pausa_.count();
   return texto.str();
 }

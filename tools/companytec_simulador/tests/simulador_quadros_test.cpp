@@ -56,13 +56,29 @@ TEST_F(SimuladorQuadrosTest, CommandsAndTheirReplies) {
   EXPECT_EQ(sim_.Bico("04")->ultimoPreset, "&P04005000");
 }
 
-TEST_F(SimuladorQuadrosTest, ValuesInProgressWhileDelivering) {
-  ASSERT_EQ(sim_.Executa("levanta 04 12,34"), "ok");
-  ASSERT_EQ(sim_.Executa("levanta 0A"), "ok");
-  EXPECT_EQ(sim_.Responde("(&V)"), "(04001234" "0A000000)");
-  EXPECT_EQ(sim_.Responde("(&S)"), Status({{1, 'A'}, {7, 'A'}}));
-  ASSERT_EQ(sim_.Executa("solta 04"), "ok");
-  EXPECT_EQ(sim_.Responde("(&V)"), "(0A000000)");
+TEST_F(SimuladorQuadrosTest, ValuesInProgressInOneFrameOrOnePerNozzle) {
+  struct Caso {
+    const char* forma;
+    const char* ambos;  // both nozzles delivering
+    const char* um;     // 0A only
+  };
+  const Caso casos[] = {
+      {"valores juntos", "(04001234" "0A000000)", "(0A000000)"},
+      {"valores separados", "(04001234)(0A000000)", "(0A000000)"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.forma);
+    ASSERT_EQ(sim_.Executa(caso.forma), "ok");
+    EXPECT_EQ(sim_.Responde("(&V)"), "(0)");
+    ASSERT_EQ(sim_.Executa("levanta 04 12,34"), "ok");
+    ASSERT_EQ(sim_.Executa("levanta 0A"), "ok");
+    EXPECT_EQ(sim_.Responde("(&V)"), caso.ambos);
+    EXPECT_EQ(sim_.Responde("(&S)"), Status({{1, 'A'}, {7, 'A'}}));
+    ASSERT_EQ(sim_.Executa("solta 04"), "ok");
+    EXPECT_EQ(sim_.Responde("(&V)"), caso.um);
+    ASSERT_EQ(sim_.Executa("solta 0A"), "ok");
+  }
+  EXPECT_NE(sim_.Executa("mostra").find(" valores=separados "), std::string::npos);
 }
 
 TEST_F(SimuladorQuadrosTest, StatusPositionsFollowTheCodeTable) {
@@ -179,31 +195,44 @@ TEST_F(SimuladorQuadrosTest, CardsCarryAnyByteWithTheChecksumOverTheBytes) {
 
 TEST_F(SimuladorQuadrosTest, IdentificationCardsRegisterListAndDelete) {
   const std::string cartao = "00000000CAFE0001";
+  const std::string semCartao(16, 'F');
   auto registro = [&](int i) {
     char indice[8];
     std::snprintf(indice, sizeof indice, "%06d", i);
     return sim_.Responde(ComCs(std::string("?LF") + indice));
   };
+  // Position at 4-9, cards stored at 10-15, card at 16-31 (from 1, "(" being 1).
+  auto guardadosDo = [](const std::string& r) { return r.substr(9, 6); };
   auto cartaoDo = [](const std::string& r) { return r.substr(15, 16); };
-  EXPECT_EQ(cartaoDo(registro(0)), std::string(16, '0'));
-  EXPECT_EQ(cartaoDo(registro(1)), std::string(16, 'F'));
+  for (int i : {0, 1, 999999}) {
+    EXPECT_EQ(cartaoDo(registro(i)), semCartao) << i;
+    EXPECT_EQ(guardadosDo(registro(i)), "000000") << i;
+  }
 
   EXPECT_EQ(sim_.Responde(ComCs("?F20G" + cartao + "0000220006002359")), "(FG000001)");
-  EXPECT_EQ(sim_.Responde(ComCs("?F10G" + std::string("1111222233334444") + "0000000000000000")), "(FG000002)");
+  EXPECT_EQ(sim_.Responde(ComCs("?F1PG" + std::string("1111222233334444") + "0000000000000000")), "(FG000002)");
   const std::string primeiro = registro(1);
-  ASSERT_EQ(primeiro.size(), 52u);
-  EXPECT_EQ(cartaoDo(primeiro), cartao);
-  EXPECT_EQ(primeiro.substr(31, 16), "0000220006002359");
-  EXPECT_EQ(primeiro.substr(47, 2), "20");
-  EXPECT_EQ(cartaoDo(registro(3)), std::string(16, 'F'));
+  EXPECT_EQ(primeiro, ComCs("LF000001000002" + cartao + "0000220006002359" + "20"));
+  EXPECT_EQ(registro(2), ComCs("LF000002000002" "1111222233334444" "0000000000000000" "1P"));
+  EXPECT_EQ(registro(3), ComCs("LF000003000002" + semCartao + std::string(16, '0') + "00"));
 
-  const std::string apaga = ComCs("?FFFA" + cartao + "00" + "000001" + "00000000");
+  // Only the control code the card was stored with deletes it.
+  for (const char* controle : {"FF", "1P", "02"})
+    EXPECT_EQ(sim_.Responde(ComCs("?F" + std::string(controle) + "A" + cartao + "00" + "000001" + "00000000")),
+              "(FA000000)")
+        << controle;
+  const std::string apaga = ComCs("?F20A" + cartao + "00" + "000001" + "00000000");
   EXPECT_EQ(sim_.Responde(apaga), "(FA000001)");
   EXPECT_EQ(sim_.Responde(apaga), "(FA000000)");  // no longer there
-  EXPECT_EQ(cartaoDo(registro(1)), std::string(16, '0'));
+  // A hole where it was; the card after it stays where it is.
+  EXPECT_EQ(registro(1), ComCs("LF000001000001" + semCartao + std::string(16, '0') + "00"));
   EXPECT_EQ(cartaoDo(registro(2)), "1111222233334444");
+  EXPECT_EQ(guardadosDo(registro(2)), "000001");
   // A new card takes the freed slot.
   EXPECT_EQ(sim_.Responde(ComCs("?F10G" + std::string("5555666677778888") + std::string(16, '0'))), "(FG000001)");
+  EXPECT_EQ(guardadosDo(registro(7)), "000002");
+  // The wrong position still finds the card by its code.
+  EXPECT_EQ(sim_.Responde(ComCs("?F1PA1111222233334444" "00" "000009" "00000000")), "(FA000002)");
 }
 
 TEST_F(SimuladorQuadrosTest, CardReadsAndIdentifiedPreset) {
@@ -262,7 +291,7 @@ TEST_F(SimuladorQuadrosTest, BadControlLinesAreRefused) {
                             "pausa -1", "pausa",
                             "abastecimento 04 1 1 registro=10000", "abastecimento 04 1 1 tanque=x",
                             "abastecimento 04 1 1 cartao=12\\xG1", "abastecimento 04 1 1 cartao2=12\\x4",
-                            "abastecimento 04 1 1 cartao=12\\", "formato", "formato medio"})
+                            "abastecimento 04 1 1 cartao=12\\", "formato", "formato medio", "valores", "valores meio"})
     EXPECT_EQ(sim_.Executa(linha).rfind("erro", 0), 0u) << linha;
   EXPECT_EQ(sim_.Executa("mostra").rfind("ok modelo=cbc06 memoria=0", 0), 0u);
 }
