@@ -41,18 +41,8 @@ std::string consultarDadosCombustivel(Conexao& conexao, const std::string& pPlac
 std::string consultarDadosCombustivel(Conexao& conexao, const std::string& pPlaca, std::chrono::milliseconds limite) {
   // The token and access-token requests take the connection's retry count
   // and time-out; both are narrowed for this lookup and put back after it.
-  TJsonConnection& web = getJsonConnection();
-  struct Restaura {
-    TJsonConnection& web;
-    std::int32_t tentativas = web.TentativaRequisicao;
-    std::int32_t tempo = web.ReadTimeout;
-    ~Restaura() {
-      web.TentativaRequisicao = tentativas;
-      web.ReadTimeout = tempo;
-    }
-  } restaura{web};
-  web.TentativaRequisicao = 0;
-  web.ReadTimeout = std::max<std::int32_t>(1, static_cast<std::int32_t>((limite.count() + 999) / 1000));
+  const LimitesTemporarios limites(getJsonConnection(), 0,
+                                   std::max<std::int32_t>(1, static_cast<std::int32_t>((limite.count() + 999) / 1000)));
   return ConsultaCombustivel(conexao, pPlaca, limite);
 }
 

@@ -143,4 +143,26 @@ class TJsonConnection {
   std::vector<std::jthread> FTarefas;
 };
 
+// The connection's retry count and time-out replaced for one call and put
+// back when it ends, whatever way it ends.
+class LimitesTemporarios {
+ public:
+  LimitesTemporarios(TJsonConnection& conexao, std::int32_t tentativas, std::int32_t segundos)
+      : conexao_(conexao), tentativas_(conexao.TentativaRequisicao), segundos_(conexao.ReadTimeout) {
+    conexao.TentativaRequisicao = tentativas;
+    conexao.ReadTimeout = segundos;
+  }
+  ~LimitesTemporarios() {
+    conexao_.TentativaRequisicao = tentativas_;
+    conexao_.ReadTimeout = segundos_;
+  }
+  LimitesTemporarios(const LimitesTemporarios&) = delete;
+  LimitesTemporarios& operator=(const LimitesTemporarios&) = delete;
+
+ private:
+  TJsonConnection& conexao_;
+  std::int32_t tentativas_;
+  std::int32_t segundos_;
+};
+
 }  // namespace korvane

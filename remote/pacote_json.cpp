@@ -62,18 +62,7 @@ std::string RequisitarJson(const std::string& Rotina, const std::string& Funcao,
 
 std::string RequisitarComTimeout(const std::string& Rotina, const std::string& Funcao, const std::string& Pacote,
                                  std::int32_t Tentativas, std::int32_t TempoLimite) {
-  TJsonConnection& conexao = getJsonConnection();
-  struct Restaura {
-    TJsonConnection& conexao;
-    std::int32_t tentativas = conexao.TentativaRequisicao;
-    std::int32_t tempo = conexao.ReadTimeout;
-    ~Restaura() {
-      conexao.TentativaRequisicao = tentativas;
-      conexao.ReadTimeout = tempo;
-    }
-  } restaura{conexao};
-  conexao.TentativaRequisicao = Tentativas;
-  conexao.ReadTimeout = TempoLimite;
+  const LimitesTemporarios limites(getJsonConnection(), Tentativas, TempoLimite);
   return RequisitarJson(Rotina, Funcao, Pacote);
 }
 
