@@ -149,6 +149,10 @@ const std::vector<IndiceAbastecimentos>& IndicesAbastecimentos() {
       {"idx_abastecimentos_concentrador_regcbc", "abastecimentos", "abastecimentos (abt_cd_concentrador, regcbc)"},
       // Newest fueling stored of a controller.
       {"idx_abastecimentos_concentrador_controle", "abastecimentos", "abastecimentos (abt_cd_concentrador, controle)"},
+      // Fuelings still pending at the point of sale, per nozzle: a few rows
+      // among years of them, counted for every nozzle in every cycle.
+      {"idx_abastecimentos_pendentes_bomba", "abastecimentos",
+       "abastecimentos (bomba, controle) WHERE imprimiu IS NULL"},
       // Newest discontinuity of a nozzle.
       {"idx_descontinuidade_encerrante_bico", "descontinuidade_encerrante",
        "descontinuidade_encerrante (numero_bico, id_descontinuidade)"},

@@ -15,6 +15,8 @@
 #include "core/data_hora.hpp"
 #include "forecourt/abastecimento.hpp"
 #include "forecourt/abastecimento_dao.hpp"
+#include "forecourt/abastecimentos_pendentes_sql.hpp"
+#include "forecourt/bico_dao.hpp"
 #include "forecourt/descontinuidade_dao.hpp"
 #include "forecourt/encerrante_dao.hpp"
 #include "forecourt/indices_abastecimentos.hpp"
@@ -254,6 +256,13 @@ TEST_F(PlanosIndicesTest, EveryQueryOfTheRoadIsServedByItsIndex) {
        "idx_abastecimentos_concentrador_regcbc",
        [](pg::Connection& c) { EXPECT_GT(TAbastecimentoDao(c).ConsultaMaxRegCBC(1), 9000); }},
       {"ultimo do concentrador novo", kUltimoDoConcentrador, {3}, "idx_abastecimentos_concentrador_controle", {}},
+      {"abastecimentos pendentes do bico",
+       std::string("SELECT b.codbom, ") + sql_pendentes::kQuantidade + " AS quantidade, " +
+           sql_pendentes::kUltimoValor + " AS ultimo, " + sql_pendentes::kPendenteHa4Horas +
+           " AS antigo FROM bombas b WHERE b.codbom = $1",
+       {"01"},
+       "idx_abastecimentos_pendentes_bomba",
+       [](pg::Connection& c) { TBicoDao(c).AtualizaQtdAbastecimentos(); }},
       {"descontinuidade do bico",
        "SELECT COALESCE(MAX(id_descontinuidade), 0) AS id FROM descontinuidade_encerrante WHERE numero_bico = $1",
        {"01"},
