@@ -21,10 +21,10 @@ std::string TextoEm(const JsonOrdenado& resposta, const char* membro) {
   return valor->is_string() ? valor->get<std::string>() : valor->dump();
 }
 
-}  // namespace
-
 std::string ConsultaCombustivel(Conexao& conexao, const std::string& pPlaca,
                                 std::optional<std::chrono::milliseconds> limite);
+
+}  // namespace
 
 bool PlacaValida(std::string_view placa) {
   if (placa.empty()) return false;
@@ -45,6 +45,8 @@ std::string consultarDadosCombustivel(Conexao& conexao, const std::string& pPlac
                                    std::max<std::int32_t>(1, static_cast<std::int32_t>((limite.count() + 999) / 1000)));
   return ConsultaCombustivel(conexao, pPlaca, limite);
 }
+
+namespace {
 
 std::string ConsultaCombustivel(Conexao& conexao, const std::string& pPlaca,
                                 std::optional<std::chrono::milliseconds> limite) {
@@ -86,5 +88,7 @@ std::string ConsultaCombustivel(Conexao& conexao, const std::string& pPlaca,
   dao.incluir(fipe);
   return fipe.fip_ds_combustivel;
 }
+
+}  // namespace
 
 }  // namespace korvane

@@ -16,7 +16,7 @@
 namespace korvane {
 namespace {
 
-constexpr std::int64_t kAvisoFalhaMs = 15 * 60 * 1000;
+constexpr std::int64_t kMinutosAvisoFalha = 15;
 constexpr int kMinutosPlaca = 3;
 // Inside the cycle every pump waits for the lookup: a short time-out, no retries.
 constexpr std::chrono::milliseconds kTempoConsultaPlaca{3000};
@@ -48,7 +48,7 @@ void TAutomacao::lerStatus(TConcentrador& concentrador) {
     if (bico->bic_fl_status == "F") {
       if (bico->bic_ts_ultima_falha.Zero()) {
         bico->bic_ts_ultima_falha = agora;
-      } else if (MilissegundosEntre(bico->bic_ts_ultima_falha, agora) / 60000 > kAvisoFalhaMs / 60000) {
+      } else if (MilissegundosEntre(bico->bic_ts_ultima_falha, agora) / 60000 > kMinutosAvisoFalha) {
         EscreveLog("Favor verificar " + bico->bic_ds_referencia + " se encontra sem realizar comunicação!");
       }
     } else {
