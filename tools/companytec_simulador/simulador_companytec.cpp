@@ -84,6 +84,26 @@ void SimuladorCompanytec::DefineObservador(ObservadorQuadro observador) {
   observador_ = std::move(observador);
 }
 
+std::vector<std::string> SimuladorCompanytec::TiraQuadros(std::string& buffer) const {
+  std::vector<std::string> quadros;
+  for (;;) {
+    const auto abre = buffer.find('(');
+    if (abre == std::string::npos) {
+      buffer.clear();
+      break;
+    }
+    buffer.erase(0, abre);
+    const auto fecha = buffer.find(')');
+    if (fecha == std::string::npos) {
+      if (buffer.size() > 512) buffer.clear();
+      break;
+    }
+    quadros.push_back(buffer.substr(0, fecha + 1));
+    buffer.erase(0, fecha + 1);
+  }
+  return quadros;
+}
+
 Entrega SimuladorCompanytec::Processa(std::string_view quadro) {
   Entrega entrega = EntregaDe(quadro);
   {

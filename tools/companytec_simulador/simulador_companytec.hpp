@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/simulador_ligacao/controlador_simulado.hpp"
+
 namespace korvane::simulador {
 
 enum class Modelo { CBC06, CBC04 };
@@ -51,16 +53,7 @@ struct CartaoSimulado {
   bool apagado = false;
 };
 
-// How one reply leaves: after a delay, in two halves with a pause between
-// them, as garbage, or cut off mid-frame with the link dropped.
-struct Entrega {
-  std::string resposta;  // empty: no answer
-  std::chrono::milliseconds atraso{0};
-  std::chrono::milliseconds pausa{0};
-  bool corta = false;  // with no answer, over TCP, the link just drops
-};
-
-class SimuladorCompanytec {
+class SimuladorCompanytec : public ControladorSimulado {
  public:
   explicit SimuladorCompanytec(Modelo modelo = Modelo::CBC06);
 
@@ -68,10 +61,12 @@ class SimuladorCompanytec {
   // which is what "&I" gets: the controller takes it without answering.
   std::string Responde(std::string_view quadro);
   // Responde plus the link behaviour scripted for this reply.
-  Entrega Processa(std::string_view quadro);
+  Entrega Processa(std::string_view quadro) override;
+  // Frames "(" ... ")".
+  std::vector<std::string> TiraQuadros(std::string& buffer) const override;
   // One control line ("abastecimento 04 10,5 5,49", "atraso 800", ...); the
   // answer starts with "ok" or "erro". "ajuda" lists them.
-  std::string Executa(std::string_view linha);
+  std::string Executa(std::string_view linha) override;
 
   // Sees every frame before it is answered, outside the lock, so it may run
   // control lines that shape this very reply ("corta", "lixo") or act on the
@@ -81,7 +76,7 @@ class SimuladorCompanytec {
   void DefineObservador(ObservadorQuadro observador);
 
   // Counters the links keep, so tests can wait for a reply to have left.
-  void MarcaRespostaEnviada();
+  void MarcaRespostaEnviada() override;
   std::uint64_t RespostasEnviadas() const;
   bool EsperaRespostasEnviadas(std::uint64_t quantas, std::chrono::milliseconds limite) const;
   std::uint64_t QuadrosRecebidos() const;

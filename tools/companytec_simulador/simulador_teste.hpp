@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "tools/companytec_simulador/ligacao_simulador.hpp"
-#include "tools/companytec_simulador/pty_simulador.hpp"
-#include "tools/companytec_simulador/servidor_tcp.hpp"
+#include "tools/simulador_ligacao/ligacao_simulador.hpp"
+#include "tools/simulador_ligacao/pty_simulador.hpp"
+#include "tools/simulador_ligacao/servidor_tcp.hpp"
 #include "tools/companytec_simulador/simulador_companytec.hpp"
 
 namespace korvane::testing {

@@ -1,4 +1,4 @@
-#include "tools/companytec_simulador/pty_simulador.hpp"
+#include "tools/simulador_ligacao/pty_simulador.hpp"
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -19,7 +19,7 @@ std::runtime_error Erro(const std::string& oque) {
 
 }  // namespace
 
-PtySimulador::PtySimulador(SimuladorCompanytec& simulador, std::filesystem::path ligacao, EcoQuadros eco)
+PtySimulador::PtySimulador(ControladorSimulado& simulador, std::filesystem::path ligacao, EcoQuadros eco)
     : ligacao_(std::move(ligacao)) {
   mestre_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (mestre_ < 0) throw Erro("posix_openpt");

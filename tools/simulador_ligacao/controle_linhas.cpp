@@ -1,22 +1,22 @@
-#include "tools/companytec_simulador/controle_linhas.hpp"
+#include "tools/simulador_ligacao/controle_linhas.hpp"
 
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "tools/companytec_simulador/ligacao_simulador.hpp"
+#include "tools/simulador_ligacao/ligacao_simulador.hpp"
 
 namespace korvane::simulador {
 
-std::string ExecutaLinhaControle(SimuladorCompanytec& simulador, std::string linha) {
+std::string ExecutaLinhaControle(ControladorSimulado& simulador, std::string linha) {
   while (!linha.empty() && (linha.back() == '\r' || linha.back() == '\n')) linha.pop_back();
   const auto inicio = linha.find_first_not_of(" \t");
   if (inicio == std::string::npos || linha[inicio] == '#') return {};
   return simulador.Executa(linha.substr(inicio));
 }
 
-void AtendeControle(int fd, SimuladorCompanytec& simulador, const std::atomic<bool>& parar) {
+void AtendeControle(int fd, ControladorSimulado& simulador, const std::atomic<bool>& parar) {
   std::string buffer;
   char bloco[512];
   while (!parar) {

@@ -1,4 +1,4 @@
-#include "tools/companytec_simulador/ligacao_simulador.hpp"
+#include "tools/simulador_ligacao/ligacao_simulador.hpp"
 
 #include <poll.h>
 #include <unistd.h>
@@ -20,28 +20,6 @@ void Dorme(std::chrono::milliseconds tempo, const std::atomic<bool>& parar) {
         std::chrono::milliseconds(20), fim - std::chrono::steady_clock::now()));
 }
 
-// Takes the complete frames "(" ... ")" out of the buffer; bytes outside a
-// frame are dropped, and an open frame never grows without bound.
-std::vector<std::string> TiraQuadros(std::string& buffer) {
-  std::vector<std::string> quadros;
-  for (;;) {
-    const auto abre = buffer.find('(');
-    if (abre == std::string::npos) {
-      buffer.clear();
-      break;
-    }
-    buffer.erase(0, abre);
-    const auto fecha = buffer.find(')');
-    if (fecha == std::string::npos) {
-      if (buffer.size() > 512) buffer.clear();
-      break;
-    }
-    quadros.push_back(buffer.substr(0, fecha + 1));
-    buffer.erase(0, fecha + 1);
-  }
-  return quadros;
-}
-
 }  // namespace
 
 bool EscreveTudo(int fd, std::string_view dados, const std::atomic<bool>& parar) {
@@ -61,7 +39,7 @@ bool EscreveTudo(int fd, std::string_view dados, const std::atomic<bool>& parar)
   return dados.empty();
 }
 
-void AtendeLigacao(int fd, TipoLigacao tipo, SimuladorCompanytec& simulador, const std::atomic<bool>& parar,
+void AtendeLigacao(int fd, TipoLigacao tipo, ControladorSimulado& simulador, const std::atomic<bool>& parar,
                    const EcoQuadros& eco) {
   std::string buffer;
   char bloco[512];
@@ -79,7 +57,7 @@ void AtendeLigacao(int fd, TipoLigacao tipo, SimuladorCompanytec& simulador, con
       continue;
     }
     buffer.append(bloco, static_cast<std::size_t>(n));
-    for (const std::string& quadro : TiraQuadros(buffer)) {
+    for (const std::string& quadro : simulador.TiraQuadros(buffer)) {
       if (eco) eco("<-", quadro);
       const Entrega entrega = simulador.Processa(quadro);
       if (entrega.resposta.empty()) {

@@ -4,16 +4,16 @@
 #include <atomic>
 #include <string>
 
-#include "tools/companytec_simulador/simulador_companytec.hpp"
+#include "tools/simulador_ligacao/controlador_simulado.hpp"
 
 namespace korvane::simulador {
 
 // Runs one control line; blank lines and lines starting with "#" give an
 // empty answer (nothing to print).
-std::string ExecutaLinhaControle(SimuladorCompanytec& simulador, std::string linha);
+std::string ExecutaLinhaControle(ControladorSimulado& simulador, std::string linha);
 
 // Serves control lines on an open connection until the peer closes it or
 // parar is set.
-void AtendeControle(int fd, SimuladorCompanytec& simulador, const std::atomic<bool>& parar);
+void AtendeControle(int fd, ControladorSimulado& simulador, const std::atomic<bool>& parar);
 
 }  // namespace korvane::simulador

@@ -1,4 +1,4 @@
-#include "tools/companytec_simulador/servidor_tcp.hpp"
+#include "tools/simulador_ligacao/servidor_tcp.hpp"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "tools/companytec_simulador/simulador_companytec.hpp"
+#include "tools/simulador_ligacao/controlador_simulado.hpp"
 
 namespace korvane::simulador {
 
@@ -15,7 +15,7 @@ enum class TipoLigacao { Tcp, Pty };
 // eco, when set, sees every frame received and every reply sent.
 using EcoQuadros = std::function<void(const std::string& direcao, const std::string& texto)>;
 
-void AtendeLigacao(int fd, TipoLigacao tipo, SimuladorCompanytec& simulador, const std::atomic<bool>& parar,
+void AtendeLigacao(int fd, TipoLigacao tipo, ControladorSimulado& simulador, const std::atomic<bool>& parar,
                    const EcoQuadros& eco = {});
 
 // Writes every byte, waiting at most a second for room each time; false when

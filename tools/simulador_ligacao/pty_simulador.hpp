@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "tools/companytec_simulador/ligacao_simulador.hpp"
+#include "tools/simulador_ligacao/ligacao_simulador.hpp"
 
 namespace korvane::simulador {
 
@@ -15,7 +15,7 @@ class PtySimulador {
   // Opens the pseudo-terminal and starts serving it. When ligacao is given,
   // a symbolic link with that path is made to the slave (replacing a link
   // already there) and removed at the end. Throws std::runtime_error.
-  PtySimulador(SimuladorCompanytec& simulador, std::filesystem::path ligacao = {}, EcoQuadros eco = {});
+  PtySimulador(ControladorSimulado& simulador, std::filesystem::path ligacao = {}, EcoQuadros eco = {});
   ~PtySimulador();
   PtySimulador(const PtySimulador&) = delete;
   PtySimulador& operator=(const PtySimulador&) = delete;
