@@ -68,12 +68,7 @@ class SimuladorCompanytec : public ControladorSimulado {
   // answer starts with "ok" or "erro". "ajuda" lists them.
   std::string Executa(std::string_view linha) override;
 
-  // Sees every frame before it is answered, outside the lock, so it may run
-  // control lines that shape this very reply ("corta", "lixo") or act on the
-  // peer. Returning false drops the frame: no effect and no reply, as if it
-  // never arrived. An empty function removes the observer.
-  using ObservadorQuadro = std::function<bool(const std::string& quadro)>;
-  void DefineObservador(ObservadorQuadro observador);
+  void DefineObservador(ObservadorQuadro observador) override;
 
   // Counters the links keep, so tests can wait for a reply to have left.
   void MarcaRespostaEnviada() override;
@@ -86,11 +81,11 @@ class SimuladorCompanytec : public ControladorSimulado {
 
   // Views for tests and the "mostra" line.
   std::optional<BicoSimulado> Bico(const std::string& codigo) const;
-  std::size_t Memoria() const;   // fuelings held
-  std::size_t Ponteiro() const;  // index of the next fueling to read
+  std::size_t Memoria() const override;   // fuelings held
+  std::size_t Ponteiro() const override;  // index of the next fueling to read
   std::vector<CartaoSimulado> Cartoes() const;
   std::string UltimoRelogio() const;  // the last "&H" data
-  std::vector<std::string> Quadros() const;  // every frame received, in order
+  std::vector<std::string> Quadros() const override;
 
   // The reply's checksum: sum of the character codes modulo 256, two
   // upper-case hexadecimal digits.

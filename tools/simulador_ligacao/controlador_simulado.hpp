@@ -3,7 +3,9 @@
 // bytes that arrive, the reply to each frame with the way it leaves, and the
 // control lines a test or a user scripts it with.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +34,19 @@ class ControladorSimulado {
   virtual void MarcaRespostaEnviada() = 0;
   // One control line; the answer starts with "ok" or "erro".
   virtual std::string Executa(std::string_view linha) = 0;
+
+  // Sees every frame before it is answered, outside the controller's lock,
+  // so it may run control lines that shape this very reply or act on the
+  // peer. Returning false drops the frame: no effect and no reply, as if it
+  // never arrived. An empty function removes the observer.
+  using ObservadorQuadro = std::function<bool(const std::string& quadro)>;
+  virtual void DefineObservador(ObservadorQuadro observador) = 0;
+  // Fuelings queued since the start, and how many of them the acknowledgements
+  // moved past: equal once the memory is read up.
+  virtual std::size_t Memoria() const = 0;
+  virtual std::size_t Ponteiro() const = 0;
+  // Every frame received, in order.
+  virtual std::vector<std::string> Quadros() const = 0;
 };
 
 }  // namespace korvane::simulador

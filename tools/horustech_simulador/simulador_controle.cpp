@@ -1,0 +1,385 @@
+// The control lines that script the simulated controller.
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <sstream>
+
+#include "platform/clock.hpp"
+#include "tools/horustech_simulador/campos_horustech.hpp"
+#include "tools/horustech_simulador/simulador_horustech.hpp"
+
+namespace korvane::simulador {
+
+using namespace horustech;
+
+namespace {
+
+constexpr const char* kAjuda =
+    "ok comandos: bico <n> [decimais=233] [preco=5,49] [preco1=] [preco2=] [encerrante=litros] [estado=L] "
+    "[bomba=n] | abastecimento <bico> <litros> <preco> [valor=] [data=dd/mm[/aaaa]] [hora=hh:mm[:ss]] "
+    "[duracao=s] [frentista=] [cliente=] [tanque=litros] [registro=0-9999] (cartões aceitam \\xHH) | "
+    "levanta <bico> [valor] | solta <bico> | estado <bico> <letra> | registro <0-9999> | atraso <ms> | "
+    "tardio <ms> | pausa <ms> | lixo [texto] | corta | mudo [n] | recusa <09|26|32|13|0D|0E> [n] | "
+    "cartao le <cartao> <leitor> [campo=1|2|3] | cartao grava <cartao> [posicao] | cartao apaga <posicao> | "
+    "mostra";
+
+// No frame starts in it: a ">!" whose length is not hexadecimal.
+constexpr const char* kLixo = ">!0\x01#&*^%$\x02\x7f@?A\x1b[2J";
+
+std::vector<std::string> Partes(std::string_view linha) {
+  std::vector<std::string> partes;
+  std::istringstream fluxo{std::string(linha)};
+  for (std::string p; fluxo >> p;) partes.push_back(p);
+  return partes;
+}
+
+// "10,5" or "10.5".
+std::optional<double> Numero(std::string texto) {
+  std::replace(texto.begin(), texto.end(), ',', '.');
+  double valor = 0;
+  const auto r = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+  if (texto.empty() || r.ec != std::errc() || r.ptr != texto.data() + texto.size() || !std::isfinite(valor))
+    return std::nullopt;
+  return valor;
+}
+
+std::optional<std::int64_t> Inteiro(const std::string& texto) {
+  std::int64_t valor = 0;
+  const auto r = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+  if (texto.empty() || r.ec != std::errc() || r.ptr != texto.data() + texto.size()) return std::nullopt;
+  return valor;
+}
+
+// An integer argument within [minimo, maximo], or the default when absent.
+std::optional<std::int64_t> Argumento(const std::vector<std::string>& partes, std::size_t i, std::int64_t minimo,
+                                      std::int64_t maximo, std::optional<std::int64_t> padrao = std::nullopt) {
+  if (i >= partes.size()) return padrao;
+  const auto valor = Inteiro(partes[i]);
+  if (!valor || *valor < minimo || *valor > maximo) return std::nullopt;
+  return valor;
+}
+
+// key=value words after the fixed arguments.
+std::optional<std::map<std::string, std::string>> Opcoes(const std::vector<std::string>& partes, std::size_t desde) {
+  std::map<std::string, std::string> opcoes;
+  for (std::size_t i = desde; i < partes.size(); ++i) {
+    const auto igual = partes[i].find('=');
+    if (igual == std::string::npos || igual == 0) return std::nullopt;
+    opcoes[partes[i].substr(0, igual)] = partes[i].substr(igual + 1);
+  }
+  return opcoes;
+}
+
+// A card with "\xHH" for any byte and "\\" for a backslash, so a test can
+// put bytes that are not text into a record, padded to 16; none when an
+// escape is malformed or the card is longer.
+std::optional<std::string> CartaoDe(const std::string& texto) {
+  const auto hex = [&](std::size_t j) {
+    return j < texto.size() && std::isxdigit(static_cast<unsigned char>(texto[j]));
+  };
+  std::string saida;
+  for (std::size_t i = 0; i < texto.size(); ++i) {
+    if (texto[i] != '\\') {
+      saida += texto[i];
+    } else if (i + 1 < texto.size() && texto[i + 1] == '\\') {
+      saida += '\\';
+      ++i;
+    } else if (i + 1 < texto.size() && texto[i + 1] == 'x' && hex(i + 2) && hex(i + 3)) {
+      saida += static_cast<char>(std::stoi(texto.substr(i + 2, 2), nullptr, 16));
+      i += 3;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return Cartao16(saida);
+}
+
+constexpr const char* kErroCartao = "erro cartão: até 16 caracteres, \\xHH para um byte, \\\\ para a barra";
+
+std::optional<int> NumeroBico(const std::vector<std::string>& partes) {
+  const auto numero = Argumento(partes, 1, 1, 99);
+  if (!numero) return std::nullopt;
+  return static_cast<int>(*numero);
+}
+
+std::string Maiusculas(std::string texto) {
+  for (char& c : texto) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return texto;
+}
+
+}  // namespace
+
+std::string SimuladorHorustech::Executa(std::string_view linha) {
+  const std::vector<std::string> partes = Partes(linha);
+  if (partes.empty()) return "erro linha vazia";
+  const std::string& verbo = partes[0];
+  if (verbo == "ajuda") return kAjuda;
+  if (verbo == "mostra") return Mostra();
+  if (verbo == "abastecimento") return ExecutaAbastecimento(partes);
+  if (verbo == "bico") return ExecutaBico(partes);
+  if (verbo == "cartao") return ExecutaCartao(partes);
+  if (verbo == "levanta" || verbo == "solta" || verbo == "estado") return ExecutaEstado(partes);
+
+  std::lock_guard trava(mutex_);
+  if (verbo == "registro") {
+    const auto n = Argumento(partes, 1, 0, kRegistros - 1);
+    if (!n) return "erro registro: 0 a 9999";
+    proximoRegistro_ = static_cast<int>(*n);
+    return "ok";
+  }
+  if (verbo == "atraso" || verbo == "tardio" || verbo == "pausa") {
+    const auto ms = Argumento(partes, 1, 0, 3600000);
+    if (!ms) return "erro " + verbo + " em milissegundos";
+    (verbo == "pausa" ? pausa_ : atraso_) = std::chrono::milliseconds(*ms);
+    return "ok";
+  }
+  if (verbo == "lixo") {
+    std::string_view texto = linha.substr(linha.find("lixo") + 4);
+    while (!texto.empty() && texto.front() == ' ') texto.remove_prefix(1);
+    lixo_ = texto.empty() ? std::string(kLixo) : std::string(texto);
+    return "ok";
+  }
+  if (verbo == "corta") {
+    corta_ = true;
+    return "ok";
+  }
+  if (verbo == "mudo") {
+    const auto n = Argumento(partes, 1, 0, 1000000, 1);
+    if (!n) return "erro número inválido";
+    mudos_ = static_cast<int>(*n);
+    return "ok";
+  }
+  if (verbo == "recusa") {
+    const std::string indice = partes.size() > 1 ? Maiusculas(partes[1]) : "";
+    if (indice != "09" && indice != "26" && indice != "32" && indice != "13" && indice != "0D" && indice != "0E")
+      return "erro uso: recusa <09|26|32|13|0D|0E> [n]";
+    const auto n = Argumento(partes, 2, 0, 1000000, 1);
+    if (!n) return "erro número inválido";
+    recusas_[indice] = static_cast<int>(*n);
+    return "ok";
+  }
+  return "erro comando desconhecido: " + verbo;
+}
+
+std::string SimuladorHorustech::ExecutaEstado(const std::vector<std::string>& partes) {
+  const auto numero = NumeroBico(partes);
+  if (!numero) return "erro número de bico: 1 a 99";
+  std::lock_guard trava(mutex_);
+  BicoHorustech* bico = Procura(*numero);
+  if (bico == nullptr) return "erro bico desconhecido: " + partes[1];
+  if (partes[0] == "levanta") {
+    const auto valor = partes.size() > 2 ? Numero(partes[2]) : std::optional<double>(0.0);
+    if (!valor || *valor < 0) return "erro valor inválido";
+    bico->estado = 'A';
+    bico->valorAndamento = std::llround(*valor * 100);
+  } else if (partes[0] == "solta") {
+    bico->estado = 'L';
+    bico->valorAndamento = 0;
+  } else {
+    if (partes.size() < 3 || partes[2].size() != 1) return "erro falta a letra";
+    bico->estado = partes[2][0];
+  }
+  return "ok";
+}
+
+std::string SimuladorHorustech::ExecutaBico(const std::vector<std::string>& partes) {
+  const auto numero = NumeroBico(partes);
+  if (!numero) return "erro número de bico: 1 a 99";
+  const auto opcoes = Opcoes(partes, 2);
+  if (!opcoes) return "erro opções: chave=valor";
+  std::lock_guard trava(mutex_);
+  BicoHorustech alvo;
+  if (const BicoHorustech* bico = Procura(*numero)) {
+    alvo = *bico;
+  } else {
+    alvo.numero = alvo.bomba = *numero;
+  }
+  if (const auto d = opcoes->find("decimais"); d != opcoes->end()) {
+    const std::string& v = d->second;
+    if (v.size() != 3 || !SoDigitos(v) || *std::max_element(v.begin(), v.end()) > '6')
+      return "erro decimais: três dígitos de 0 a 6 (total, volume, preço)";
+    alvo.decimaisTotal = v[0] - '0';
+    alvo.decimaisVolume = v[1] - '0';
+    alvo.decimaisPreco = v[2] - '0';
+  }
+  const char* chaves[] = {"preco", "preco1", "preco2"};
+  for (std::size_t nivel = 0; nivel < 3; ++nivel) {
+    const auto p = opcoes->find(chaves[nivel]);
+    if (p == opcoes->end()) continue;
+    const auto valor = Numero(p->second);
+    if (!valor || *valor < 0) return "erro preço inválido";
+    alvo.precos[nivel] = std::llround(*valor * static_cast<double>(Potencia10(alvo.decimaisPreco)));
+  }
+  if (const auto e = opcoes->find("encerrante"); e != opcoes->end()) {
+    const auto valor = Numero(e->second);
+    if (!valor || *valor < 0) return "erro encerrante inválido";
+    alvo.encerrante = std::llround(*valor * 100);
+  }
+  if (const auto e = opcoes->find("estado"); e != opcoes->end()) {
+    if (e->second.size() != 1) return "erro estado: uma letra";
+    alvo.estado = e->second[0];
+  }
+  if (const auto b = opcoes->find("bomba"); b != opcoes->end()) {
+    const auto bomba = Inteiro(b->second);
+    if (!bomba || *bomba < 1 || *bomba > 99) return "erro bomba: 1 a 99";
+    alvo.bomba = static_cast<int>(*bomba);
+  }
+  for (const auto& [chave, valor] : *opcoes)
+    if (chave != "decimais" && chave != "preco" && chave != "preco1" && chave != "preco2" &&
+        chave != "encerrante" && chave != "estado" && chave != "bomba")
+      return "erro opção desconhecida: " + chave;
+  bicos_[*numero] = alvo;
+  return "ok";
+}
+
+std::string SimuladorHorustech::ExecutaAbastecimento(const std::vector<std::string>& partes) {
+  if (partes.size() < 4) return "erro uso: abastecimento <bico> <litros> <preco> [chave=valor...]";
+  const auto numero = NumeroBico(partes);
+  const auto litros = Numero(partes[2]);
+  const auto preco = Numero(partes[3]);
+  if (!numero) return "erro número de bico: 1 a 99";
+  if (!litros || !preco || *litros < 0 || *preco < 0) return "erro litros ou preço inválido";
+  const auto opcoes = Opcoes(partes, 4);
+  if (!opcoes) return "erro opções: chave=valor";
+
+  std::lock_guard trava(mutex_);
+  BicoHorustech* bico = Procura(*numero);
+  if (bico == nullptr) return "erro bico desconhecido: " + partes[1];
+  AbastecimentoHorustech r;
+  r.bico = bico->numero;
+  r.decimaisTotal = bico->decimaisTotal;
+  r.decimaisVolume = bico->decimaisVolume;
+  r.decimaisPreco = bico->decimaisPreco;
+  r.volume = std::llround(*litros * static_cast<double>(Potencia10(r.decimaisVolume)));
+  r.preco = std::llround(*preco * static_cast<double>(Potencia10(r.decimaisPreco)));
+  double total = *litros * *preco;
+  r.duracaoSegundos = static_cast<int>(std::clamp<long long>(std::llround(*litros * 1.5), 1, 9999));
+  r.registro = proximoRegistro_;
+  r.frentista = r.cliente = std::string(16, '0');
+
+  const std::time_t agora = std::chrono::system_clock::to_time_t(platform::Now());
+  std::tm local{};
+  localtime_r(&agora, &local);
+  r.dia = local.tm_mday;
+  r.mes = local.tm_mon + 1;
+  r.ano = local.tm_year + 1900;
+  r.hora = local.tm_hour;
+  r.minuto = local.tm_min;
+  r.segundo = local.tm_sec;
+
+  for (const auto& [chave, valor] : *opcoes) {
+    if (chave == "valor") {
+      const auto v = Numero(valor);
+      if (!v || *v < 0) return "erro valor inválido";
+      total = *v;
+    } else if (chave == "data") {
+      int d = 0, m = 0, a = 0;
+      const int lidos = std::sscanf(valor.c_str(), "%d/%d/%d", &d, &m, &a);
+      if (lidos < 2 || d < 1 || d > 31 || m < 1 || m > 12) return "erro data: dd/mm[/aaaa]";
+      r.dia = d;
+      r.mes = m;
+      if (lidos == 3) r.ano = a;
+    } else if (chave == "hora") {
+      int h = 0, mi = 0, s = 0;
+      const int lidos = std::sscanf(valor.c_str(), "%d:%d:%d", &h, &mi, &s);
+      if (lidos < 2 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59) return "erro hora: hh:mm[:ss]";
+      r.hora = h;
+      r.minuto = mi;
+      r.segundo = lidos == 3 ? s : 0;
+    } else if (chave == "duracao") {
+      const auto s = Inteiro(valor);
+      if (!s || *s < 0 || *s > 9999) return "erro duração em segundos, até 9999";
+      r.duracaoSegundos = static_cast<int>(*s);
+    } else if (chave == "frentista" || chave == "cliente") {
+      const auto cartao = CartaoDe(valor);
+      if (!cartao) return kErroCartao;
+      (chave == "frentista" ? r.frentista : r.cliente) = *cartao;
+    } else if (chave == "tanque") {
+      const auto volume = Numero(valor);
+      if (!volume || *volume < 0) return "erro tanque inválido";
+      r.tanque = std::llround(*volume * static_cast<double>(Potencia10(r.decimaisVolume)));
+    } else if (chave == "registro") {
+      const auto n = Inteiro(valor);
+      if (!n || *n < 0 || *n >= kRegistros) return "erro registro: 0 a 9999";
+      r.registro = static_cast<int>(*n);
+    } else {
+      return "erro opção desconhecida: " + chave;
+    }
+  }
+  r.total = std::llround(total * static_cast<double>(Potencia10(r.decimaisTotal)));
+  r.encerranteInicial = bico->encerrante;
+  bico->encerrante += std::llround(*litros * 100);
+  bico->encerranteValor += std::llround(total * 100);
+  r.encerranteFinal = bico->encerrante;
+  // The fueling is over: a nozzle delivering or authorised hangs up.
+  if (bico->estado == 'A' || bico->estado == 'P') bico->estado = 'L';
+  bico->valorAndamento = 0;
+  const int registro = r.registro;
+  Guarda(std::move(r));
+  return "ok " + std::to_string(registro);
+}
+
+std::string SimuladorHorustech::ExecutaCartao(const std::vector<std::string>& partes) {
+  if (partes.size() < 3) return "erro uso: cartao le|grava|apaga ...";
+  const std::string& acao = partes[1];
+  std::lock_guard trava(mutex_);
+  if (acao == "apaga") {
+    const auto posicao = Argumento(partes, 2, 0, 999999);
+    if (!posicao) return "erro posição inválida";
+    if (cartoes_.erase(static_cast<int>(*posicao)) == 0) return "erro posição vazia";
+    return "ok";
+  }
+  const auto cartao = CartaoDe(partes[2]);
+  if (!cartao) return kErroCartao;
+  if (acao == "le") {
+    LeituraCartao leitura;
+    leitura.cartao = *cartao;
+    leitura.leitor = partes.size() > 3 ? partes[3] : "01";
+    if (leitura.leitor.empty() || leitura.leitor.size() > 2) return "erro leitor: um ou dois caracteres";
+    leitura.leitor.insert(0, 2 - leitura.leitor.size(), '0');
+    const auto opcoes = Opcoes(partes, 4);
+    if (!opcoes || opcoes->size() > 1 || (opcoes->size() == 1 && !opcoes->count("campo")))
+      return "erro uso: cartao le <cartao> <leitor> [campo=1|2|3]";
+    if (const auto campo = opcoes->find("campo"); campo != opcoes->end()) {
+      if (campo->second.size() != 1 || campo->second[0] < '1' || campo->second[0] > '3')
+        return "erro campo: 1, 2 ou 3";
+      leitura.campo = campo->second[0] - '0';
+    }
+    leituras_.push_back(std::move(leitura));
+    return "ok";
+  }
+  if (acao == "grava") {
+    for (const auto& [posicao, guardado] : cartoes_)
+      if (guardado == *cartao) return "erro cartão já gravado na posição " + std::to_string(posicao);
+    std::optional<int> posicao = PosicaoLivre();
+    if (partes.size() > 3) {
+      const auto pedida = Argumento(partes, 3, 0, static_cast<std::int64_t>(capacidadeCartoes_) - 1);
+      if (!pedida) return "erro posição: 0 a " + std::to_string(capacidadeCartoes_ - 1);
+      posicao = static_cast<int>(*pedida);
+    }
+    if (!posicao) return "erro memória de cartões cheia";
+    cartoes_[*posicao] = *cartao;
+    return "ok " + std::to_string(*posicao);
+  }
+  return "erro ação de cartão: le, grava ou apaga";
+}
+
+std::string SimuladorHorustech::Mostra() const {
+  std::lock_guard trava(mutex_);
+  std::ostringstream texto;
+  texto << "ok memoria=" << memoria_.size() << " por_ler=" << memoria_.size() - ponteiro_
+        << " guardados=" << guardados_ << " incrementos=" << incrementos_
+        << " proximo_registro=" << Digitos(proximoRegistro_, 4);
+  for (const auto& [numero, b] : bicos_)
+    texto << " bico=" << numero << ":" << LetraStatus(b) << ":bomba" << b.bomba << ":decimais" << b.decimaisTotal
+          << b.decimaisVolume << b.decimaisPreco << ":preco" << b.precos[0] << "/" << b.precos[1] << "/"
+          << b.precos[2] << ":encerrante" << b.encerrante << ":leitor" << (b.leitorLigado ? "on" : "off");
+  texto << " cartoes=" << cartoes_.size() << " leituras=" << leituras_.size() << " atraso=" << atraso_.count()
+        << " pausa=" << pausa_.count() << " mudo=" << mudos_;
+  return texto.str();
+}
+
+}  // namespace korvane::simulador
