@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/numeros.hpp"
+#include "drivers/campos_abastecimento.hpp"
 
 namespace korvane {
 
@@ -65,9 +66,9 @@ std::int32_t DivisorVolume(std::string_view codVirgula) {
   return Potencia10((HexParaInteiro(codVirgula) & 12) >> 2);
 }
 
-std::int32_t DivisorPreco(std::string_view codVirgula) {
-  return Potencia10((HexParaInteiro(codVirgula) & 48) >> 4);
-}
+std::int32_t DivisorPreco(std::string_view codVirgula) { return Potencia10(CasasPreco(codVirgula)); }
+
+std::int32_t CasasPreco(std::string_view codVirgula) { return (HexParaInteiro(codVirgula) & 48) >> 4; }
 
 std::int32_t PosicaoBicoStatus(std::string_view codigo) {
   for (const auto& linha : TabelaCodigoBico())
@@ -94,11 +95,7 @@ std::optional<std::string> DuracaoRegistro(std::string_view quatroDigitos) {
   if (quatroDigitos.size() != 4) return std::nullopt;
   for (char c : quatroDigitos)
     if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
-  const std::int32_t segundos = HexParaInteiro(quatroDigitos);
-  if (segundos >= 24 * 3600) return std::nullopt;
-  char texto[16];
-  std::snprintf(texto, sizeof texto, "%02d:%02d:%02d", segundos / 3600, segundos / 60 % 60, segundos % 60);
-  return std::string(texto);
+  return TextoDuracao(HexParaInteiro(quatroDigitos));
 }
 
 }  // namespace korvane

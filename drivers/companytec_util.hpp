@@ -32,6 +32,8 @@ std::string MontaChecksum(std::string_view quadro, bool pulaPrimeiro);
 std::int32_t DivisorValor(std::string_view codVirgula);
 std::int32_t DivisorVolume(std::string_view codVirgula);
 std::int32_t DivisorPreco(std::string_view codVirgula);
+// The decimal places of the unit price (bits 4-5): 0 to 3.
+std::int32_t CasasPreco(std::string_view codVirgula);
 
 // Status position 1 to 48 of a nozzle code (letter case ignored), 0 when the
 // code is in no row. Used by both the CBC06 and the CBC04 status reading.

@@ -5,6 +5,7 @@
 
 #include "drivers/companytec/cbc04.hpp"
 #include "drivers/companytec/cbc06.hpp"
+#include "drivers/horustech/horustech.hpp"
 
 namespace korvane {
 namespace {
@@ -33,7 +34,11 @@ constexpr std::array<Driver, 9> kDrivers{{
     {"HIRO", true, nullptr},           // THIRO(bicos)
     {"FUSION", true, nullptr},         // TFusion(bicos)
     {"VLTECH", true, nullptr},         // TVLTECH(bicos)
-    {"HORUSTECH", true, nullptr},      // THORUSTECH(bicos, true): always sets the clock
+    // Always sets the clock, whatever the controller's switch says.
+    {"HORUSTECH", true,
+     [](std::shared_ptr<ListaBicos> bicos, bool) -> std::unique_ptr<IEquipamento> {
+       return std::make_unique<THORUSTECH>(std::move(bicos), true);
+     }},
 }};
 
 }  // namespace

@@ -1,13 +1,13 @@
 #include "drivers/companytec/cbc06.hpp"
 
 #include <algorithm>
-#include <stdexcept>
 #include <string_view>
 #include <vector>
 
 #include "core/log.hpp"
 #include "core/numeros.hpp"
 #include "core/textos.hpp"
+#include "drivers/campos_comando.hpp"
 #include "drivers/companytec/campos_companytec.hpp"
 #include "drivers/companytec/registro_abastecimento.hpp"
 #include "drivers/companytec_util.hpp"
@@ -133,21 +133,9 @@ std::string TCBC06::LerStatus() {
 bool TCBC06::PresetIdentificado(const std::string& pBicCdCodigoConcentrador, double pPreco,
                                 const std::string& pIdPreset, TIdentificadorPreset pIdentificadorPreset,
                                 TTipoPreset pTipoPreset, bool pAutorizaBomba) {
-  if (pIdPreset.size() != 16) {
-    EscreveLog("IDF funcionário possúi mais de 16 caracteres.");
-    throw std::runtime_error("IdPreset fora do padrao.");
-  }
-  if (!TextoDeQuadro(pIdPreset)) {
-    EscreveLogErro("PresetIdentificado do bico " + pBicCdCodigoConcentrador +
-                   " recusado: identificação com caracteres que não cabem no quadro");
-    return false;
-  }
-  const auto valor = DigitosFixos(pPreco, 2, 6);
-  if (!valor) {
-    EscreveLogErro("PresetIdentificado do bico " + pBicCdCodigoConcentrador + " recusado: valor " +
-                   Texto15Digitos(pPreco) + " não cabe em 6 dígitos");
-    return false;
-  }
+  if (!IdPresetValido(pIdPreset, pBicCdCodigoConcentrador)) return false;
+  const auto valor = ValorPreset(pPreco, "PresetIdentificado", pBicCdCodigoConcentrador);
+  if (!valor) return false;
   const std::string comando = "?F" + pBicCdCodigoConcentrador + "P" + pIdPreset +
                               (pIdentificadorPreset == TIdentificadorPreset::Cliente ? "1" : "0") +
                               (pAutorizaBomba ? "S" : "N") + *valor + "99" +

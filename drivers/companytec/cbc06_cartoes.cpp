@@ -7,6 +7,7 @@
 #include "core/data_hora.hpp"
 #include "core/log.hpp"
 #include "core/textos.hpp"
+#include "drivers/campos_comando.hpp"
 #include "drivers/companytec/campos_companytec.hpp"
 #include "drivers/companytec/cbc06.hpp"
 #include "drivers/companytec_util.hpp"
@@ -32,13 +33,6 @@ std::string HoraHHMM(TTime hora) {
   char texto[16];
   std::snprintf(texto, sizeof texto, "%02d%02d", p.hora % 100, p.minuto % 100);
   return texto;
-}
-
-bool CartaoValido(const std::string& cartao, const std::string& operacao) {
-  if (cartao.size() == kTamanhoCartao && TextoDeQuadro(cartao)) return true;
-  EscreveLogErro(operacao + " recusado: o cartão " + TextoParaLog(cartao) +
-                 " não tem 16 caracteres imprimíveis sem parênteses");
-  return false;
 }
 
 // True when resposta is inicio + the 6-digit position the controller used +

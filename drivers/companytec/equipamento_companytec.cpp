@@ -3,6 +3,7 @@
 #include "core/log.hpp"
 #include "core/numeros.hpp"
 #include "core/textos.hpp"
+#include "drivers/campos_comando.hpp"
 #include "drivers/companytec/campos_companytec.hpp"
 #include "drivers/companytec_util.hpp"
 
@@ -12,12 +13,6 @@ namespace {
 
 // The status answer is "(S" and one letter per status position.
 constexpr std::size_t kTamanhoStatus = 51;
-
-int CasasDoDivisor(std::int32_t divisor) {
-  int casas = 0;
-  for (std::int32_t d = divisor; d >= 10; d /= 10) ++casas;
-  return casas;
-}
 
 }  // namespace
 
@@ -50,12 +45,8 @@ bool EquipamentoCompanytec::IncrementarPonteiroAbastecimento(const TAbasteciment
 }
 
 bool EquipamentoCompanytec::Preset(const std::string& pBicCdCodigoConcentrador, double pPreco) {
-  const auto valor = DigitosFixos(pPreco, 2, 6);
-  if (!valor) {
-    EscreveLogErro("Preset do bico " + pBicCdCodigoConcentrador + " recusado: valor " + Texto15Digitos(pPreco) +
-                   " não cabe em 6 dígitos");
-    return false;
-  }
+  const auto valor = ValorPreset(pPreco, "Preset", pBicCdCodigoConcentrador);
+  if (!valor) return false;
   const std::string resposta = EnviarComando(MontaChecksum("&P" + pBicCdCodigoConcentrador + *valor, false), 1000);
   return resposta == "(P" + pBicCdCodigoConcentrador + ")";
 }
@@ -95,18 +86,9 @@ retornoTrocaPreco EquipamentoCompanytec::EnviaPreco(const std::string& codigo, d
                                                     const std::string& campoNivel) {
   retornoTrocaPreco retorno;
   const std::string codVirgula = getCodVirgulaBico(codigo);
-  if (codVirgula.empty()) {
-    EscreveLog("Cod Virgula  bico " + codigo + " não configurado");
-    return retorno;
-  }
-  const std::int32_t divisor = DivisorPreco(codVirgula);
-  const auto digitos = DigitosFixos(preco, CasasDoDivisor(divisor), 4);
-  if (!digitos) {
-    EscreveLogErro("Troca de preço do bico " + codigo + " recusada: preço " + Texto15Digitos(preco) +
-                   " não cabe em 4 dígitos com o código de vírgula " + codVirgula);
-    return retorno;
-  }
-  retorno.precoFormatado = static_cast<double>(NumeroObrigatorio(*digitos)) / divisor;
+  const auto digitos = DigitosPrecoBico(preco, codigo, codVirgula, 4);
+  if (!digitos) return retorno;
+  retorno.precoFormatado = static_cast<double>(NumeroObrigatorio(*digitos)) / DivisorPreco(codVirgula);
   const std::string resposta = EnviarComando(MontaChecksum("&U" + codigo + campoNivel + *digitos, false), 1000);
   retorno.sucesso = resposta == "(U" + codigo + ")";
   return retorno;

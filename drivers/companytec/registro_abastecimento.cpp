@@ -9,6 +9,7 @@
 #include "core/numeros.hpp"
 #include "core/textos.hpp"
 #include "drivers/companytec/campos_companytec.hpp"
+#include "drivers/campos_abastecimento.hpp"
 #include "drivers/companytec_util.hpp"
 #include "drivers/equipamento.hpp"
 
@@ -44,23 +45,6 @@ const Colunas& ColunasDe(LayoutAbastecimento layout) {
   return kDoisCartoes;
 }
 
-bool AnoBissexto(int ano) { return (ano % 4 == 0 && ano % 100 != 0) || ano % 400 == 0; }
-
-bool DataExiste(int ano, int mes, int dia) {
-  static constexpr int kDiasMes[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (ano < 1 || mes < 1 || mes > 12 || dia < 1) return false;
-  const int ultimo = kDiasMes[mes - 1] + (mes == 2 && AnoBissexto(ano) ? 1 : 0);
-  return dia <= ultimo;
-}
-
-struct DataHoraRegistro {
-  TDateTime data;
-  TTime hora;
-  std::string duracao;
-};
-
-TTime HoraDoDia(int hora, int minuto) { return TTime((hora * 60.0 + minuto) / (24.0 * 60.0)); }
-
 // Date, time and duration of the record, all three or none.
 std::optional<DataHoraRegistro> LeDataHora(std::string_view registro, const Colunas& c) {
   const auto duracao = DuracaoRegistro(Coluna(registro, c.tempo, 4));
@@ -81,41 +65,19 @@ std::optional<DataHoraRegistro> LeDataHora(std::string_view registro, const Colu
     minuto = minuto.value_or(agora.minuto);
     mes = mes.value_or(agora.mes);
   }
-  if (!dia || !hora || !minuto || !mes) return std::nullopt;
-  if (*hora > 23 || *minuto > 59) return std::nullopt;
+  if (!dia || !hora || !minuto || !mes || *hora > 23 || *minuto > 59) return std::nullopt;
   const int d = static_cast<int>(*dia), m = static_cast<int>(*mes), h = static_cast<int>(*hora),
             mi = static_cast<int>(*minuto);
-  if (c.ano == 0) {
-    // No year in the record: the current one, unless that puts the fueling
-    // in the future (a December fueling read in January). A day of slack
-    // keeps a controller clock a little ahead from moving it a whole year.
-    if (DataExiste(ano, m, d) &&
-        TDateTime::De(ano, m, d, h, mi).Dias() > TDateTime::Agora().Dias() + 1.0)
-      --ano;
-  }
-  if (!DataExiste(ano, m, d)) return std::nullopt;
-  return DataHoraRegistro{TDateTime::De(ano, m, d), HoraDoDia(h, mi), *duracao};
+  // No year in the record: the current one, unless that puts the fueling in
+  // the future.
+  if (c.ano == 0) ano = AnoSemFuturo(ano, 1, m, d, h, mi, 0);
+  return MontaDataHora(ano, m, d, h, mi, 0, *duracao);
 }
 
 std::string Hex2(unsigned valor) {
   char texto[3];
   std::snprintf(texto, sizeof texto, "%02X", valor & 0xFFu);
   return texto;
-}
-
-// The record goes with the error, apart from the message, so the cycle can
-// keep it once it never converts.
-[[noreturn]] void CampoInvalido(const char* nome, std::string_view valor, const std::string& registro) {
-  throw ErroRegistroAbastecimento(
-      "Registro de abastecimento com " + std::string(nome) + " inválido '" + TextoSeguro(valor) + "'",
-      TextoSeguro(registro));
-}
-
-std::int64_t CampoDigitos(const std::string& registro, std::size_t inicio, std::size_t tamanho, const char* nome) {
-  const std::string campo = Coluna(registro, inicio, tamanho);
-  if (campo.size() == tamanho)
-    if (const auto valor = DigitosDecimais(campo)) return *valor;
-  CampoInvalido(nome, campo, registro);
 }
 
 // Two hexadecimal digits (decimal code, nozzle code).
@@ -171,18 +133,7 @@ std::unique_ptr<TAbastecimento> LeRegistroAbastecimento(const std::string& regis
   a.abt_ds_tempo = TextoSeguro(Coluna(registro, c.tempo, 4));
   a.abt_ds_codigo_cbc = CampoHex2(registro, c.bico, "código do bico");
 
-  if (auto dataHora = LeDataHora(registro, c)) {
-    a.abt_dt_abastecimento = dataHora->data;
-    a.abt_tm_abastecimento = dataHora->hora;
-    a.abt_tm_duracao = dataHora->duracao;
-  } else {
-    const TDateTime agora = TDateTime::Agora();
-    const PartesDataHora p = agora.Partes();
-    a.abt_dt_abastecimento = TDateTime::De(p.ano, p.mes, p.dia);
-    a.abt_tm_abastecimento = TTime(agora.Dias() - a.abt_dt_abastecimento.Dias());
-    a.abt_tm_duracao = "00:00:00";
-    a.abt_ds_erro += "[Data Hora Tempo inválidos]";
-  }
+  AplicaDataHora(a, LeDataHora(registro, c));
 
   a.abt_cd_reg_automacao = static_cast<std::int32_t>(
       layout == LayoutAbastecimento::DoisCartoes

@@ -17,6 +17,7 @@
 #include "drivers/canal_companytec.hpp"
 #include "drivers/companytec_util.hpp"
 #include "drivers/equipamento.hpp"
+#include "drivers/tests/ambiente_simulador.hpp"
 #include "platform/clock.hpp"
 #include "testsupport/temp_korvane_home.hpp"
 #include "tools/companytec_simulador/simulador_teste.hpp"
@@ -71,25 +72,16 @@ inline std::unique_ptr<TBico> NovoBico(const std::string& codigo, const std::str
   return bico;
 }
 
-// A station folder, a simulated controller and a driver's nozzle list.
-class AmbienteCompanytec {
+// The Companytec controller with the waits of its tests.
+class AmbienteCompanytec : public AmbienteSimulador<SimuladorCompanytecTeste> {
  public:
-  AmbienteCompanytec(ModoLigacao modo, simulador::Modelo modelo)
-      : modo_(modo), simulador_(modo, modo == ModoLigacao::Pty ? PastaDev() / "COM7" : std::filesystem::path{}, modelo) {
-    EsperasDeTeste(simulador_.Simulador());
-    bicos_ = std::make_shared<ListaBicos>();
-  }
-  ~AmbienteCompanytec() {
-    platform::SetSleeperForTests({});
-    platform::SetNowForTests({});
+  AmbienteCompanytec(ModoLigacao modo, simulador::Modelo modelo) : AmbienteSimulador(modo, modelo) {
+    EsperasDeTeste(Controlador());
   }
 
-  // Connects the driver to the simulator over this link.
   bool Conecta(IEquipamento& equipamento, TTipoStringFull tipo = TTipoStringFull::UMCARTAO,
                TModeloEquipamento modelo = TModeloEquipamento::CBC) {
-    if (modo_ == ModoLigacao::Tcp)
-      return equipamento.Conectar(modelo, TEquipamentoProtocolo::TCP, tipo, simulador_.PortaTexto(), "127.0.0.1");
-    return equipamento.Conectar(modelo, TEquipamentoProtocolo::Serial, tipo, "7", "");
+    return ConectaComo(equipamento, modelo, tipo);
   }
 
   // Pins the clock (local civil time).
@@ -98,33 +90,10 @@ class AmbienteCompanytec {
     platform::SetNowForTests([instante] { return instante; });
   }
 
-  std::shared_ptr<ListaBicos> Bicos() { return bicos_; }
   TBico& AdicionaBico(const std::string& codigo, const std::string& codVirgula = "3E") {
-    bicos_->push_back(NovoBico(codigo, codVirgula));
-    return *bicos_->back();
+    Bicos()->push_back(NovoBico(codigo, codVirgula));
+    return *Bicos()->back();
   }
-  // A control line of the simulator; fails the test on "erro".
-  void Sim(const std::string& linha) {
-    const std::string resposta = simulador_.Comando(linha);
-    ASSERT_EQ(resposta.rfind("ok", 0), 0u) << linha << " -> " << resposta;
-  }
-  simulador::SimuladorCompanytec& Controlador() { return simulador_.Simulador(); }
-  std::vector<std::string> Quadros() { return simulador_.Simulador().Quadros(); }
-  std::string UltimoQuadro() {
-    const auto quadros = Quadros();
-    return quadros.empty() ? std::string() : quadros.back();
-  }
-
- private:
-  std::filesystem::path PastaDev() {
-    std::filesystem::create_directories(home_.Path() / "dev");
-    return home_.Path() / "dev";
-  }
-
-  TempKorvaneHome home_;
-  ModoLigacao modo_;
-  SimuladorCompanytecTeste simulador_;
-  std::shared_ptr<ListaBicos> bicos_;
 };
 
 }  // namespace korvane::testing

@@ -77,7 +77,8 @@ TEST(FabricaEquipamento, ProtocoloEscolheODriverPorTextoExato) {
   };
   const std::vector<Caso> casos = {
       // The first three start without nozzles when none were loaded (the two
-      // Companytec drivers are built: their test is beside them).
+      // Companytec drivers and the Horustech driver are built: their tests
+      // are beside them).
       {"CTECH", false, "Driver CTECH" + kIndisponivel},
       // The others need them first.
       {"IONICS", false, kSemBicos},
@@ -86,7 +87,7 @@ TEST(FabricaEquipamento, ProtocoloEscolheODriverPorTextoExato) {
       {"FUSION", false, kSemBicos},
       {"VLTECH", false, kSemBicos},
       {"HORUSTECH", false, kSemBicos},
-      {"HORUSTECH", true, "Driver HORUSTECH" + kIndisponivel},
+      {"IONICS", true, "Driver IONICS" + kIndisponivel},
       {"VLTECH", true, "Driver VLTECH" + kIndisponivel},
       // Letter case, blanks and unknown texts name no driver.
       {"cbcprotocolo", false, ""},
@@ -466,8 +467,11 @@ TEST_F(ConcentradorDaoTest, LerBicosCarregaUmaVezOsAtivosDoConcentrador) {
   c.lerBicos(*conexao_);
   EXPECT_EQ(c.Bicos()->size(), 2u);
 
-  // With its nozzles the family is past the check and reports it is not built.
-  EXPECT_EQ(MensagemDe([&] { c.Equipamento(); }), "Driver HORUSTECH ainda não disponível nesta versão");
+  // With its nozzles the family is past the check and gets its driver, on the same list.
+  IEquipamento* driver = nullptr;
+  EXPECT_EQ(MensagemDe([&] { driver = c.Equipamento(); }), "<sem erro>");
+  ASSERT_NE(driver, nullptr);
+  EXPECT_EQ(&driver->GetBicos(), c.Bicos());
 }
 
 TEST_F(ConcentradorDaoTest, DriverCriadoAntesDosBicosRecebeOsMesmos) {

@@ -20,7 +20,7 @@
 #include "platform/clock.hpp"
 #include "testsupport/arquivos_teste.hpp"
 #include "testsupport/temp_korvane_home.hpp"
-#include "tools/companytec_simulador/pty_simulador.hpp"
+#include "tools/simulador_ligacao/pty_simulador.hpp"
 #include "tools/companytec_simulador/simulador_teste.hpp"
 
 namespace korvane {

@@ -1,0 +1,76 @@
+#include "drivers/horustech/quadro_horustech.hpp"
+
+#include <cctype>
+#include <cstdio>
+
+#include "core/numeros.hpp"
+#include "drivers/companytec/campos_companytec.hpp"
+#include "drivers/companytec_util.hpp"
+
+namespace korvane {
+
+namespace {
+
+constexpr std::string_view kInicioResposta = ">!";
+// ">!" + LLLL before the index, the checksum after the data.
+constexpr std::size_t kCabecalho = 6;
+constexpr std::size_t kChecksum = 2;
+
+// The length field of a reply; none when it is not four hexadecimal digits
+// (or has not all arrived).
+std::optional<std::size_t> Comprimento(std::string_view resposta) {
+  if (resposta.size() < kCabecalho) return std::nullopt;
+  const std::string_view campo = resposta.substr(2, 4);
+  for (char c : campo)
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
+  return static_cast<std::size_t>(HexParaInteiro(campo));
+}
+
+}  // namespace
+
+std::string QuadroHorustech(std::string_view indice, std::string_view parametros) {
+  char comprimento[8];
+  std::snprintf(comprimento, sizeof comprimento, "%04zX", (indice.size() + parametros.size()) & 0xFFFF);
+  return MontaChecksum(">?" + std::string(comprimento) + std::string(indice) + std::string(parametros), true);
+}
+
+std::string MotivoRespostaInvalida(std::string_view resposta, std::string_view indice) {
+  if (resposta.substr(0, kInicioResposta.size()) != kInicioResposta) {
+    const auto inicio = resposta.find(kInicioResposta);
+    return inicio == std::string_view::npos ? "resposta sem '>!' inicial"
+                                            : std::to_string(inicio) + " caracteres antes do quadro";
+  }
+  const auto comprimento = Comprimento(resposta);
+  if (!comprimento)
+    return "campo de tamanho '" + TextoSeguro(resposta.substr(2, 4)) + "' não é de 4 dígitos hexadecimais";
+  if (*comprimento < indice.size())
+    return "campo de tamanho " + std::string(resposta.substr(2, 4)) + " não cabe o índice";
+  const std::size_t esperado = kCabecalho + *comprimento + kChecksum;
+  if (resposta.size() != esperado)
+    return "tamanho " + std::to_string(resposta.size()) + " diferente de " + std::to_string(esperado) +
+           (resposta.size() < esperado ? " (quadro cortado)" : " (caracteres depois do quadro)");
+  if (resposta.substr(kCabecalho, indice.size()) != indice)
+    return "índice '" + TextoSeguro(resposta.substr(kCabecalho, indice.size())) + "' diferente de '" +
+           std::string(indice) + "'";
+  const std::string_view corpo = resposta.substr(0, esperado - kChecksum);
+  const std::string calculado = MontaChecksum(corpo, true).substr(corpo.size());
+  const std::string_view recebido = resposta.substr(esperado - kChecksum);
+  if (std::toupper(static_cast<unsigned char>(recebido[0])) != calculado[0] ||
+      std::toupper(static_cast<unsigned char>(recebido[1])) != calculado[1])
+    return "checksum " + TextoSeguro(recebido) + " diferente do calculado " + calculado;
+  return {};
+}
+
+bool RespostaHorustechCompleta(std::string_view resposta) {
+  if (resposta.substr(0, kInicioResposta.size()) != kInicioResposta) return false;
+  const auto comprimento = Comprimento(resposta);
+  return comprimento && resposta.size() >= kCabecalho + *comprimento + kChecksum;
+}
+
+std::optional<std::string> StatusResposta(std::string_view resposta) {
+  // ">!0004" + index (2) + status (2) + checksum (2).
+  if (resposta.size() != kCabecalho + 4 + kChecksum) return std::nullopt;
+  return std::string(resposta.substr(8, 2));
+}
+
+}  // namespace korvane

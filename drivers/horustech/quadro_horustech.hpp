@@ -1,0 +1,32 @@
+#pragma once
+// The frames of the Horustech controllers: ">?" + length + index +
+// parameters + checksum going out, ">!" + length + the same index + data +
+// checksum coming back.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace korvane {
+
+// ">?" + LLLL (length of index + parameters, four upper-case hexadecimal
+// digits) + indice + parametros + the checksum of everything after ">".
+std::string QuadroHorustech(std::string_view indice, std::string_view parametros);
+
+// Why resposta is not one whole reply to the command of that index: no ">!"
+// at its start (or bytes before it), a length field that is not four
+// hexadecimal digits or leaves no room for the index, a size other than 6 + LLLL + 2 (cut, or bytes after
+// the frame), the index not echoed, or a checksum that does not match.
+// Empty when it is whole; only then may any of it be used.
+std::string MotivoRespostaInvalida(std::string_view resposta, std::string_view indice);
+
+// The link's test: a reply starting ">!" is complete once 6 + LLLL + 2
+// characters have arrived. Anything else is read until the deadline.
+bool RespostaHorustechCompleta(std::string_view resposta);
+
+// The two status characters at whole-reply positions 9-10 of a reply that
+// carries only them (">!0004" + index + status + CC); none for a reply of
+// another length. The reply must have passed MotivoRespostaInvalida.
+std::optional<std::string> StatusResposta(std::string_view resposta);
+
+}  // namespace korvane
