@@ -124,8 +124,14 @@ void TAutomacao::lerAbastecimentos(TConcentrador& concentrador) {
   if (LeituraBloqueada(concentrador)) return;
   EscreveLog("lerAbastecimentos");
 
-  if (concentrador.con_cd_ultimo_reg == 0)
-    concentrador.con_cd_ultimo_reg = TAbastecimentoDao(*vConexao_).ConsultaMaxRegCBC(concentrador.con_cd_concentrador);
+  if (concentrador.con_cd_ultimo_reg == 0) {
+    // 0 also names register 0000, after 9999: when that is the newest stored
+    // fueling, the highest register stored (9999) is not the last one.
+    const UltimoGravado& ultimo = UltimoDoConcentrador(concentrador.con_cd_concentrador);
+    if (!ultimo.registro || *ultimo.registro != 0)
+      concentrador.con_cd_ultimo_reg =
+          TAbastecimentoDao(*vConexao_).ConsultaMaxRegCBC(concentrador.con_cd_concentrador);
+  }
 
   IEquipamento* equipamento = concentrador.Equipamento();
   if (equipamento == nullptr) return;

@@ -35,7 +35,7 @@ bool EstacaoPontaAPonta::Pula(const std::string& motivo) {
 }
 
 void EstacaoPontaAPonta::TearDown() {
-  if (simulador_) simulador_->Simulador().DefineObservador({});
+  if (controlador_) controlador_->DefineObservador({});
   if (programa_) programa_->Para(10s);
   if (HasFailure() && programa_) {
     // The whole log outlives the station folder, for the failure report.
@@ -46,12 +46,14 @@ void EstacaoPontaAPonta::TearDown() {
     const auto arquivo = std::filesystem::temp_directory_path() / ("korvane-ponta-a-ponta-" + nome + ".log");
     std::ofstream saida(arquivo, std::ios::binary | std::ios::trunc);
     saida << programa_->Log() << "\n";
-    if (simulador_) {
-      for (const auto& quadro : simulador_->Simulador().Quadros()) saida << quadro << "\n";
+    if (controlador_) {
+      for (const auto& quadro : controlador_->Quadros()) saida << quadro << "\n";
     }
     std::cerr << "log completo: " << arquivo.string() << "\n";
   }
+  controlador_ = nullptr;
   simulador_.reset();
+  horustech_.reset();
   conexaoObservador_.reset();
   programa_.reset();
   banco_.reset();
@@ -67,7 +69,7 @@ bool EstacaoPontaAPonta::Ate(const std::function<bool()>& condicao, std::chrono:
   return condicao();
 }
 
-bool EstacaoPontaAPonta::MontaEstacao(Ligacao ligacao, Servidor servidor) {
+bool EstacaoPontaAPonta::MontaEstacao(Ligacao ligacao, Servidor servidor, Familia familia) {
   if (GetMachineGuid().empty()) return Pula("sem /etc/machine-id nesta maquina");
   // The device registration asks the public-address service: not the internet.
   home_.WriteFile("Conf/Ip.ini", "[SERVIDOR]\nURL_IP_EXTERNO=http://127.0.0.1:1/\n");
@@ -87,14 +89,31 @@ bool EstacaoPontaAPonta::MontaEstacao(Ligacao ligacao, Servidor servidor) {
   testing::CarregaEsquemaEstacao(*conexao);
   conexao->Execute(testing::TextoDoArquivo(std::filesystem::path(KORVANE_SOURCE_DIR) / "data" / "schema" / "estacao_exemplo.sql"));
 
-  if (ligacao == Ligacao::Tcp) {
-    simulador_ = std::make_unique<testing::SimuladorCompanytecTeste>();
-    conexao->Execute("UPDATE concentrador SET con_cd_porta_tcp = $1 WHERE con_cd_concentrador = 1",
-                     {simulador_->Porta()});
+  const auto link = home_.Path() / "dev" / ("COM" + std::to_string(kPortaSerial));
+  if (ligacao == Ligacao::Pty) std::filesystem::create_directories(link.parent_path());
+  int porta = 0;
+  if (familia == Familia::Companytec) {
+    simulador_ = ligacao == Ligacao::Tcp
+                     ? std::make_unique<testing::SimuladorCompanytecTeste>()
+                     : std::make_unique<testing::SimuladorCompanytecTeste>(testing::SimuladorCompanytecTeste::Modo::Pty, link);
+    controlador_ = &simulador_->Simulador();
+    porta = simulador_->Porta();
+    quadroLeitura_ = "(&A";
+    quadroConfirmacao_ = "(&I)";
   } else {
-    const auto link = home_.Path() / "dev" / ("COM" + std::to_string(kPortaSerial));
-    std::filesystem::create_directories(link.parent_path());
-    simulador_ = std::make_unique<testing::SimuladorCompanytecTeste>(testing::SimuladorCompanytecTeste::Modo::Pty, link);
+    horustech_ = ligacao == Ligacao::Tcp
+                     ? std::make_unique<testing::SimuladorHorustechTeste>()
+                     : std::make_unique<testing::SimuladorHorustechTeste>(testing::SimuladorHorustechTeste::Modo::Pty, link);
+    controlador_ = &horustech_->Simulador();
+    porta = horustech_->Porta();
+    quadroLeitura_ = ">?000402A1";
+    quadroConfirmacao_ = ">?00020667";
+    conexao->Execute("UPDATE concentrador SET con_ds_modelo = 'HORUSTECH', con_ds_protocolo = 'HORUSTECH' "
+                     "WHERE con_cd_concentrador = 1");
+  }
+  if (ligacao == Ligacao::Tcp) {
+    conexao->Execute("UPDATE concentrador SET con_cd_porta_tcp = $1 WHERE con_cd_concentrador = 1", {porta});
+  } else {
     conexao->Execute(
         "UPDATE concentrador SET con_fl_usa_rede = 'N', con_cd_porta_serial = $1 WHERE con_cd_concentrador = 1",
         {kPortaSerial});
@@ -105,8 +124,16 @@ bool EstacaoPontaAPonta::MontaEstacao(Ligacao ligacao, Servidor servidor) {
       "WHERE bic_cd_concentrador = 1 ORDER BY codcb");
   for (int i = 0; i < bicos.Rows(); ++i) {
     const std::string preco(bicos.Text(i, 2));
-    Comando("bico " + std::string(bicos.Text(i, 0)) + " cv=" + std::string(bicos.Text(i, 1)) + " preco=" + preco +
-            " preco1=" + preco + " preco2=" + preco);
+    const std::string precos = " preco=" + preco + " preco1=" + preco + " preco2=" + preco;
+    if (familia == Familia::Companytec) {
+      Comando("bico " + std::string(bicos.Text(i, 0)) + " cv=" + std::string(bicos.Text(i, 1)) + precos);
+    } else {
+      // The Horustech record gives each field's decimal places; the decimal
+      // code packs them two bits each (total, volume, price).
+      const int cv = std::stoi(std::string(bicos.Text(i, 1)), nullptr, 16);
+      const std::string decimais = std::to_string(cv & 3) + std::to_string((cv >> 2) & 3) + std::to_string((cv >> 4) & 3);
+      Comando("bico " + std::to_string(std::stoi(std::string(bicos.Text(i, 0)))) + " decimais=" + decimais + precos);
+    }
   }
 
   // Nozzle 01 has a trigger printer, so its fuelings queue a print request.
@@ -118,8 +145,7 @@ bool EstacaoPontaAPonta::MontaEstacao(Ligacao ligacao, Servidor servidor) {
   for (const auto& linha : Coluna("SELECT codtan || ' ' || qtdeat FROM tanques")) {
     tanquesIniciais_[linha.substr(0, linha.find(' '))] = std::stod(linha.substr(linha.find(' ') + 1));
   }
-  auto* simulador = &simulador_->Simulador();
-  simulador->DefineObservador([this, simulador](const std::string& quadro) { return Observa(*simulador, quadro); });
+  controlador_->DefineObservador([this](const std::string& quadro) { return Observa(quadro); });
   programa_ = std::make_unique<testing::ProgramaSupervisionado>(KORVANE_PROGRAM_PATH, home_.Path());
   return true;
 }
@@ -127,12 +153,12 @@ bool EstacaoPontaAPonta::MontaEstacao(Ligacao ligacao, Servidor servidor) {
 void EstacaoPontaAPonta::IniciaServico() { programa_->Inicia({}); }
 
 void EstacaoPontaAPonta::Comando(const std::string& linha) {
-  const std::string resposta = simulador_->Comando(linha);
+  const std::string resposta = controlador_->Executa(linha);
   ASSERT_EQ(resposta.rfind("ok", 0), 0u) << linha << ": " << resposta;
 }
 
 int EstacaoPontaAPonta::Abastece(const std::string& argumentos) {
-  const std::string resposta = simulador_->Comando("abastecimento " + argumentos);
+  const std::string resposta = controlador_->Executa("abastecimento " + argumentos);
   if (resposta.rfind("ok ", 0) != 0) {
     ADD_FAILURE() << argumentos << ": " << resposta;
     return -1;
@@ -165,11 +191,11 @@ void EstacaoPontaAPonta::DefineAcao(std::function<bool(const std::string&)> acao
   acao_ = std::move(acao);
 }
 
-bool EstacaoPontaAPonta::Observa(simulador::SimuladorCompanytec& simulador, const std::string& quadro) {
+bool EstacaoPontaAPonta::Observa(const std::string& quadro) {
   std::optional<Confirmacao> confirmacao;
-  if (quadro == "(&I)") {
-    const std::size_t indice = simulador.Ponteiro();
-    if (indice < simulador.Memoria()) {
+  if (quadro == quadroConfirmacao_) {
+    const std::size_t indice = controlador_->Ponteiro();
+    if (indice < controlador_->Memoria()) {
       confirmacao.emplace();
       confirmacao->indice = indice;
       VerificaConfirmacao(indice, *confirmacao);
@@ -182,7 +208,7 @@ bool EstacaoPontaAPonta::Observa(simulador::SimuladorCompanytec& simulador, cons
   {
     std::lock_guard trava(mutex_);
     acao = acao_;
-    if (quadro.rfind("(&A", 0) == 0) ++leiturasAbastecimento_;
+    if (quadro.rfind(quadroLeitura_, 0) == 0) ++leiturasAbastecimento_;
   }
   const bool aceita = acao ? acao(quadro) : true;
   if (confirmacao) {
@@ -234,10 +260,9 @@ void EstacaoPontaAPonta::VerificaConfirmacao(std::size_t indice, Confirmacao& co
 
 bool EstacaoPontaAPonta::EsperaTudoLido(int linhas, std::chrono::seconds limite) {
   const auto fim = std::chrono::steady_clock::now() + limite;
-  auto& simulador = simulador_->Simulador();
   for (;;) {
     if (std::chrono::steady_clock::now() > fim) return false;
-    if (simulador.Ponteiro() == simulador.Memoria()) {
+    if (controlador_->Ponteiro() == controlador_->Memoria()) {
       try {
         if (std::stoi(Campo("SELECT count(*) FROM abastecimentos")) >= linhas) break;
       } catch (const std::exception&) {
@@ -270,9 +295,8 @@ void EstacaoPontaAPonta::ConfereCadaAbastecimentoUmaVez(bool exigeVerificacao) {
   EXPECT_EQ(Campo("SELECT count(*) FROM abastecimentos a WHERE NOT EXISTS "
                   "(SELECT 1 FROM cripto c WHERE c.cri_id_registro = a.controle)"),
             "0");
-  const auto& simulador = simulador_->Simulador();
-  EXPECT_EQ(simulador.Ponteiro(), simulador.Memoria());
-  std::vector<int> aceitas(simulador.Memoria(), 0);
+  EXPECT_EQ(controlador_->Ponteiro(), controlador_->Memoria());
+  std::vector<int> aceitas(controlador_->Memoria(), 0);
   for (const Confirmacao& c : Confirmacoes()) {
     if (c.aceita && c.indice < aceitas.size()) ++aceitas[c.indice];
     if (exigeVerificacao) {
@@ -285,7 +309,8 @@ void EstacaoPontaAPonta::ConfereCadaAbastecimentoUmaVez(bool exigeVerificacao) {
   }
   const std::string diagnostico = Diagnostico();
   std::lock_guard trava(mutex_);
-  EXPECT_EQ(confirmacoesSemAbastecimento_, 0) << "\"&I\" com a memória do controlador já lida\n" << diagnostico;
+  EXPECT_EQ(confirmacoesSemAbastecimento_, 0) << quadroConfirmacao_ << " com a memória do controlador já lida\n"
+                                             << diagnostico;
   EXPECT_TRUE(violacoes_.empty()) << ::testing::PrintToString(violacoes_) << "\n" << diagnostico;
 }
 
@@ -330,8 +355,8 @@ int EstacaoPontaAPonta::LeiturasDeAbastecimento() const {
 std::string EstacaoPontaAPonta::Diagnostico() const {
   std::ostringstream texto;
   if (programa_) texto << "log do programa:\n" << Final(programa_->Log(), 30000) << "\n";
-  if (simulador_) {
-    const auto quadros = simulador_->Simulador().Quadros();
+  if (controlador_) {
+    const auto quadros = controlador_->Quadros();
     texto << "quadros recebidos (" << quadros.size() << "), os últimos:";
     for (std::size_t i = quadros.size() > 40 ? quadros.size() - 40 : 0; i < quadros.size(); ++i)
       texto << " " << quadros[i];

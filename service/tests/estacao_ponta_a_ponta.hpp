@@ -1,11 +1,11 @@
 #pragma once
 // A whole station for tests that run the real program: the station schema
-// with the sample station in a real database, a simulated Companytec
-// controller (TCP or a pseudo-terminal opened as serial port COM3), the
+// with the sample station in a real database, a simulated Companytec or
+// Horustech controller (TCP or a pseudo-terminal opened as serial port COM3), the
 // connection settings with the integrity key, and the program under a
 // supervisor that restarts it as systemd would.
 //
-// Every acknowledgement ("&I") that reaches the controller is checked, through
+// Every acknowledgement ("&I", or the Horustech increment) that reaches the controller is checked, through
 // the test's own connection, against what is committed at that moment: the
 // fueling must already be stored and con_cd_ultimo_reg must already name it.
 #include <gtest/gtest.h>
@@ -25,11 +25,13 @@
 #include "testsupport/programa_supervisionado.hpp"
 #include "testsupport/temp_korvane_home.hpp"
 #include "tools/companytec_simulador/simulador_teste.hpp"
+#include "tools/horustech_simulador/simulador_teste.hpp"
 
 namespace korvane {
 
 enum class Ligacao { Tcp, Pty };
 enum class Servidor { Compartilhado, Privado };
+enum class Familia { Companytec, Horustech };
 
 std::string NomeLigacao(const ::testing::TestParamInfo<Ligacao>& info);
 
@@ -39,7 +41,10 @@ class EstacaoPontaAPonta : public ::testing::Test {
 
   // Database, sample station, settings, controller and program copy. Skips
   // (and returns false) when this machine cannot hold the station.
-  bool MontaEstacao(Ligacao ligacao = Ligacao::Tcp, Servidor servidor = Servidor::Compartilhado);
+  // With Familia::Horustech the controller row speaks "HORUSTECH" and the
+  // nozzles' codes are their numbers at that controller.
+  bool MontaEstacao(Ligacao ligacao = Ligacao::Tcp, Servidor servidor = Servidor::Compartilhado,
+                    Familia familia = Familia::Companytec);
 
   // Queues a fueling ("04 10 5,899 registro=3 ..." after "abastecimento ")
   // and returns its register number.
@@ -55,6 +60,7 @@ class EstacaoPontaAPonta : public ::testing::Test {
   void IniciaServico();
   testing::ProgramaSupervisionado& Programa() { return *programa_; }
   testing::SimuladorCompanytecTeste& Controlador() { return *simulador_; }
+  testing::SimuladorHorustechTeste& ControladorHorustech() { return *horustech_; }
   testing::ClusterPgPrivado& ClusterPrivado() { return *cluster_; }
 
   std::unique_ptr<pg::Connection> Conecta() const;
@@ -104,7 +110,7 @@ class EstacaoPontaAPonta : public ::testing::Test {
 
  private:
   bool Pula(const std::string& motivo);
-  bool Observa(simulador::SimuladorCompanytec& simulador, const std::string& quadro);
+  bool Observa(const std::string& quadro);
   void VerificaConfirmacao(std::size_t indice, Confirmacao& confirmacao);
 
   std::unique_ptr<testing::PgTestDatabase> banco_;
@@ -112,6 +118,11 @@ class EstacaoPontaAPonta : public ::testing::Test {
   std::string nomeBancoPrivado_;
   std::map<std::string, double> tanquesIniciais_;
   std::unique_ptr<testing::SimuladorCompanytecTeste> simulador_;
+  std::unique_ptr<testing::SimuladorHorustechTeste> horustech_;
+  // Whichever of the two runs, and the frames that read and acknowledge a
+  // fueling at it.
+  simulador::ControladorSimulado* controlador_ = nullptr;
+  std::string quadroLeitura_, quadroConfirmacao_;
   std::unique_ptr<testing::ProgramaSupervisionado> programa_;
 
   mutable std::mutex mutex_;
