@@ -4,17 +4,13 @@
 #include <cstdio>
 #include <utility>
 
+#include "tools/simulador_ligacao/linhas_roteiro.hpp"
+
 namespace korvane::simulador {
 
 namespace {
 
 constexpr const char* kErro = "(E)";
-
-std::string Maiusculas(std::string_view texto) {
-  std::string saida(texto);
-  for (char& c : saida) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return saida;
-}
 
 bool SoDigitos(std::string_view texto) {
   if (texto.empty()) return false;
@@ -53,7 +49,9 @@ std::string ComChecksum(const std::string& dados) {
 
 }  // namespace
 
-SimuladorCompanytec::SimuladorCompanytec(Modelo modelo) : modelo_(modelo) {}
+// No frame ends in it: garbage with no closing ")".
+SimuladorCompanytec::SimuladorCompanytec(Modelo modelo)
+    : ControladorRoteirizado("(\x01#&*^%$\x02\x7f@!?A\x1b[2J"), modelo_(modelo) {}
 
 std::string SimuladorCompanytec::Checksum(std::string_view texto) {
   unsigned soma = 0;
@@ -71,17 +69,10 @@ int SimuladorCompanytec::PosicaoStatus(std::string_view codigo) {
   return posicao >= 1 && posicao <= 48 ? posicao : 0;
 }
 
-std::string SimuladorCompanytec::Responde(std::string_view quadro) {
+std::string SimuladorCompanytec::RespondeQuadro(std::string_view quadro) {
   std::lock_guard trava(mutex_);
-  quadros_.emplace_back(quadro);
-  ++recebidos_;
   if (quadro.size() < 2 || quadro.front() != '(' || quadro.back() != ')') return kErro;
   return RespondeComando(quadro.substr(1, quadro.size() - 2));
-}
-
-void SimuladorCompanytec::DefineObservador(ObservadorQuadro observador) {
-  std::lock_guard trava(mutex_);
-  observador_ = std::move(observador);
 }
 
 std::vector<std::string> SimuladorCompanytec::TiraQuadros(std::string& buffer) const {
@@ -102,46 +93,6 @@ std::vector<std::string> SimuladorCompanytec::TiraQuadros(std::string& buffer) c
     buffer.erase(0, fecha + 1);
   }
   return quadros;
-}
-
-Entrega SimuladorCompanytec::Processa(std::string_view quadro) {
-  Entrega entrega = EntregaDe(quadro);
-  {
-    std::lock_guard trava(mutex_);
-    const auto contagem = quadrosTomados_.find(quadro);
-    if (contagem == quadrosTomados_.end())
-      quadrosTomados_.emplace(std::string(quadro), 1);
-    else
-      ++contagem->second;
-  }
-  tomados_.notify_all();
-  return entrega;
-}
-
-Entrega SimuladorCompanytec::EntregaDe(std::string_view quadro) {
-  Entrega entrega;
-  ObservadorQuadro observador;
-  {
-    std::lock_guard trava(mutex_);
-    observador = observador_;
-  }
-  if (observador && !observador(std::string(quadro))) return entrega;
-  entrega.resposta = Responde(quadro);
-  std::lock_guard trava(mutex_);
-  if (mudos_ > 0) {
-    --mudos_;
-    entrega.resposta.clear();
-    return entrega;
-  }
-  // Garbage on the line comes whether or not the frame had an answer.
-  if (lixo_) {
-    entrega.resposta = *lixo_;
-    lixo_.reset();
-  }
-  entrega.atraso = atraso_;
-  entrega.pausa = pausa_;
-  entrega.corta = std::exchange(corta_, false);
-  return entrega;
 }
 
 std::string SimuladorCompanytec::RespondeComando(std::string_view comando) {
@@ -356,38 +307,6 @@ const BicoSimulado* SimuladorCompanytec::Procura(std::string_view codigo) const 
   return const_cast<SimuladorCompanytec*>(this)->Procura(codigo);
 }
 
-void SimuladorCompanytec::MarcaRespostaEnviada() {
-  {
-    std::lock_guard trava(mutex_);
-    ++respostasEnviadas_;
-  }
-  enviadas_.notify_all();
-}
-
-std::uint64_t SimuladorCompanytec::RespostasEnviadas() const {
-  std::lock_guard trava(mutex_);
-  return respostasEnviadas_;
-}
-
-bool SimuladorCompanytec::EsperaRespostasEnviadas(std::uint64_t quantas, std::chrono::milliseconds limite) const {
-  std::unique_lock trava(mutex_);
-  return enviadas_.wait_for(trava, limite, [&] { return respostasEnviadas_ >= quantas; });
-}
-
-bool SimuladorCompanytec::EsperaQuadros(std::string_view quadro, std::uint64_t quantos,
-                                        std::chrono::milliseconds limite) const {
-  std::unique_lock trava(mutex_);
-  return tomados_.wait_for(trava, limite, [&] {
-    const auto contagem = quadrosTomados_.find(quadro);
-    return quantos == 0 || (contagem != quadrosTomados_.end() && contagem->second >= quantos);
-  });
-}
-
-std::uint64_t SimuladorCompanytec::QuadrosRecebidos() const {
-  std::lock_guard trava(mutex_);
-  return recebidos_;
-}
-
 std::optional<BicoSimulado> SimuladorCompanytec::Bico(const std::string& codigo) const {
   std::lock_guard trava(mutex_);
   const BicoSimulado* bico = Procura(codigo);
@@ -413,11 +332,6 @@ std::vector<CartaoSimulado> SimuladorCompanytec::Cartoes() const {
 std::string SimuladorCompanytec::UltimoRelogio() const {
   std::lock_guard trava(mutex_);
   return relogio_;
-}
-
-std::vector<std::string> SimuladorCompanytec::Quadros() const {
-  std::lock_guard trava(mutex_);
-  return quadros_;
 }
 
 }  // namespace korvane::simulador

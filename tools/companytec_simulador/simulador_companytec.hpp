@@ -3,21 +3,17 @@
 // and decimal codes, the fueling memory with its read pointer and register
 // numbers, identification cards and card reads. It answers one frame at a
 // time (Responde) and is scripted by text lines (Executa); the links that
-// carry the frames live elsewhere.
+// carry the frames, and the link behaviour scripted for them, live elsewhere.
 #include <array>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <functional>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "tools/simulador_ligacao/controlador_simulado.hpp"
+#include "tools/simulador_ligacao/controlador_roteirizado.hpp"
 
 namespace korvane::simulador {
 
@@ -53,31 +49,12 @@ struct CartaoSimulado {
   bool apagado = false;
 };
 
-class SimuladorCompanytec : public ControladorSimulado {
+class SimuladorCompanytec : public ControladorRoteirizado {
  public:
   explicit SimuladorCompanytec(Modelo modelo = Modelo::CBC06);
 
-  // The reply to one frame "(" + command + ")"; empty text means silence,
-  // which is what "&I" gets: the controller takes it without answering.
-  std::string Responde(std::string_view quadro);
-  // Responde plus the link behaviour scripted for this reply.
-  Entrega Processa(std::string_view quadro) override;
   // Frames "(" ... ")".
   std::vector<std::string> TiraQuadros(std::string& buffer) const override;
-  // One control line ("abastecimento 04 10,5 5,49", "atraso 800", ...); the
-  // answer starts with "ok" or "erro". "ajuda" lists them.
-  std::string Executa(std::string_view linha) override;
-
-  void DefineObservador(ObservadorQuadro observador) override;
-
-  // Counters the links keep, so tests can wait for a reply to have left.
-  void MarcaRespostaEnviada() override;
-  std::uint64_t RespostasEnviadas() const;
-  bool EsperaRespostasEnviadas(std::uint64_t quantas, std::chrono::milliseconds limite) const;
-  std::uint64_t QuadrosRecebidos() const;
-  // Waits until quantos frames equal to quadro have been taken through
-  // Processa (those the observer dropped too), so that their effect is there.
-  bool EsperaQuadros(std::string_view quadro, std::uint64_t quantos, std::chrono::milliseconds limite) const;
 
   // Views for tests and the "mostra" line.
   std::optional<BicoSimulado> Bico(const std::string& codigo) const;
@@ -85,7 +62,6 @@ class SimuladorCompanytec : public ControladorSimulado {
   std::size_t Ponteiro() const override;  // index of the next fueling to read
   std::vector<CartaoSimulado> Cartoes() const;
   std::string UltimoRelogio() const;  // the last "&H" data
-  std::vector<std::string> Quadros() const override;
 
   // The reply's checksum: sum of the character codes modulo 256, two
   // upper-case hexadecimal digits.
@@ -93,8 +69,15 @@ class SimuladorCompanytec : public ControladorSimulado {
   // Status position (1..48) of a nozzle code, 0 when it has none.
   static int PosicaoStatus(std::string_view codigo);
 
+ protected:
+  // The reply to one frame "(" + command + ")"; empty text means silence,
+  // which is what "&I" gets: the controller takes it without answering.
+  std::string RespondeQuadro(std::string_view quadro) override;
+  // The control lines of this family ("abastecimento 04 10,5 5,49", ...);
+  // "ajuda" lists them all.
+  std::string ExecutaComando(const std::vector<std::string>& partes, std::string_view linha) override;
+
  private:
-  Entrega EntregaDe(std::string_view quadro);
   std::string RespondeComando(std::string_view comando);
   std::string ComandoComChecksum(std::string_view corpo);
   std::string RespondeCartao(std::string_view corpo);
@@ -115,8 +98,6 @@ class SimuladorCompanytec : public ControladorSimulado {
   std::string Mostra() const;
 
   mutable std::mutex mutex_;
-  mutable std::condition_variable enviadas_;
-  mutable std::condition_variable tomados_;
   Modelo modelo_;
   std::vector<BicoSimulado> bicos_;
   std::vector<RegistroSimulado> memoria_;
@@ -127,18 +108,7 @@ class SimuladorCompanytec : public ControladorSimulado {
   std::vector<CartaoSimulado> cartoes_;  // slot i + 1; slot 0 is never used
   std::deque<std::pair<std::string, std::string>> leituras_;  // card, reader
   std::string relogio_;
-  std::vector<std::string> quadros_;
-  // Scripted link behaviour.
-  std::chrono::milliseconds atraso_{0};
-  std::chrono::milliseconds pausa_{0};
-  std::optional<std::string> lixo_;
-  bool corta_ = false;
-  int mudos_ = 0;
   int recusasPreco_ = 0;  // "&U" frames still to refuse
-  std::uint64_t recebidos_ = 0;
-  std::uint64_t respostasEnviadas_ = 0;
-  std::map<std::string, std::uint64_t, std::less<>> quadrosTomados_;
-  ObservadorQuadro observador_;
 };
 
 }  // namespace korvane::simulador

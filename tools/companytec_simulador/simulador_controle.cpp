@@ -1,12 +1,13 @@
 // The control lines that script the simulated controller.
-#include <charconv>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
-#include <map>
 #include <sstream>
 
 #include "platform/clock.hpp"
 #include "tools/companytec_simulador/simulador_companytec.hpp"
+#include "tools/simulador_ligacao/linhas_roteiro.hpp"
 
 namespace korvane::simulador {
 
@@ -17,48 +18,12 @@ constexpr const char* kAjuda =
     "abastecimento <bico> <litros> <preco> [valor=] [data=dd/mm[/aaaa]] [hora=hh:mm] [duracao=s] "
     "[cartao=] [cartao2=] [tanque=litros] [registro=0-9999] [integridade=00] (cartões aceitam \\xHH) | "
     "levanta <bico> [valor] | solta <bico> | estado <bico> <letra> | registro <0-9999> | atraso <ms> | "
-    "pausa <ms> | lixo [texto] | corta | mudo [n] | recusa preco [n] | formato curto|longo | "
+    "tardio <ms> | pausa <ms> | lixo [texto] | corta | mudo [n] | recusa preco [n] | formato curto|longo | "
     "valores juntos|separados | cartao le <cartao> <leitor> | "
     "cartao grava <cartao> [permissao] [controle] | cartao apaga <cartao> | modelo cbc06|cbc04 | mostra";
 
 // The register counter of the controller has four digits.
 constexpr std::int64_t kRegistros = 10000;
-
-std::vector<std::string> Partes(std::string_view linha) {
-  std::vector<std::string> partes;
-  std::istringstream fluxo{std::string(linha)};
-  for (std::string p; fluxo >> p;) partes.push_back(p);
-  return partes;
-}
-
-// "10,5" or "10.5".
-std::optional<double> Numero(std::string texto) {
-  for (char& c : texto)
-    if (c == ',') c = '.';
-  double valor = 0;
-  const auto r = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
-  if (texto.empty() || r.ec != std::errc() || r.ptr != texto.data() + texto.size() || !std::isfinite(valor))
-    return std::nullopt;
-  return valor;
-}
-
-std::optional<std::int64_t> Inteiro(const std::string& texto, int base = 10) {
-  std::int64_t valor = 0;
-  const auto r = std::from_chars(texto.data(), texto.data() + texto.size(), valor, base);
-  if (texto.empty() || r.ec != std::errc() || r.ptr != texto.data() + texto.size()) return std::nullopt;
-  return valor;
-}
-
-// key=value words after the fixed arguments.
-std::optional<std::map<std::string, std::string>> Opcoes(const std::vector<std::string>& partes, std::size_t desde) {
-  std::map<std::string, std::string> opcoes;
-  for (std::size_t i = desde; i < partes.size(); ++i) {
-    const auto igual = partes[i].find('=');
-    if (igual == std::string::npos || igual == 0) return std::nullopt;
-    opcoes[partes[i].substr(0, igual)] = partes[i].substr(igual + 1);
-  }
-  return opcoes;
-}
 
 std::int64_t Potencia10(int casas) {
   std::int64_t p = 1;
@@ -70,35 +35,6 @@ std::int64_t DivValor(int cv) { return Potencia10(cv & 3); }
 std::int64_t DivVolume(int cv) { return Potencia10((cv >> 2) & 3); }
 std::int64_t DivPreco(int cv) { return Potencia10((cv >> 4) & 3); }
 
-std::string Maiusculas(std::string texto) {
-  for (char& c : texto) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return texto;
-}
-
-// A card value with "\xHH" for any byte and "\\" for a backslash, so a
-// test can put bytes that are not text into a record; none when an escape is
-// malformed.
-std::optional<std::string> DecodificaEscapes(const std::string& texto) {
-  const auto hex = [&](std::size_t j) {
-    return j < texto.size() && std::isxdigit(static_cast<unsigned char>(texto[j]));
-  };
-  std::string saida;
-  for (std::size_t i = 0; i < texto.size(); ++i) {
-    if (texto[i] != '\\') {
-      saida += texto[i];
-    } else if (i + 1 < texto.size() && texto[i + 1] == '\\') {
-      saida += '\\';
-      ++i;
-    } else if (i + 1 < texto.size() && texto[i + 1] == 'x' && hex(i + 2) && hex(i + 3)) {
-      saida += static_cast<char>(std::stoi(texto.substr(i + 2, 2), nullptr, 16));
-      i += 3;
-    } else {
-      return std::nullopt;
-    }
-  }
-  return saida;
-}
-
 bool CodigoValido(const std::string& codigo) {
   return codigo.size() == 2 && std::isxdigit(static_cast<unsigned char>(codigo[0])) &&
          std::isxdigit(static_cast<unsigned char>(codigo[1]));
@@ -106,9 +42,7 @@ bool CodigoValido(const std::string& codigo) {
 
 }  // namespace
 
-std::string SimuladorCompanytec::Executa(std::string_view linha) {
-  const std::vector<std::string> partes = Partes(linha);
-  if (partes.empty()) return "erro linha vazia";
+std::string SimuladorCompanytec::ExecutaComando(const std::vector<std::string>& partes, std::string_view) {
   const std::string& verbo = partes[0];
   if (verbo == "ajuda") return kAjuda;
   if (verbo == "mostra") return Mostra();
@@ -121,53 +55,12 @@ std::string SimuladorCompanytec::Executa(std::string_view linha) {
     if (partes.size() < 2) return "erro falta o bico";
     BicoSimulado* bico = Procura(partes[1]);
     if (bico == nullptr) return "erro bico desconhecido: " + partes[1];
-    if (verbo == "levanta") {
-      const auto valor = partes.size() > 2 ? Numero(partes[2]) : std::optional<double>(0.0);
-      if (!valor) return "erro valor inválido";
-      bico->estado = 'A';
-      bico->valorAndamento = std::llround(*valor * 100);
-    } else if (verbo == "solta") {
-      bico->estado = 'L';
-      bico->valorAndamento = 0;
-    } else {
-      if (partes.size() < 3 || partes[2].size() != 1) return "erro falta a letra";
-      bico->estado = partes[2][0];
-    }
-    return "ok";
+    return MudaEstado(partes, bico->estado, bico->valorAndamento);
   }
   if (verbo == "registro") {
-    const auto n = partes.size() > 1 ? Inteiro(partes[1]) : std::nullopt;
-    if (!n || *n < 0 || *n >= kRegistros) return "erro registro: 0 a 9999";
+    const auto n = Argumento(partes, 1, 0, kRegistros - 1);
+    if (!n) return "erro registro: 0 a 9999";
     proximoRegistro_ = *n;
-    return "ok";
-  }
-  if (verbo == "atraso") {
-    const auto ms = partes.size() > 1 ? Inteiro(partes[1]) : std::nullopt;
-    if (!ms || *ms < 0) return "erro atraso inválido";
-    atraso_ = std::chrono::milliseconds(*ms);
-    return "ok";
-  }
-  if (verbo == "pausa") {
-    const auto ms = partes.size() > 1 ? Inteiro(partes[1]) : std::nullopt;
-    if (!ms || *ms < 0) return "erro pausa inválida";
-    pausa_ = std::chrono::milliseconds(*ms);
-    return "ok";
-  }
-  if (verbo == "lixo") {
-    const auto inicio = linha.find("lixo") + 4;
-    std::string_view texto = linha.substr(inicio);
-    while (!texto.empty() && texto.front() == ' ') texto.remove_prefix(1);
-    lixo_ = texto.empty() ? std::string("(\x01#&*^%$\x02\x7f@!?A\x1b[2J") : std::string(texto);
-    return "ok";
-  }
-  if (verbo == "corta") {
-    corta_ = true;
-    return "ok";
-  }
-  if (verbo == "mudo") {
-    const auto n = partes.size() > 1 ? Inteiro(partes[1]) : std::optional<std::int64_t>(1);
-    if (!n || *n < 0) return "erro número inválido";
-    mudos_ = static_cast<int>(*n);
     return "ok";
   }
   if (verbo == "recusa") {
@@ -356,6 +249,7 @@ std::string SimuladorCompanytec::ExecutaCartao(const std::vector<std::string>& p
 }
 
 std::string SimuladorCompanytec::Mostra() const {
+  const Roteiro roteiro = RoteiroAtual();
   std::lock_guard trava(mutex_);
   std::ostringstream texto;
   texto << "ok modelo=" << (modelo_ == Modelo::CBC06 ? "cbc06" : "cbc04") << " memoria=" << memoria_.size()
@@ -368,8 +262,8 @@ std::string SimuladorCompanytec::Mostra() const {
     texto << " bico=" << b.codigo << ":" << b.estado << ":cv" << cv << ":preco" << b.precos[0] << "/"
           << b.precos[1] << "/" << b.precos[2] << ":encerrante" << b.encerrante;
   }
-  texto << " cartoes=" << CartoesGuardados() << " leituras=" << leituras_.size() << " atraso=" << atraso_.count()
-        << " pausa=" << pausa_.count();
+  texto << " cartoes=" << CartoesGuardados() << " leituras=" << leituras_.size() << " atraso=" << roteiro.atraso.count()
+        << " pausa=" << roteiro.pausa.count();
   return texto.str();
 }
 

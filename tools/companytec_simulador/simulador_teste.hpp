@@ -1,58 +1,31 @@
 #pragma once
-// A simulated Companytec controller for tests, running in the test process:
-// over TCP on a free loopback port, or behind a pseudo-terminal (optionally
-// linked where the serial port layer looks for "COMn").
+// A simulated Companytec controller for tests, running in the test process
+// over TCP or behind a pseudo-terminal (SimuladorTeste).
 #include <filesystem>
-#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "tools/simulador_ligacao/ligacao_simulador.hpp"
-#include "tools/simulador_ligacao/pty_simulador.hpp"
-#include "tools/simulador_ligacao/servidor_tcp.hpp"
 #include "tools/companytec_simulador/simulador_companytec.hpp"
+#include "tools/simulador_ligacao/simulador_teste.hpp"
 
 namespace korvane::testing {
 
-class SimuladorCompanytecTeste {
+class SimuladorCompanytecTeste : public SimuladorTeste<simulador::SimuladorCompanytec> {
  public:
-  enum class Modo { Tcp, Pty };
-
-  // ligacaoPty: for Modo::Pty, the path of the link to the slave, e.g.
-  // KORVANE_HOME/dev/COM7. The controller starts with nozzles 04 to 07,
-  // decimal code 3E (2 decimals in the total, 3 in volume and price), price
-  // 5,490 at every level.
+  // The controller starts with nozzles 04 to 07, decimal code 3E (2 decimals
+  // in the total, 3 in volume and price), price 5,490 at every level.
   explicit SimuladorCompanytecTeste(Modo modo = Modo::Tcp, std::filesystem::path ligacaoPty = {},
                                     simulador::Modelo modelo = simulador::Modelo::CBC06)
-      : simulador_(modelo) {
-    for (const char* codigo : {"04", "05", "06", "07"})
-      simulador_.Executa(std::string("bico ") + codigo + " cv=3E preco=5,49 preco1=5,49 preco2=5,49");
-    if (modo == Modo::Tcp) {
-      servidor_ = std::make_unique<simulador::ServidorTcp>(
-          "127.0.0.1", 0, [this](int fd, const std::atomic<bool>& parar) {
-            simulador::AtendeLigacao(fd, simulador::TipoLigacao::Tcp, simulador_, parar);
-          });
-    } else {
-      pty_ = std::make_unique<simulador::PtySimulador>(simulador_, std::move(ligacaoPty));
-    }
-  }
-  ~SimuladorCompanytecTeste() {
-    if (servidor_) servidor_->Parar();
-    if (pty_) pty_->Parar();
-  }
-  SimuladorCompanytecTeste(const SimuladorCompanytecTeste&) = delete;
-  SimuladorCompanytecTeste& operator=(const SimuladorCompanytecTeste&) = delete;
-
-  int Porta() const { return servidor_ ? servidor_->Porta() : 0; }
-  std::string PortaTexto() const { return std::to_string(Porta()); }
-  std::string CaminhoPty() const { return pty_ ? pty_->CaminhoEscravo() : std::string(); }
-  simulador::SimuladorCompanytec& Simulador() { return simulador_; }
-  // One control line; the answer ("ok ..." or "erro ...").
-  std::string Comando(const std::string& linha) { return simulador_.Executa(linha); }
+      : SimuladorTeste(modo, std::move(ligacaoPty), Bicos(), modelo) {}
 
  private:
-  simulador::SimuladorCompanytec simulador_;
-  std::unique_ptr<simulador::ServidorTcp> servidor_;
-  std::unique_ptr<simulador::PtySimulador> pty_;
+  static std::vector<std::string> Bicos() {
+    std::vector<std::string> linhas;
+    for (const char* codigo : {"04", "05", "06", "07"})
+      linhas.push_back(std::string("bico ") + codigo + " cv=3E preco=5,49 preco1=5,49 preco2=5,49");
+    return linhas;
+  }
 };
 
 }  // namespace korvane::testing

@@ -1,7 +1,5 @@
 // The control lines that script the simulated controller.
 #include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -10,6 +8,7 @@
 #include "platform/clock.hpp"
 #include "tools/horustech_simulador/campos_horustech.hpp"
 #include "tools/horustech_simulador/simulador_horustech.hpp"
+#include "tools/simulador_ligacao/linhas_roteiro.hpp"
 
 namespace korvane::simulador {
 
@@ -26,75 +25,12 @@ constexpr const char* kAjuda =
     "cartao le <cartao> <leitor> [campo=1|2|3] | cartao grava <cartao> [posicao] | cartao apaga <posicao> | "
     "mostra";
 
-// No frame starts in it: a ">!" whose length is not hexadecimal.
-constexpr const char* kLixo = ">!0\x01#&*^%$\x02\x7f@?A\x1b[2J";
-
-std::vector<std::string> Partes(std::string_view linha) {
-  std::vector<std::string> partes;
-  std::istringstream fluxo{std::string(linha)};
-  for (std::string p; fluxo >> p;) partes.push_back(p);
-  return partes;
-}
-
-// "10,5" or "10.5".
-std::optional<double> Numero(std::string texto) {
-  std::replace(texto.begin(), texto.end(), ',', '.');
-  double valor = 0;
-  const auto r = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
-  if (texto.empty() || r.ec != std::errc() || r.ptr != texto.data() + texto.size() || !std::isfinite(valor))
-    return std::nullopt;
-  return valor;
-}
-
-std::optional<std::int64_t> Inteiro(const std::string& texto) {
-  std::int64_t valor = 0;
-  const auto r = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
-  if (texto.empty() || r.ec != std::errc() || r.ptr != texto.data() + texto.size()) return std::nullopt;
-  return valor;
-}
-
-// An integer argument within [minimo, maximo], or the default when absent.
-std::optional<std::int64_t> Argumento(const std::vector<std::string>& partes, std::size_t i, std::int64_t minimo,
-                                      std::int64_t maximo, std::optional<std::int64_t> padrao = std::nullopt) {
-  if (i >= partes.size()) return padrao;
-  const auto valor = Inteiro(partes[i]);
-  if (!valor || *valor < minimo || *valor > maximo) return std::nullopt;
-  return valor;
-}
-
-// key=value words after the fixed arguments.
-std::optional<std::map<std::string, std::string>> Opcoes(const std::vector<std::string>& partes, std::size_t desde) {
-  std::map<std::string, std::string> opcoes;
-  for (std::size_t i = desde; i < partes.size(); ++i) {
-    const auto igual = partes[i].find('=');
-    if (igual == std::string::npos || igual == 0) return std::nullopt;
-    opcoes[partes[i].substr(0, igual)] = partes[i].substr(igual + 1);
-  }
-  return opcoes;
-}
-
-// A card with "\xHH" for any byte and "\\" for a backslash, so a test can
-// put bytes that are not text into a record, padded to 16; none when an
+// A card with escaped bytes (DecodificaEscapes), padded to 16; none when an
 // escape is malformed or the card is longer.
 std::optional<std::string> CartaoDe(const std::string& texto) {
-  const auto hex = [&](std::size_t j) {
-    return j < texto.size() && std::isxdigit(static_cast<unsigned char>(texto[j]));
-  };
-  std::string saida;
-  for (std::size_t i = 0; i < texto.size(); ++i) {
-    if (texto[i] != '\\') {
-      saida += texto[i];
-    } else if (i + 1 < texto.size() && texto[i + 1] == '\\') {
-      saida += '\\';
-      ++i;
-    } else if (i + 1 < texto.size() && texto[i + 1] == 'x' && hex(i + 2) && hex(i + 3)) {
-      saida += static_cast<char>(std::stoi(texto.substr(i + 2, 2), nullptr, 16));
-      i += 3;
-    } else {
-      return std::nullopt;
-    }
-  }
-  return Cartao16(saida);
+  const auto cartao = DecodificaEscapes(texto);
+  if (!cartao) return std::nullopt;
+  return Cartao16(*cartao);
 }
 
 constexpr const char* kErroCartao = "erro cartão: até 16 caracteres, \\xHH para um byte, \\\\ para a barra";
@@ -105,16 +41,9 @@ std::optional<int> NumeroBico(const std::vector<std::string>& partes) {
   return static_cast<int>(*numero);
 }
 
-std::string Maiusculas(std::string texto) {
-  for (char& c : texto) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return texto;
-}
-
 }  // namespace
 
-std::string SimuladorHorustech::Executa(std::string_view linha) {
-  const std::vector<std::string> partes = Partes(linha);
-  if (partes.empty()) return "erro linha vazia";
+std::string SimuladorHorustech::ExecutaComando(const std::vector<std::string>& partes, std::string_view) {
   const std::string& verbo = partes[0];
   if (verbo == "ajuda") return kAjuda;
   if (verbo == "mostra") return Mostra();
@@ -128,28 +57,6 @@ std::string SimuladorHorustech::Executa(std::string_view linha) {
     const auto n = Argumento(partes, 1, 0, kRegistros - 1);
     if (!n) return "erro registro: 0 a 9999";
     proximoRegistro_ = static_cast<int>(*n);
-    return "ok";
-  }
-  if (verbo == "atraso" || verbo == "tardio" || verbo == "pausa") {
-    const auto ms = Argumento(partes, 1, 0, 3600000);
-    if (!ms) return "erro " + verbo + " em milissegundos";
-    (verbo == "pausa" ? pausa_ : atraso_) = std::chrono::milliseconds(*ms);
-    return "ok";
-  }
-  if (verbo == "lixo") {
-    std::string_view texto = linha.substr(linha.find("lixo") + 4);
-    while (!texto.empty() && texto.front() == ' ') texto.remove_prefix(1);
-    lixo_ = texto.empty() ? std::string(kLixo) : std::string(texto);
-    return "ok";
-  }
-  if (verbo == "corta") {
-    corta_ = true;
-    return "ok";
-  }
-  if (verbo == "mudo") {
-    const auto n = Argumento(partes, 1, 0, 1000000, 1);
-    if (!n) return "erro número inválido";
-    mudos_ = static_cast<int>(*n);
     return "ok";
   }
   if (verbo == "recusa") {
@@ -170,19 +77,7 @@ std::string SimuladorHorustech::ExecutaEstado(const std::vector<std::string>& pa
   std::lock_guard trava(mutex_);
   BicoHorustech* bico = Procura(*numero);
   if (bico == nullptr) return "erro bico desconhecido: " + partes[1];
-  if (partes[0] == "levanta") {
-    const auto valor = partes.size() > 2 ? Numero(partes[2]) : std::optional<double>(0.0);
-    if (!valor || *valor < 0) return "erro valor inválido";
-    bico->estado = 'A';
-    bico->valorAndamento = std::llround(*valor * 100);
-  } else if (partes[0] == "solta") {
-    bico->estado = 'L';
-    bico->valorAndamento = 0;
-  } else {
-    if (partes.size() < 3 || partes[2].size() != 1) return "erro falta a letra";
-    bico->estado = partes[2][0];
-  }
-  return "ok";
+  return MudaEstado(partes, bico->estado, bico->valorAndamento);
 }
 
 std::string SimuladorHorustech::ExecutaBico(const std::vector<std::string>& partes) {
@@ -368,6 +263,7 @@ std::string SimuladorHorustech::ExecutaCartao(const std::vector<std::string>& pa
 }
 
 std::string SimuladorHorustech::Mostra() const {
+  const Roteiro roteiro = RoteiroAtual();
   std::lock_guard trava(mutex_);
   std::ostringstream texto;
   texto << "ok memoria=" << memoria_.size() << " por_ler=" << memoria_.size() - ponteiro_
@@ -377,8 +273,8 @@ std::string SimuladorHorustech::Mostra() const {
     texto << " bico=" << numero << ":" << LetraStatus(b) << ":bomba" << b.bomba << ":decimais" << b.decimaisTotal
           << b.decimaisVolume << b.decimaisPreco << ":preco" << b.precos[0] << "/" << b.precos[1] << "/"
           << b.precos[2] << ":encerrante" << b.encerrante << ":leitor" << (b.leitorLigado ? "on" : "off");
-  texto << " cartoes=" << cartoes_.size() << " leituras=" << leituras_.size() << " atraso=" << atraso_.count()
-        << " pausa=" << pausa_.count() << " mudo=" << mudos_;
+  texto << " cartoes=" << cartoes_.size() << " leituras=" << leituras_.size() << " atraso=" << roteiro.atraso.count()
+        << " pausa=" << roteiro.pausa.count() << " mudo=" << roteiro.mudos;
   return texto.str();
 }
 

@@ -36,7 +36,9 @@ bool PresetIdentificadoValido(std::string_view p) {
 
 }  // namespace
 
-SimuladorHorustech::SimuladorHorustech(std::size_t capacidadeCartoes) : capacidadeCartoes_(capacidadeCartoes) {}
+// No frame starts in it: a ">!" whose length is not hexadecimal.
+SimuladorHorustech::SimuladorHorustech(std::size_t capacidadeCartoes)
+    : ControladorRoteirizado(">!0\x01#&*^%$\x02\x7f@?A\x1b[2J"), capacidadeCartoes_(capacidadeCartoes) {}
 
 std::string SimuladorHorustech::Checksum(std::string_view texto) {
   if (!texto.empty() && texto.front() == '>') texto.remove_prefix(1);
@@ -77,55 +79,8 @@ std::vector<std::string> SimuladorHorustech::TiraQuadros(std::string& buffer) co
   return quadros;
 }
 
-void SimuladorHorustech::DefineObservador(ObservadorQuadro observador) {
+std::string SimuladorHorustech::RespondeQuadro(std::string_view quadro) {
   std::lock_guard trava(mutex_);
-  observador_ = std::move(observador);
-}
-
-Entrega SimuladorHorustech::Processa(std::string_view quadro) {
-  Entrega entrega = EntregaDe(quadro);
-  {
-    std::lock_guard trava(mutex_);
-    const auto contagem = quadrosTomados_.find(quadro);
-    if (contagem == quadrosTomados_.end())
-      quadrosTomados_.emplace(std::string(quadro), 1);
-    else
-      ++contagem->second;
-  }
-  tomados_.notify_all();
-  return entrega;
-}
-
-Entrega SimuladorHorustech::EntregaDe(std::string_view quadro) {
-  Entrega entrega;
-  ObservadorQuadro observador;
-  {
-    std::lock_guard trava(mutex_);
-    observador = observador_;
-  }
-  if (observador && !observador(std::string(quadro))) return entrega;
-  entrega.resposta = Responde(quadro);
-  std::lock_guard trava(mutex_);
-  if (mudos_ > 0) {
-    --mudos_;
-    entrega.resposta.clear();
-    return entrega;
-  }
-  // Garbage on the line comes whether or not the frame had an answer.
-  if (lixo_) {
-    entrega.resposta = *lixo_;
-    lixo_.reset();
-  }
-  entrega.atraso = atraso_;
-  entrega.pausa = pausa_;
-  entrega.corta = std::exchange(corta_, false);
-  return entrega;
-}
-
-std::string SimuladorHorustech::Responde(std::string_view quadro) {
-  std::lock_guard trava(mutex_);
-  quadros_.emplace_back(quadro);
-  ++recebidos_;
   if (quadro.size() < 10 || quadro.substr(0, 2) != ">?") return {};
   const auto comprimento = Comprimento(quadro.substr(2, 4));
   if (!comprimento || *comprimento < 2 || quadro.size() != 8 + static_cast<std::size_t>(*comprimento)) return {};
@@ -313,38 +268,6 @@ BicoHorustech* SimuladorHorustech::ProcuraTexto(std::string_view numero) {
   return Procura((numero[0] - '0') * 10 + (numero[1] - '0'));
 }
 
-void SimuladorHorustech::MarcaRespostaEnviada() {
-  {
-    std::lock_guard trava(mutex_);
-    ++respostasEnviadas_;
-  }
-  enviadas_.notify_all();
-}
-
-std::uint64_t SimuladorHorustech::RespostasEnviadas() const {
-  std::lock_guard trava(mutex_);
-  return respostasEnviadas_;
-}
-
-bool SimuladorHorustech::EsperaRespostasEnviadas(std::uint64_t quantas, std::chrono::milliseconds limite) const {
-  std::unique_lock trava(mutex_);
-  return enviadas_.wait_for(trava, limite, [&] { return respostasEnviadas_ >= quantas; });
-}
-
-bool SimuladorHorustech::EsperaQuadros(std::string_view quadro, std::uint64_t quantos,
-                                       std::chrono::milliseconds limite) const {
-  std::unique_lock trava(mutex_);
-  return tomados_.wait_for(trava, limite, [&] {
-    const auto contagem = quadrosTomados_.find(quadro);
-    return quantos == 0 || (contagem != quadrosTomados_.end() && contagem->second >= quantos);
-  });
-}
-
-std::uint64_t SimuladorHorustech::QuadrosRecebidos() const {
-  std::lock_guard trava(mutex_);
-  return recebidos_;
-}
-
 std::optional<BicoHorustech> SimuladorHorustech::Bico(int numero) const {
   std::lock_guard trava(mutex_);
   const BicoHorustech* bico = Procura(numero);
@@ -375,11 +298,6 @@ std::size_t SimuladorHorustech::LeiturasCartao() const {
 std::string SimuladorHorustech::UltimoRelogio() const {
   std::lock_guard trava(mutex_);
   return relogio_;
-}
-
-std::vector<std::string> SimuladorHorustech::Quadros() const {
-  std::lock_guard trava(mutex_);
-  return quadros_;
 }
 
 }  // namespace korvane::simulador

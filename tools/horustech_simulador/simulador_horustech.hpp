@@ -3,13 +3,10 @@
 // decimal places, the circular fueling memory with its read pointer,
 // identification cards and card reads. It answers one frame at a time
 // (Responde) and is scripted by text lines (Executa); the links that carry
-// the frames live elsewhere.
+// the frames, and the link behaviour scripted for them, live elsewhere.
 #include <array>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -17,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/simulador_ligacao/controlador_simulado.hpp"
+#include "tools/simulador_ligacao/controlador_roteirizado.hpp"
 
 namespace korvane::simulador {
 
@@ -47,37 +44,14 @@ struct AbastecimentoHorustech {
   std::int64_t tanque = 0;         // raw digits; 0 without a gauge
 };
 
-class SimuladorHorustech : public ControladorSimulado {
+class SimuladorHorustech : public ControladorRoteirizado {
  public:
   static constexpr std::size_t kCapacidadeMemoria = 10000;
 
   explicit SimuladorHorustech(std::size_t capacidadeCartoes = 1000);
 
-  // The reply to one whole frame ">?LLLLII...CC"; empty text means silence
-  // (bad checksum, bad length, unknown index).
-  std::string Responde(std::string_view quadro);
-  // Responde plus the link behaviour scripted for this reply.
-  Entrega Processa(std::string_view quadro) override;
   // Frames ">?" + LLLL + LLLL characters + checksum.
   std::vector<std::string> TiraQuadros(std::string& buffer) const override;
-  // One control line ("abastecimento 1 10,5 5,49", "atraso 800", ...); the
-  // answer starts with "ok" or "erro". "ajuda" lists them.
-  std::string Executa(std::string_view linha) override;
-
-  // Sees every frame before it is answered, outside the lock, so it may run
-  // control lines that shape this very reply ("corta", "lixo") or act on the
-  // peer. Returning false drops the frame: no effect and no reply, as if it
-  // never arrived. An empty function removes the observer.
-  void DefineObservador(ObservadorQuadro observador) override;
-
-  // Counters the links keep, so tests can wait for a reply to have left.
-  void MarcaRespostaEnviada() override;
-  std::uint64_t RespostasEnviadas() const;
-  bool EsperaRespostasEnviadas(std::uint64_t quantas, std::chrono::milliseconds limite) const;
-  std::uint64_t QuadrosRecebidos() const;
-  // Waits until quantos frames equal to quadro have been taken through
-  // Processa (those the observer dropped too), so that their effect is there.
-  bool EsperaQuadros(std::string_view quadro, std::uint64_t quantos, std::chrono::milliseconds limite) const;
 
   // Views for tests and the "mostra" line.
   std::optional<BicoHorustech> Bico(int numero) const;
@@ -86,11 +60,18 @@ class SimuladorHorustech : public ControladorSimulado {
   std::map<int, std::string> Cartoes() const;  // slot (from 0) -> card
   std::size_t LeiturasCartao() const;          // card reads not yet acknowledged
   std::string UltimoRelogio() const;           // parameters of the last "0A"
-  std::vector<std::string> Quadros() const override;  // every frame received, in order
 
   // Sum of the character codes of texto modulo 256, two upper-case
   // hexadecimal digits; a leading ">" is left out, as the controller does.
   static std::string Checksum(std::string_view texto);
+
+ protected:
+  // The reply to one whole frame ">?LLLLII...CC"; empty text means silence
+  // (bad checksum, bad length, unknown index).
+  std::string RespondeQuadro(std::string_view quadro) override;
+  // The control lines of this family ("abastecimento 1 10,5 5,49", ...);
+  // "ajuda" lists them all.
+  std::string ExecutaComando(const std::vector<std::string>& partes, std::string_view linha) override;
 
  private:
   struct LeituraCartao {
@@ -99,7 +80,6 @@ class SimuladorHorustech : public ControladorSimulado {
     int campo = 1;       // 1..3: which reader field carries the code
   };
 
-  Entrega EntregaDe(std::string_view quadro);
   std::string RespondeIndice(const std::string& indice, std::string_view parametros);
   std::string Status() const;
   // The nozzle's own letter, or "#" while another nozzle of its pump delivers.
@@ -126,8 +106,6 @@ class SimuladorHorustech : public ControladorSimulado {
   std::string Mostra() const;
 
   mutable std::mutex mutex_;
-  mutable std::condition_variable enviadas_;
-  mutable std::condition_variable tomados_;
   std::map<int, BicoHorustech> bicos_;
   std::deque<AbastecimentoHorustech> memoria_;  // oldest first, at most kCapacidadeMemoria
   std::size_t ponteiro_ = 0;                   // index in memoria_ of the next fueling to read
@@ -138,18 +116,7 @@ class SimuladorHorustech : public ControladorSimulado {
   std::map<int, std::string> cartoes_;
   std::deque<LeituraCartao> leituras_;
   std::string relogio_;
-  std::vector<std::string> quadros_;
-  // Scripted link behaviour.
-  std::chrono::milliseconds atraso_{0};
-  std::chrono::milliseconds pausa_{0};
-  std::optional<std::string> lixo_;
-  bool corta_ = false;
-  int mudos_ = 0;
   std::map<std::string, int> recusas_;  // index -> frames still to refuse
-  std::uint64_t recebidos_ = 0;
-  std::uint64_t respostasEnviadas_ = 0;
-  std::map<std::string, std::uint64_t, std::less<>> quadrosTomados_;
-  ObservadorQuadro observador_;
 };
 
 }  // namespace korvane::simulador

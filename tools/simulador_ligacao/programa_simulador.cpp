@@ -57,8 +57,9 @@ void Escreve(std::ostream& fluxo, const std::string& texto) {
   fluxo << texto << std::endl;
 }
 
-}  // namespace
-
+// Takes the option at argv[i] (and its value, moving i past it) when it is
+// one of the shared ones. None: not a shared option; false: a shared option
+// with a bad or missing value.
 std::optional<bool> LeOpcaoLigacao(int argc, char** argv, int& i, OpcoesLigacao& o) {
   const std::string a = argv[i];
   const bool temValor = i + 1 < argc && argv[i + 1][0] != '-';
@@ -79,6 +80,38 @@ std::optional<bool> LeOpcaoLigacao(int argc, char** argv, int& i, OpcoesLigacao&
     o.verboso = true;
   } else {
     return std::nullopt;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<OpcoesLigacao> LeOpcoes(int argc, char** argv, std::map<std::string, std::string>& proprias) {
+  OpcoesLigacao ligacao;
+  for (int i = 1; i < argc; ++i) {
+    if (const auto lida = LeOpcaoLigacao(argc, argv, i, ligacao)) {
+      if (!*lida) return std::nullopt;
+      continue;
+    }
+    const auto propria = proprias.find(argv[i]);
+    const bool temValor = i + 1 < argc && argv[i + 1][0] != '-';
+    if (propria == proprias.end() || !temValor) return std::nullopt;
+    propria->second = argv[++i];
+  }
+  return ligacao;
+}
+
+bool CriaBicos(ControladorSimulado& simulador, const std::string& lista, const std::string& opcoes) {
+  std::string resto = lista + ",";
+  for (auto virgula = resto.find(','); virgula != std::string::npos; virgula = resto.find(',')) {
+    const std::string bico = resto.substr(0, virgula);
+    resto.erase(0, virgula + 1);
+    if (bico.empty()) continue;
+    const std::string r = simulador.Executa("bico " + bico + " " + opcoes);
+    if (r.rfind("ok", 0) != 0) {
+      std::cerr << "bico " << bico << ": " << r << "\n";
+      return false;
+    }
   }
   return true;
 }

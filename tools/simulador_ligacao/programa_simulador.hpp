@@ -2,6 +2,7 @@
 // The program a user runs by hand around a simulated controller: the options
 // every simulator takes, its links, control lines from standard input, a
 // control port or a script, and the stop on SIGTERM or SIGINT.
+#include <map>
 #include <optional>
 #include <string>
 
@@ -22,10 +23,15 @@ struct OpcoesLigacao {
 // The usage lines of the options above.
 extern const char* const kUsoLigacao;
 
-// Takes the option at argv[i] (and its value, moving i past it) when it is
-// one of the shared ones. None: not a shared option; false: a shared option
-// with a bad or missing value.
-std::optional<bool> LeOpcaoLigacao(int argc, char** argv, int& i, OpcoesLigacao& opcoes);
+// The whole command line: the shared options, and the family's "--name
+// value" options, whose names are the keys of proprias (holding their
+// defaults). None on an option it does not know, or a missing or bad value.
+std::optional<OpcoesLigacao> LeOpcoes(int argc, char** argv, std::map<std::string, std::string>& proprias);
+
+// Makes a nozzle for each name in the comma-separated lista with the control
+// line "bico <name> " + opcoes; false, with the refusal on standard error, at
+// the first one refused.
+bool CriaBicos(ControladorSimulado& simulador, const std::string& lista, const std::string& opcoes);
 
 // Runs the script, opens the links (TCP on a free port when neither --tcp nor
 // --pty was given), prints "tcp <address> <port>", "pty <slave>", "controle

@@ -270,6 +270,9 @@ TEST_F(SimuladorQuadrosTest, ScriptedLinkBehaviourAppliesToTheNextReplies) {
   EXPECT_EQ(normal.pausa.count(), 0);
   EXPECT_EQ(normal.resposta, Status({{1, 'L'}, {7, 'L'}}));
   EXPECT_EQ(sim_.QuadrosRecebidos(), 5u);
+  ASSERT_EQ(sim_.Executa("tardio 300"), "ok");  // the other name of atraso
+  EXPECT_EQ(sim_.Processa("(&S)").atraso, std::chrono::milliseconds(300));
+  ASSERT_EQ(sim_.Executa("tardio 0"), "ok");
 
   // A frame without answer still takes what was scripted for the next one:
   // the garbage comes, the cut drops the link.
@@ -288,7 +291,7 @@ TEST_F(SimuladorQuadrosTest, BadControlLinesAreRefused) {
                             "abastecimento 04 1 1 cor=azul", "abastecimento 04 1 1 duracao=70000",
                             "levanta 99", "estado 04", "bico 4", "bico 04 cv=ZZ", "atraso -1", "modelo cbc99",
                             "cartao le 12345678901234567", "cartao apaga 99", "registro x", "registro 10000",
-                            "pausa -1", "pausa",
+                            "pausa -1", "pausa", "atraso 3600001", "tardio x", "mudo -1", "levanta 04 -1",
                             "abastecimento 04 1 1 registro=10000", "abastecimento 04 1 1 tanque=x",
                             "abastecimento 04 1 1 cartao=12\\xG1", "abastecimento 04 1 1 cartao2=12\\x4",
                             "abastecimento 04 1 1 cartao=12\\", "formato", "formato medio", "valores", "valores meio"})

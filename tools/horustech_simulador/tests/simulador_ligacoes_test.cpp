@@ -2,25 +2,17 @@
 // and the program itself as a user runs it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <sstream>
 #include <string>
 
 #include "platform/descritor.hpp"
+#include "testsupport/ligacao_teste.hpp"
+#include "testsupport/programa_simulador_teste.hpp"
 #include "testsupport/temp_korvane_home.hpp"
 #include "tools/horustech_simulador/simulador_teste.hpp"
 #include "tools/horustech_simulador/tests/quadros_teste.hpp"
-
-extern char** environ;
 
 namespace korvane {
 namespace {
@@ -29,54 +21,15 @@ using namespace std::chrono_literals;
 using platform::Descritor;
 using simulador::teste::Pedido;
 using simulador::teste::Resposta;
+using testing::ConectaLoopback;
+using testing::Escreve;
+using testing::LeAte;
+using testing::LeBytes;
+using testing::NadaParaLer;
 using testing::SimuladorHorustechTeste;
 
 // Generous, only so that a broken link fails the test instead of hanging it.
 constexpr auto kLimite = 10s;
-
-int ConectaLoopback(int porta) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<std::uint16_t>(porta));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-void Escreve(int fd, const std::string& texto) {
-  ASSERT_EQ(::write(fd, texto.data(), texto.size()), static_cast<ssize_t>(texto.size()));
-}
-
-// Reads until `fim` is in what came (or, with an empty fim, until quantos
-// bytes came), the peer closed, or the limit passed.
-std::string LeAte(int fd, const std::string& fim, bool* fechou = nullptr, std::size_t quantos = 0) {
-  std::string lido;
-  const auto limite = std::chrono::steady_clock::now() + kLimite;
-  const auto completo = [&] { return fim.empty() ? lido.size() >= quantos : lido.find(fim) != std::string::npos; };
-  while (!completo() && std::chrono::steady_clock::now() < limite) {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 100) <= 0) continue;
-    char bloco[256];
-    const ssize_t n = ::read(fd, bloco, sizeof bloco);
-    if (n <= 0) {
-      if (fechou != nullptr) *fechou = true;
-      break;
-    }
-    lido.append(bloco, static_cast<std::size_t>(n));
-  }
-  return lido;
-}
-
-std::string LeBytes(int fd, std::size_t quantos) { return LeAte(fd, {}, nullptr, quantos); }
-
-bool NadaParaLer(int fd) {
-  pollfd p{fd, POLLIN, 0};
-  return ::poll(&p, 1, 0) == 0;
-}
 
 const std::string kStatus = ">?00020162";
 const std::string kLivres = Resposta("01LLLL");
@@ -220,46 +173,14 @@ TEST_F(SimuladorTcp, GarbageAndMutedRepliesThenTheLinkGoesOn) {
 TEST(SimuladorPrograma, ServesTcpPtyAndControlUntilTerminated) {
   korvane::testing::TempKorvaneHome home;
   const std::string ligacao = (home.Path() / "dev" / "COM2").string();
-  int saida[2];
-  ASSERT_EQ(::pipe(saida), 0);
-  Descritor leitura(saida[0]);
-  posix_spawn_file_actions_t acoes;
-  posix_spawn_file_actions_init(&acoes);
-  posix_spawn_file_actions_adddup2(&acoes, saida[1], 1);
-  posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addclose(&acoes, saida[0]);
-  std::string exe = SIMULADOR_EXE;
-  std::vector<std::string> argumentos = {exe,       "--bicos", "1,7",  "--decimais", "222",       "--preco",
-                                         "4,99",    "--tcp",   "0",    "--pty",      ligacao,     "--controle",
-                                         "0"};
-  std::vector<char*> argv;
-  for (auto& a : argumentos) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, exe.c_str(), &acoes, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&acoes);
-  ::close(saida[1]);
-
-  const std::string anuncio = LeAte(leitura.Valor(), "pronto\n");
-  std::istringstream linhas(anuncio);
-  int portaTcp = 0, portaControle = 0;
-  std::string pty;
-  for (std::string palavra, endereco; linhas >> palavra;) {
-    if (palavra == "tcp") linhas >> endereco >> portaTcp;
-    if (palavra == "controle") linhas >> endereco >> portaControle;
-    if (palavra == "pty") linhas >> pty;
-  }
-  EXPECT_GT(portaTcp, 0) << anuncio;
-  EXPECT_GT(portaControle, 0) << anuncio;
-  EXPECT_EQ(std::filesystem::read_symlink(ligacao), pty);
-
+  testing::ProgramaSimuladorTeste programa(SIMULADOR_EXE, {"--bicos", "1,7", "--decimais", "222", "--preco", "4,99",
+                                                           "--tcp", "0", "--pty", ligacao, "--controle", "0"});
+  ASSERT_GT(programa.PortaTcp(), 0) << programa.Anuncio();
+  ASSERT_GT(programa.PortaControle(), 0) << programa.Anuncio();
+  EXPECT_EQ(std::filesystem::read_symlink(ligacao), programa.Pty());
+  EXPECT_EQ(programa.Controle("# a comment gets no answer\nabastecimento 7 2 4,99\n"), "ok 1\n");
   {
-    Descritor controle(ConectaLoopback(portaControle));
-    ASSERT_GE(controle.Valor(), 0);
-    Escreve(controle.Valor(), "# a comment gets no answer\nabastecimento 7 2 4,99\n");
-    EXPECT_EQ(LeAte(controle.Valor(), "\n"), "ok 1\n");
-
-    Descritor tcp(ConectaLoopback(portaTcp));
+    Descritor tcp(ConectaLoopback(programa.PortaTcp()));
     ASSERT_GE(tcp.Valor(), 0);
     Escreve(tcp.Valor(), kStatus);
     const std::string status = Resposta("01L-----L");
@@ -274,10 +195,7 @@ TEST(SimuladorPrograma, ServesTcpPtyAndControlUntilTerminated) {
     EXPECT_EQ(LeBytes(serial.Valor(), 126).substr(6, 11), "02000000107");
   }
 
-  ASSERT_EQ(::kill(pid, SIGTERM), 0);
-  int estado = 0;
-  ASSERT_EQ(::waitpid(pid, &estado, 0), pid);
-  EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
+  EXPECT_EQ(programa.Termina(), 0);  // exited with 0
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(ligacao)));
 }
 #endif
