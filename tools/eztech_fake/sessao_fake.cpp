@@ -1,0 +1,122 @@
+#include "tools/eztech_fake/sessao_fake.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <sstream>
+#include <string>
+
+#include "drivers/eztech/texto_utf16.hpp"
+
+namespace ezfake {
+
+namespace {
+
+std::mutex& MutexEstado() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+Estado& EstadoMemoria() {
+  static Estado estado;
+  return estado;
+}
+
+std::string LeTudo(int fd) {
+  std::string texto;
+  char bloco[8192];
+  for (off_t posicao = 0;;) {
+    const ssize_t lidos = ::pread(fd, bloco, sizeof bloco, posicao);
+    if (lidos <= 0) break;
+    texto.append(bloco, static_cast<std::size_t>(lidos));
+    posicao += lidos;
+  }
+  return texto;
+}
+
+void GravaTudo(int fd, const std::string& texto) {
+  if (::ftruncate(fd, 0) != 0) return;
+  for (std::size_t escritos = 0; escritos < texto.size();) {
+    const ssize_t n = ::pwrite(fd, texto.data() + escritos, texto.size() - escritos, static_cast<off_t>(escritos));
+    if (n <= 0) return;
+    escritos += static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace
+
+Sessao::Sessao() : estado(EstadoMemoria()), trava_(MutexEstado()) {
+  const char* caminho = std::getenv("EZCLIENT_FAKE_ESTADO");
+  if (caminho == nullptr || *caminho == '\0') return;
+  arquivo_ = ::open(caminho, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (arquivo_ < 0) return;
+  while (::flock(arquivo_, LOCK_EX) != 0 && errno == EINTR) {
+  }
+  // A new (empty) file is a fresh forecourt, not the one of this process.
+  std::istringstream entrada(LeTudo(arquivo_));
+  if (!Le(estado, entrada)) estado = Estado{};
+}
+
+Sessao::Sessao(std::string_view funcao, Exige exige) : Sessao() {
+  estado.chamadas.emplace_back(funcao);
+  if (estado.chamadas.size() > kMaximoChamadas)
+    estado.chamadas.erase(estado.chamadas.begin(),
+                          estado.chamadas.begin() + static_cast<long>(estado.chamadas.size() - kMaximoChamadas));
+  auto roteirizado = std::find_if(estado.roteiro.begin(), estado.roteiro.end(),
+                                  [&](const ResultadoRoteirizado& r) { return r.funcao == funcao; });
+  if (roteirizado != estado.roteiro.end()) {
+    recusa = roteirizado->codigo;
+    estado.roteiro.erase(roteirizado);
+  } else if (exige != Exige::Nada && estado.derrubada) {
+    recusa = kConexaoInterrompida;
+  } else if (exige == Exige::Logon && !estado.logado) {
+    recusa = kNaoConectado;
+  }
+}
+
+Sessao::~Sessao() {
+  if (arquivo_ < 0) return;
+  std::ostringstream saida;
+  Grava(estado, saida);
+  GravaTudo(arquivo_, saida.str());
+  ::close(arquivo_);  // also releases the flock
+}
+
+char16_t* TextoAlocado(std::string_view utf8) {
+  const std::u16string largo = korvane::ezclient::Utf16DeUtf8(utf8);
+  auto* texto = static_cast<char16_t*>(std::malloc((largo.size() + 1) * sizeof(char16_t)));
+  if (texto == nullptr) return nullptr;
+  std::memcpy(texto, largo.c_str(), (largo.size() + 1) * sizeof(char16_t));
+  return texto;
+}
+
+void PoeTexto(char16_t** destino, std::string_view utf8) {
+  if (destino != nullptr) *destino = TextoAlocado(utf8);
+}
+
+std::string TextoRecebido(const char16_t* texto) {
+  return texto == nullptr ? std::string() : korvane::ezclient::Utf8DeUtf16(texto);
+}
+
+DataHora Agora() {
+  const std::time_t agora = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&agora, &local);
+  constexpr double kDiasAte1970 = 25569.0;
+  return kDiasAte1970 + static_cast<double>(agora + local.tm_gmtoff) / 86400.0;
+}
+
+Int32 NumeroVersao(const std::string& versao) {
+  std::string digitos;
+  for (char c : versao.substr(versao.size() > 7 ? versao.size() - 7 : 0))
+    if (c >= '0' && c <= '9') digitos += c;
+  return digitos.empty() ? 0 : static_cast<Int32>(std::strtol(digitos.c_str(), nullptr, 10));
+}
+
+}  // namespace ezfake
