@@ -5,6 +5,7 @@
 
 #include "drivers/companytec/cbc04.hpp"
 #include "drivers/companytec/cbc06.hpp"
+#include "drivers/eztech/eztech.hpp"
 #include "drivers/horustech/horustech.hpp"
 
 namespace korvane {
@@ -30,7 +31,10 @@ constexpr std::array<Driver, 9> kDrivers{{
      }},
     {"CTECH", false, nullptr},         // TControlTech(bicos)
     {"IONICS", true, nullptr},         // TIONICS(bicos)
-    {"EZTECH", true, nullptr},         // TEztech(bicos, atualizarHorario)
+    {"EZTECH", true,
+     [](std::shared_ptr<ListaBicos> bicos, bool atualizarHorario) -> std::unique_ptr<IEquipamento> {
+       return std::make_unique<TEztech>(std::move(bicos), atualizarHorario);
+     }},
     {"HIRO", true, nullptr},           // THIRO(bicos)
     {"FUSION", true, nullptr},         // TFusion(bicos)
     {"VLTECH", true, nullptr},         // TVLTECH(bicos)
