@@ -1,0 +1,62 @@
+// eztech-sonda: logs on to an EZTech forecourt server through the client
+// library and prints every change of a pump's state, to check a station's
+// library and server by hand.
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "drivers/eztech/ez_modulo.hpp"
+
+namespace {
+
+constexpr const char* kUso =
+    "uso: eztech-sonda SERVIDOR [--intervalo MS]\n"
+    "Carrega EZClient.so (/EZForecourt ou $KORVANE_HOME/INTERFACE), conecta-se ao servidor\n"
+    "como cliente 25 e mostra cada mudança de estado das bombas até Ctrl+C.\n";
+
+std::atomic<bool> gParar{false};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argv[1][0] == '-') {
+    std::cerr << kUso;
+    return 2;
+  }
+  const std::string servidor = argv[1];
+  long intervalo = 1000;
+  for (int i = 2; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--intervalo" && i + 1 < argc) {
+      char* fim = nullptr;
+      intervalo = std::strtol(argv[++i], &fim, 10);
+      if (*fim != '\0' || intervalo < 10) {
+        std::cerr << kUso;
+        return 2;
+      }
+    } else {
+      std::cerr << kUso;
+      return 2;
+    }
+  }
+  signal(SIGINT, [](int) { gParar = true; });
+  signal(SIGTERM, [](int) { gParar = true; });
+
+  korvane::ezmodulo::tEztech sonda(servidor, [](const std::string& linha) { std::cout << linha << std::endl; });
+  if (!sonda.Carregada()) {
+    std::cerr << "Erro carregando EZClient.dll\n";
+    return 1;
+  }
+  sonda.Iniciar();
+  while (!gParar) {
+    sonda.EZStatusBico();
+    std::this_thread::sleep_for(std::chrono::milliseconds(intervalo));
+  }
+  sonda.EZDesconectar();
+  return 0;
+}
