@@ -1,0 +1,134 @@
+#pragma once
+// What the VL Tech driver tests share: the fake VLOne.so copied into a
+// throwaway station folder, where the driver's binding looks for it (each
+// test gets a copy of its own, so a fresh controller), the fake's control
+// exports, a fueling record built from its fields, and the driver.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "drivers/biblioteca/biblioteca_fornecedor.hpp"
+#include "drivers/tests/companytec_teste.hpp"
+#include "drivers/vltech/vltech.hpp"
+#include "platform/clock.hpp"
+#include "testsupport/temp_korvane_home.hpp"
+
+namespace korvane::testing {
+
+// The fields of a fueling record as the library writes them; the defaults
+// are a valid fueling of nozzle 01.
+struct CamposRegistroVL {
+  std::string bico = "01";
+  std::string registro = "123";
+  std::string estado = "00";
+  std::string valor = "00005764";
+  std::string volume = "00010500";
+  std::string preco = "5490";
+  std::string encerrante = "0001234567";
+  std::string cartao1 = "CARTAO0001";
+  std::string cartao2 = "CARTAO0002";
+  std::string dataHora = "17/03/24 10:20:30";
+  std::string codVirgula = "P3";
+};
+
+// The record text: each field in its place, the unread ones filled.
+inline std::string RegistroVL(const CamposRegistroVL& c) {
+  const auto campo = [](const std::string& valor, std::size_t tamanho) {
+    if (valor.size() != tamanho) throw std::invalid_argument("campo de tamanho errado: " + valor);
+    return valor;
+  };
+  return "VL" + campo(c.bico, 2) + campo(c.registro, 3) + campo(c.estado, 2) + campo(c.valor, 8) +
+         campo(c.volume, 8) + campo(c.preco, 4) + std::string(10, '9') + campo(c.encerrante, 10) +
+         campo(c.cartao1, 10) + campo(c.cartao2, 10) + campo(c.dataHora, 17) + std::string(24, '#') +
+         campo(c.codVirgula, 2);
+}
+
+class FakeVLOne {
+ public:
+  // biblioteca: the fake to install; none leaves the folder without one.
+  explicit FakeVLOne(std::optional<std::filesystem::path> biblioteca = std::filesystem::path(VLTECH_FAKE_SO)) {
+    if (!biblioteca) return;
+    const auto destino = home_.Path() / "INTERFACE" / "VLOne.so";
+    std::filesystem::create_directories(destino.parent_path());
+    std::filesystem::copy_file(*biblioteca, destino);
+    fake_ = BibliotecaFornecedor::Abre(destino);
+    if (!fake_) throw std::runtime_error("fake VLOne.so não abriu");
+    Liga(reinicia_, "VlFakeReinicia");
+    Liga(enfileira_, "VlFakeEnfileiraAbastecimento");
+    Liga(pendentes_, "VlFakeAbastecimentosPendentes");
+    Liga(status_, "VlFakeDefineStatus");
+    Liga(totais_, "VlFakeDefineTotais");
+    Liga(proximo_, "VlFakeProximoResultado");
+    Liga(chamadas_, "VlFakeChamadas");
+    reinicia_();
+  }
+  ~FakeVLOne() { platform::SetNowForTests({}); }
+  FakeVLOne(const FakeVLOne&) = delete;
+  FakeVLOne& operator=(const FakeVLOne&) = delete;
+
+  const std::filesystem::path& Home() const { return home_.Path(); }
+
+  void Abastecimento(const std::string& registro) {
+    enfileira_(registro.data(), static_cast<std::int32_t>(registro.size()));
+  }
+  std::int32_t Pendentes() { return pendentes_(); }
+  void Status(const std::string& texto) { status_(texto.data(), static_cast<std::int32_t>(texto.size())); }
+  void Totais(std::int32_t bico, const std::string& texto) {
+    totais_(bico, texto.data(), static_cast<std::int32_t>(texto.size()));
+  }
+  void ProximoResultado(const std::string& funcao, std::int32_t codigo) { proximo_(funcao.c_str(), codigo); }
+  // The calls made since the last look, in order.
+  std::vector<std::string> Chamadas() {
+    const auto tamanho = chamadas_(nullptr, 0);
+    std::string texto(static_cast<std::size_t>(tamanho) + 1, '\0');
+    chamadas_(texto.data(), static_cast<std::int32_t>(texto.size()));
+    texto.resize(static_cast<std::size_t>(tamanho));
+    std::vector<std::string> todas;
+    std::istringstream linhas(texto);
+    for (std::string linha; std::getline(linhas, linha);) todas.push_back(linha);
+    std::vector<std::string> novas(todas.begin() + static_cast<std::ptrdiff_t>(std::min(vistas_, todas.size())),
+                                   todas.end());
+    vistas_ = todas.size();
+    return novas;
+  }
+
+  std::shared_ptr<ListaBicos> Bicos() { return bicos_; }
+  TBico& AdicionaBico(const std::string& codigo, const std::string& codVirgula = "P3") {
+    bicos_->push_back(NovoBico(codigo, codVirgula));
+    return *bicos_->back();
+  }
+  const TBico& Bico(std::size_t i) const { return *(*bicos_)[i]; }
+
+ private:
+  template <class F>
+  void Liga(F& destino, const char* nome) {
+    if (!fake_->Liga(destino, nome)) throw std::runtime_error(std::string("fake sem ") + nome);
+  }
+
+  TempKorvaneHome home_;
+  std::optional<BibliotecaFornecedor> fake_;
+  std::shared_ptr<ListaBicos> bicos_ = std::make_shared<ListaBicos>();
+  std::size_t vistas_ = 0;
+
+  void (*reinicia_)() = nullptr;
+  void (*enfileira_)(const char*, std::int32_t) = nullptr;
+  std::int32_t (*pendentes_)() = nullptr;
+  void (*status_)(const char*, std::int32_t) = nullptr;
+  void (*totais_)(std::int32_t, const char*, std::int32_t) = nullptr;
+  void (*proximo_)(const char*, std::int32_t) = nullptr;
+  std::int32_t (*chamadas_)(char*, std::int32_t) = nullptr;
+};
+
+class VltechTeste : public ::testing::Test {
+ protected:
+  FakeVLOne fake;
+  TVLTECH driver{fake.Bicos()};
+};
+
+}  // namespace korvane::testing
