@@ -5,8 +5,11 @@
 
 #include "drivers/companytec/cbc04.hpp"
 #include "drivers/companytec/cbc06.hpp"
+#include "drivers/controltech/controltech.hpp"
 #include "drivers/eztech/eztech.hpp"
 #include "drivers/horustech/horustech.hpp"
+#include "drivers/ionics/ionics.hpp"
+#include "drivers/vltech/vltech.hpp"
 
 namespace korvane {
 namespace {
@@ -29,15 +32,24 @@ constexpr std::array<Driver, 9> kDrivers{{
      [](std::shared_ptr<ListaBicos> bicos, bool atualizarHorario) -> std::unique_ptr<IEquipamento> {
        return std::make_unique<TCBC04>(std::move(bicos), atualizarHorario);
      }},
-    {"CTECH", false, nullptr},         // TControlTech(bicos)
-    {"IONICS", true, nullptr},         // TIONICS(bicos)
+    {"CTECH", false,
+     [](std::shared_ptr<ListaBicos> bicos, bool) -> std::unique_ptr<IEquipamento> {
+       return std::make_unique<TControlTech>(std::move(bicos));
+     }},
+    {"IONICS", true,
+     [](std::shared_ptr<ListaBicos> bicos, bool) -> std::unique_ptr<IEquipamento> {
+       return std::make_unique<TIONICS>(std::move(bicos));
+     }},
     {"EZTECH", true,
      [](std::shared_ptr<ListaBicos> bicos, bool atualizarHorario) -> std::unique_ptr<IEquipamento> {
        return std::make_unique<TEztech>(std::move(bicos), atualizarHorario);
      }},
     {"HIRO", true, nullptr},           // THIRO(bicos)
     {"FUSION", true, nullptr},         // TFusion(bicos)
-    {"VLTECH", true, nullptr},         // TVLTECH(bicos)
+    {"VLTECH", true,
+     [](std::shared_ptr<ListaBicos> bicos, bool) -> std::unique_ptr<IEquipamento> {
+       return std::make_unique<TVLTECH>(std::move(bicos));
+     }},
     // Always sets the clock, whatever the controller's switch says.
     {"HORUSTECH", true,
      [](std::shared_ptr<ListaBicos> bicos, bool) -> std::unique_ptr<IEquipamento> {

@@ -76,19 +76,17 @@ TEST(FabricaEquipamento, ProtocoloEscolheODriverPorTextoExato) {
     std::string esperado;  // "" : no driver and no error
   };
   const std::vector<Caso> casos = {
-      // The first three start without nozzles when none were loaded (the two
-      // Companytec drivers and the Horustech driver are built: their tests
-      // are beside them).
-      {"CTECH", false, "Driver CTECH" + kIndisponivel},
-      // The others need them first.
+      // CTECH and the Companytec drivers start without nozzles when none were
+      // loaded; the others need them first. The built drivers have their
+      // tests beside them.
       {"IONICS", false, kSemBicos},
       {"EZTECH", false, kSemBicos},
       {"HIRO", false, kSemBicos},
       {"FUSION", false, kSemBicos},
       {"VLTECH", false, kSemBicos},
       {"HORUSTECH", false, kSemBicos},
-      {"IONICS", true, "Driver IONICS" + kIndisponivel},
-      {"VLTECH", true, "Driver VLTECH" + kIndisponivel},
+      {"HIRO", true, "Driver HIRO" + kIndisponivel},
+      {"FUSION", true, "Driver FUSION" + kIndisponivel},
       // Letter case, blanks and unknown texts name no driver.
       {"cbcprotocolo", false, ""},
       {"CBCPROTOCOLO ", true, ""},
