@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "drivers/tests/chamadas_fake.hpp"
 #include "core/log.hpp"
 #include "drivers/biblioteca/biblioteca_fornecedor.hpp"
 #include "drivers/eztech/eztech.hpp"
@@ -142,17 +143,7 @@ class FakeEZClient {
   }
   // The exports called since the last look, in order.
   std::vector<std::string> Chamadas() {
-    const auto tamanho = chamadas_(nullptr, 0);
-    std::string texto(static_cast<std::size_t>(tamanho) + 1, '\0');
-    chamadas_(texto.data(), static_cast<std::int32_t>(texto.size()));
-    texto.resize(static_cast<std::size_t>(tamanho));
-    std::vector<std::string> todas;
-    std::istringstream linhas(texto);
-    for (std::string linha; std::getline(linhas, linha);) todas.push_back(linha);
-    std::vector<std::string> novas(todas.begin() + static_cast<std::ptrdiff_t>(std::min(vistas_, todas.size())),
-                                   todas.end());
-    vistas_ = todas.size();
-    return novas;
+    return NovasChamadas(chamadas_, vistas_);
   }
   std::vector<std::chrono::milliseconds> Esperas() {
     const std::lock_guard trava(mutex_);

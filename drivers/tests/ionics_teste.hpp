@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "drivers/tests/chamadas_fake.hpp"
 #include "core/log.hpp"
 #include "drivers/biblioteca/biblioteca_fornecedor.hpp"
 #include "drivers/ionics/ionics.hpp"
@@ -65,15 +66,7 @@ class FakeIonics {
   void ProximoResultado(const std::string& funcao, std::int32_t codigo) { proximo_(funcao.c_str(), codigo); }
   // The calls made since the last look, in order.
   std::vector<std::string> Chamadas() {
-    const auto tamanho = chamadas_(nullptr, 0);
-    std::string texto(static_cast<std::size_t>(tamanho) + 1, '\0');
-    chamadas_(texto.data(), static_cast<std::int32_t>(texto.size()));
-    texto.resize(static_cast<std::size_t>(tamanho));
-    std::vector<std::string> novas;
-    std::istringstream linhas(texto.substr(std::min(vistas_, texto.size())));
-    for (std::string linha; std::getline(linhas, linha);) novas.push_back(linha);
-    vistas_ = texto.size();
-    return novas;
+    return NovasChamadas(chamadas_, vistas_);
   }
 
  private:
