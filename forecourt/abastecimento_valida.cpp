@@ -93,7 +93,8 @@ bool TAbastecimento::Valida(pg::Connection& pConexao, bool pEncerranteFiscal, bo
 
   if (!Integridade) {
     EscreveLog("[ERRO INTEGRIDADE ABASTECIMENTO]  Bomba:" + abt_cd_bico + " [" + abt_ds_string_full + "]");
-    return rejeita("[Erro-Integridade Abastecimento!]");
+    // The driver's own reason, when it gave one, stays with the row.
+    return rejeita("[Erro-Integridade Abastecimento!]" + abt_ds_erro);
   }
 
   if (abt_ds_cod_virgula != abt_ds_cod_virgula_bico) {

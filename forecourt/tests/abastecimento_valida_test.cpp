@@ -130,6 +130,13 @@ TEST_F(AbastecimentoValidaTest, RejectedFuelingsAreKeptWithTheirReason) {
        "[ABASTECIMENTO QUANTIDADE SUPERIOR A 4999]", "[QUANTIDADE SUPERIOR A 1999]" + bruto},
       {"integrity", [](TAbastecimento& a) { a.Integridade = false; }, "[Erro-Integridade Abastecimento!]",
        "[ERRO INTEGRIDADE ABASTECIMENTO]  Bomba:01 [" + bruto + "]"},
+      {"integrity keeps the controller's reason",
+       [](TAbastecimento& a) {
+         a.Integridade = false;
+         a.abt_ds_erro = "[Enc. Final < Inicial]";
+       },
+       "[Erro-Integridade Abastecimento!][Enc. Final < Inicial]",
+       "[ERRO INTEGRIDADE ABASTECIMENTO]  Bomba:01 [" + bruto + "]"},
       {"integrity comes before the decimal code",
        [](TAbastecimento& a) {
          a.Integridade = false;

@@ -1,10 +1,19 @@
 // The fake VL Tech library: the controller's fueling memory, its status and
-// totals answers and the scripted result codes, in memory for the process.
+// totals answers and the scripted result codes, in memory for the process or,
+// when VLONE_FAKE_ESTADO names a file, in that file under flock, so a test
+// and the program it runs see one controller.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,10 +45,102 @@ Estado& Dados() {
   return estado;
 }
 
+// At most this many calls are kept (the newest), so a long run with the
+// state in a file does not rewrite an ever-growing file at every call.
+constexpr std::size_t kMaximoChamadas = 5000;
+
+// Texts go to the file in hex: records may hold any byte.
+std::string Hex(const std::string& bytes) {
+  static const char* digitos = "0123456789abcdef";
+  std::string texto = "x";  // never an empty word
+  for (unsigned char c : bytes) {
+    texto += digitos[c >> 4];
+    texto += digitos[c & 15];
+  }
+  return texto;
+}
+
+std::string DeHex(const std::string& texto) {
+  std::string bytes;
+  for (std::size_t i = 1; i + 1 < texto.size(); i += 2)
+    bytes += static_cast<char>(std::stoi(texto.substr(i, 2), nullptr, 16));
+  return bytes;
+}
+
+std::string Serializa(const Estado& e) {
+  std::ostringstream saida;
+  for (const auto& a : e.abastecimentos) saida << "A " << Hex(a) << "\n";
+  saida << "S " << Hex(e.status) << "\n";
+  for (const auto& [bico, texto] : e.totais) saida << "T " << bico << " " << Hex(texto) << "\n";
+  for (const auto& [funcao, codigos] : e.proximos)
+    for (Int32 codigo : codigos) saida << "P " << Hex(funcao) << " " << codigo << "\n";
+  for (const auto& c : e.chamadas) saida << "C " << Hex(c) << "\n";
+  return saida.str();
+}
+
+Estado Desserializa(const std::string& texto) {
+  Estado e;
+  std::istringstream entrada(texto);
+  std::string tipo, palavra;
+  while (entrada >> tipo >> palavra) {
+    if (tipo == "A") e.abastecimentos.push_back(DeHex(palavra));
+    if (tipo == "S") e.status = DeHex(palavra);
+    if (tipo == "C") e.chamadas.push_back(DeHex(palavra));
+    if (tipo == "T") {
+      std::string hex;
+      entrada >> hex;
+      e.totais[std::stoi(palavra)] = DeHex(hex);
+    }
+    if (tipo == "P") {
+      Int32 codigo = 0;
+      entrada >> codigo;
+      e.proximos[DeHex(palavra)].push_back(codigo);
+    }
+  }
+  return e;
+}
+
 // The state under the lock, for one export.
 struct Sessao {
   std::lock_guard<std::mutex> guarda{Trava()};
   Estado& estado = Dados();
+  int arquivo = -1;
+
+  Sessao() {
+    const char* caminho = std::getenv("VLONE_FAKE_ESTADO");
+    if (caminho == nullptr || *caminho == '\0') return;
+    arquivo = ::open(caminho, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (arquivo < 0) return;
+    while (::flock(arquivo, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    std::string texto;
+    char bloco[8192];
+    for (off_t posicao = 0;;) {
+      const ssize_t lidos = ::pread(arquivo, bloco, sizeof bloco, posicao);
+      if (lidos <= 0) break;
+      texto.append(bloco, static_cast<std::size_t>(lidos));
+      posicao += lidos;
+    }
+    estado = Desserializa(texto);
+  }
+  ~Sessao() {
+    if (arquivo < 0) return;
+    if (estado.chamadas.size() > kMaximoChamadas)
+      estado.chamadas.erase(estado.chamadas.begin(),
+                            estado.chamadas.begin() + static_cast<long>(estado.chamadas.size() - kMaximoChamadas));
+    const std::string texto = Serializa(estado);
+    if (::ftruncate(arquivo, 0) == 0) {
+      for (std::size_t escritos = 0; escritos < texto.size();) {
+        const ssize_t n = ::pwrite(arquivo, texto.data() + escritos, texto.size() - escritos,
+                                   static_cast<off_t>(escritos));
+        if (n <= 0) break;
+        escritos += static_cast<std::size_t>(n);
+      }
+    }
+    ::close(arquivo);  // also releases the flock
+  }
+  Sessao(const Sessao&) = delete;
+  Sessao& operator=(const Sessao&) = delete;
 
   // Logs the call; the scripted code when there is one.
   bool Chamada(const std::string& nome, const std::vector<Int32>& argumentos, Int32& codigo) {
