@@ -21,12 +21,17 @@ class TAbastecimento;
 // fueling when it never converts.
 class ErroRegistroAbastecimento : public ErroConversao {
  public:
-  ErroRegistroAbastecimento(const std::string& mensagem, std::string registro)
-      : ErroConversao(mensagem), registro_(std::move(registro)) {}
+  // numero: the record's register when the controller names it apart from
+  // the record, so keeping the record also moves the cycle past it.
+  ErroRegistroAbastecimento(const std::string& mensagem, std::string registro,
+                            std::optional<std::int32_t> numero = std::nullopt)
+      : ErroConversao(mensagem), registro_(std::move(registro)), numero_(numero) {}
   const std::string& Registro() const { return registro_; }
+  std::optional<std::int32_t> NumeroRegistro() const { return numero_; }
 
  private:
   std::string registro_;
+  std::optional<std::int32_t> numero_;
 };
 
 // ListaBicos (forecourt/bico.hpp): the controller's active nozzles. The

@@ -7,6 +7,8 @@
 #include "drivers/companytec/cbc06.hpp"
 #include "drivers/controltech/controltech.hpp"
 #include "drivers/eztech/eztech.hpp"
+#include "drivers/fusion/fusion.hpp"
+#include "drivers/hiro/hiro.hpp"
 #include "drivers/horustech/horustech.hpp"
 #include "drivers/ionics/ionics.hpp"
 #include "drivers/vltech/vltech.hpp"
@@ -19,7 +21,7 @@ using Criador = std::unique_ptr<IEquipamento> (*)(std::shared_ptr<ListaBicos> bi
 struct Driver {
   const char* protocolo;
   bool exigeBicos;
-  Criador criar;  // null: not part of this build yet
+  Criador criar;
 };
 
 // In the order the protocols are tried. A new family only fills its line.
@@ -44,8 +46,14 @@ constexpr std::array<Driver, 9> kDrivers{{
      [](std::shared_ptr<ListaBicos> bicos, bool atualizarHorario) -> std::unique_ptr<IEquipamento> {
        return std::make_unique<TEztech>(std::move(bicos), atualizarHorario);
      }},
-    {"HIRO", true, nullptr},           // THIRO(bicos)
-    {"FUSION", true, nullptr},         // TFusion(bicos)
+    {"HIRO", true,
+     [](std::shared_ptr<ListaBicos> bicos, bool) -> std::unique_ptr<IEquipamento> {
+       return std::make_unique<THIRO>(std::move(bicos));
+     }},
+    {"FUSION", true,
+     [](std::shared_ptr<ListaBicos> bicos, bool) -> std::unique_ptr<IEquipamento> {
+       return std::make_unique<TFusion>(std::move(bicos));
+     }},
     {"VLTECH", true,
      [](std::shared_ptr<ListaBicos> bicos, bool) -> std::unique_ptr<IEquipamento> {
        return std::make_unique<TVLTECH>(std::move(bicos));
@@ -64,9 +72,6 @@ std::unique_ptr<IEquipamento> CriaEquipamento(const std::string& protocolo, std:
   for (const Driver& driver : kDrivers) {
     if (protocolo != driver.protocolo) continue;
     if (driver.exigeBicos && !bicos) throw std::runtime_error("Função LerBicos não foi chamada.");
-    if (driver.criar == nullptr) {
-      throw std::runtime_error("Driver " + protocolo + " ainda não disponível nesta versão");
-    }
     return driver.criar(std::move(bicos), atualizarHorario);
   }
   return nullptr;

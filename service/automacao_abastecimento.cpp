@@ -139,7 +139,7 @@ void TAutomacao::lerAbastecimentos(TConcentrador& concentrador) {
   try {
     abastecimento = equipamento->LerAbastecimento(concentrador.con_cd_ultimo_reg);
   } catch (const ErroRegistroAbastecimento& erro) {
-    FalhaDeRegistro(concentrador, *equipamento, erro.Registro(), std::nullopt, erro.what());
+    FalhaDeRegistro(concentrador, *equipamento, erro.Registro(), erro.NumeroRegistro(), erro.what());
     return;
   }
   if (!abastecimento) return;

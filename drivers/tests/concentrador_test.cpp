@@ -68,7 +68,6 @@ std::string MensagemDe(const std::function<void()>& acao) {
 // ------------------------------------------------------------------ factory
 
 TEST(FabricaEquipamento, ProtocoloEscolheODriverPorTextoExato) {
-  const std::string kIndisponivel = " ainda não disponível nesta versão";
   const std::string kSemBicos = "Função LerBicos não foi chamada.";
   struct Caso {
     std::string protocolo;
@@ -85,8 +84,6 @@ TEST(FabricaEquipamento, ProtocoloEscolheODriverPorTextoExato) {
       {"FUSION", false, kSemBicos},
       {"VLTECH", false, kSemBicos},
       {"HORUSTECH", false, kSemBicos},
-      {"HIRO", true, "Driver HIRO" + kIndisponivel},
-      {"FUSION", true, "Driver FUSION" + kIndisponivel},
       // Letter case, blanks and unknown texts name no driver.
       {"cbcprotocolo", false, ""},
       {"CBCPROTOCOLO ", true, ""},

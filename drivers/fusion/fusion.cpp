@@ -1,0 +1,246 @@
+#include "drivers/fusion/fusion.hpp"
+
+#include <exception>
+#include <utility>
+
+#include "core/log.hpp"
+#include "drivers/biblioteca/plugin_fornecedor.hpp"
+#include "drivers/fusion/venda_fusion.hpp"
+#include "forecourt/abastecimento.hpp"
+#include "platform/paths.hpp"
+
+namespace korvane {
+
+namespace {
+
+constexpr const char* kCaminhoPlugin = "C:\\KORVANE\\INTERFACE\\FusionPlugin.so";
+
+std::int32_t NivelFusion(TNivelPreco nivel) {
+  switch (nivel) {
+    case TNivelPreco::PRECO_A:
+      return 1;
+    case TNivelPreco::PRECO_B:
+      return 2;
+    case TNivelPreco::PRECO_C:
+      return 3;
+  }
+  return 1;
+}
+
+}  // namespace
+
+TFusion::TFusion(std::shared_ptr<ListaBicos> pBicos) : EquipamentoBase(std::move(pBicos)) { linkAtivo_ = false; }
+
+IFusionInterop* TFusion::Servidor(const char* operacao) {
+  if (!servidor_) EscreveLog(std::string(operacao) + ": servidor Fusion não conectado");
+  return servidor_.get();
+}
+
+bool TFusion::Ligado() {
+  linkAtivo_ = VerificaRetornoFusion(servidor_->getConnectionStatus());
+  return linkAtivo_;
+}
+
+bool TFusion::Conectar(TModeloEquipamento, TEquipamentoProtocolo, TTipoStringFull, const std::string&,
+                       const std::string& IP) {
+  if (!servidor_) {
+    try {
+      servidor_ = CarregaPlugin<IFusionInterop>(platform::MapWindowsPath(kCaminhoPlugin));
+    } catch (const std::exception& erro) {
+      EscreveLogErro(std::string("Servidor Fusion indisponível: ") + erro.what());
+      linkAtivo_ = false;
+      return false;
+    }
+  }
+  servidor_->connect(IP);
+  linkAtivo_ = servidor_->getConnectionStatus() == 1;
+  if (linkAtivo_) EscreveLog("Conectado");
+  return linkAtivo_;
+}
+
+std::unique_ptr<TAbastecimento> TFusion::LerAbastecimento(int pConCdUltimoReg) {
+  if (Servidor("LerAbastecimento") == nullptr || !Ligado()) return nullptr;
+  std::int32_t numero = pConCdUltimoReg + 1;
+  VendaFusion venda;
+  if (!VerificaRetornoFusion(servidor_->getSale(numero, venda))) {
+    // A number the server skipped must not hold back every later sale.
+    bool achada = false;
+    for (std::int32_t k = 1; k <= kVendasSondadas && !achada; ++k) {
+      std::int32_t seguinte = pConCdUltimoReg + 1 + k;
+      VendaFusion outra;
+      if (servidor_->getSale(seguinte, outra) != kFusionSucesso) continue;
+      EscreveLog("Venda " + std::to_string(pConCdUltimoReg + 1) + " não encontrada no Fusion; lida a venda " +
+                 std::to_string(seguinte));
+      numero = seguinte;
+      venda = std::move(outra);
+      achada = true;
+    }
+    if (!achada) return nullptr;
+  }
+
+  const std::string codigo = getCodigoBicoFusion(venda.bomba, venda.mangueira);
+  auto abastecimento = MontaAbastecimentoFusion(numero, venda, codigo);
+  if (codigo.empty()) {
+    // Kept by the cycle as a rejected fueling with this reason; the sale
+    // number goes with it so that reading moves on.
+    throw ErroRegistroAbastecimento("Bico não encontrado.  IdBomba:" + std::to_string(venda.bomba) +
+                                        " IdBico:" + std::to_string(venda.mangueira),
+                                    abastecimento->abt_ds_string_full, numero);
+  }
+  return abastecimento;
+}
+
+bool TFusion::IncrementarPonteiroAbastecimento(const TAbastecimento&) { return true; }
+
+std::string TFusion::LerStatus() {
+  std::string letras;
+  if (Servidor("LerStatus") == nullptr || !Ligado()) return letras;
+  for (auto& bico : GetBicos()) {
+    if (!bico) continue;
+    const retornoPumpHose local = LocalizaBicoFusion(bico->bic_ds_concentrador);
+    std::string estado, segundo;
+    std::string letra = "F";
+    if (VerificaRetornoFusion(servidor_->getPumpStatus(local.pump, estado, segundo)))
+      letra = LetraEstadoFusion(estado);
+    else
+      // One pump out of reach is that nozzle's failure, not the station's.
+      EscreveLog("Estado da bomba " + std::to_string(local.pump) + " do bico " + bico->bic_ds_concentrador +
+                 " não lido: bico em falha");
+    bico->bic_fl_status = letra;
+    letras += letra;
+  }
+  return letras;
+}
+
+bool TFusion::Preset(const std::string& pBicCdCodigoConcentrador, double pPreco) {
+  if (Servidor("Preset") == nullptr) return false;
+  const retornoPumpHose local = LocalizaBicoFusion(pBicCdCodigoConcentrador);
+  const std::string valor = TextoNumeroFusion(pPreco);
+  const std::int32_t requisicao = std::uniform_int_distribution<std::int32_t>(0, 999)(sorteio_);
+  EscreveLog("Preset Fusion Bomba:" + std::to_string(local.pump) + " Bico:" + std::to_string(local.hose) +
+             " Valor:" + valor + " Requisicao:" + std::to_string(requisicao));
+  const bool aceito =
+      VerificaRetornoFusion(servidor_->presetPump(local.pump, "MONEY", valor, local.hose, requisicao, "PRESET"));
+  if (aceito)
+    presetRecusado_.reset();
+  else
+    presetRecusado_ = local.pump;
+  return aceito;
+}
+
+bool TFusion::PresetIdentificado(const std::string& pBicCdCodigoConcentrador, double pPreco, const std::string&,
+                                 TIdentificadorPreset, TTipoPreset pTipoPreset, bool) {
+  const retornoPumpHose local = LocalizaBicoFusion(pBicCdCodigoConcentrador);
+  const auto recusado = std::exchange(presetRecusado_, std::nullopt);
+  if (recusado && *recusado == local.pump) {
+    // The same amount to the same pump right after the server refused it
+    // would be a second request the attendant did not make.
+    EscreveLog("Preset da bomba " + std::to_string(local.pump) + " recusado pelo Fusion; não reenviado");
+    return false;
+  }
+  if (pTipoPreset == TTipoPreset::Volume) {
+    // The server's preset is in money: litres sent as money would be wrong.
+    EscreveLog("Preset por volume não suportado pelo Fusion (bico " + pBicCdCodigoConcentrador + ")");
+    return false;
+  }
+  return Preset(pBicCdCodigoConcentrador, pPreco);
+}
+
+bool TFusion::AlteraEstadoBico(const std::string& pBicCdCodigoConcentrador, TEquipamentoModoBomba pModo) {
+  if (pModo == TEquipamentoModoBomba::DesabilitarSensor || pModo == TEquipamentoModoBomba::HabilitarSensor)
+    return false;
+  if (Servidor("AlteraEstadoBico") == nullptr) return false;
+  const std::int32_t bomba = LocalizaBicoFusion(pBicCdCodigoConcentrador).pump;
+  std::int32_t resultado = 0;
+  switch (pModo) {
+    case TEquipamentoModoBomba::Libera:
+      resultado = servidor_->unblockPump(bomba);
+      break;
+    case TEquipamentoModoBomba::Bloqueia:
+      resultado = servidor_->blockPump(bomba);
+      break;
+    case TEquipamentoModoBomba::ParaAbastecimento:
+      resultado = servidor_->stopPump(bomba);
+      break;
+    case TEquipamentoModoBomba::AutorizaUnicoAbastecimento:
+      resultado = servidor_->authorizePump(bomba);
+      break;
+    default:
+      return false;
+  }
+  return VerificaRetornoFusion(resultado);
+}
+
+retornoTotaisBico TFusion::LeituraTotaisBico(const std::string& pBicCdCodigoConcentrador) {
+  retornoTotaisBico totais;
+  totais.BicDsCodigoConcentrador = pBicCdCodigoConcentrador.substr(0, 2);
+  if (Servidor("LeituraTotaisBico") == nullptr) return totais;
+  const retornoPumpHose local = LocalizaBicoFusion(pBicCdCodigoConcentrador);
+  std::string volume, segundo;
+  if (VerificaRetornoFusion(servidor_->getTotals(local.pump, local.hose, volume, segundo)))
+    totais.Encerrante = NumeroFusion(volume);
+  try {
+    std::string preco;
+    if (servidor_->getPrice(local.pump, local.hose, preco) == kFusionSucesso) totais.Preco = NumeroFusion(preco);
+  } catch (const std::exception& erro) {
+    EscreveLog("Erro no getPrice(" + std::to_string(local.pump) + "," + std::to_string(local.hose) + ")" +
+               erro.what());
+    totais.Preco = 0;
+  }
+  return totais;
+}
+
+retornoTrocaPreco TFusion::AlteraPreco(const std::string& pBicCdCodigoConcentrador, double pPreco,
+                                       TNivelPreco pNivel) {
+  retornoTrocaPreco retorno;
+  if (Servidor("AlteraPreco") == nullptr) return retorno;
+  const std::string preco = TextoNumeroFusion(pPreco);
+  const std::int32_t grade = LocalizaBicoFusion(pBicCdCodigoConcentrador).grade;
+  std::int32_t nivel = NivelFusion(pNivel);
+  EscreveLog("Envia Troca Preco Fusion Produto:" + std::to_string(grade) + " Preco:" + preco);
+  std::string saida;
+  retorno.sucesso = VerificaRetornoFusion(servidor_->changePrice(grade, 1, preco, saida, nivel), true);
+  retorno.precoFormatado = NumeroFusion(preco);
+  return retorno;
+}
+
+ListaCartoesNaoCadastrados TFusion::LerCartaoNaoCadastrado() { return {}; }
+
+TRetornoCadastroCartao TFusion::CadastrarCartaoIdentificacao(const CadastroCartaoFuncionario&) {
+  NaoImplementado("Funcionalidade não implementada");
+  return TRetornoCadastroCartao::NaoCadastrado;
+}
+
+bool TFusion::CadastrarCartaoVeiculo(const CadastroCartaoVeiculo&) {
+  NaoImplementado("CadastroCartaoVeiculo não implementado para Fusion");
+  return false;
+}
+
+bool TFusion::ExcluirCartaoIdentificacao(const TCartaoIdenficacao&) {
+  NaoImplementado("ExcluirCartaoIdentificacao não implementado para esse equipamento");
+  return false;
+}
+
+ListaCartoesIdentificacao TFusion::ConsultarListaCartoesIdentificacao() {
+  NaoImplementado("ConsultarListaCartoesIdentificacao não implementado para esse equipamento");
+  return {};
+}
+
+retornoPumpHose TFusion::LocalizaBicoFusion(const std::string& codigo) {
+  if (const TBico* bico = BicoPorCodigo(codigo))
+    return {bico->bic_cd_fusion_bomba, bico->bic_cd_fusion_bico, bico->bic_cd_fusion_produto};
+  return {};
+}
+
+std::string TFusion::getCodigoBicoFusion(std::int32_t pump, std::int32_t hose) {
+  for (const auto& bico : GetBicos()) {
+    if (bico && bico->bic_cd_fusion_bomba == pump && bico->bic_cd_fusion_bico == hose) {
+      if (bico->bic_ds_concentrador.empty()) break;
+      return bico->bic_ds_concentrador;
+    }
+  }
+  EscreveLog("Bico não encontrado.  IdBomba:" + std::to_string(pump) + " IdBico:" + std::to_string(hose));
+  return {};
+}
+
+}  // namespace korvane

@@ -1,0 +1,83 @@
+#pragma once
+// Driver of Wayne Fusion forecourt servers ("FUSION"), reached through the
+// Fusion interop plug-in. Nozzles map to the server's pumps, hoses and
+// grades by three columns of the nozzle table; sales are read by number
+// after the controller's last register. No identification cards.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "drivers/equipamento.hpp"
+#include "drivers/fusion/fusion_plugin.hpp"
+
+namespace korvane {
+
+// Pump, hose and grade of a nozzle on the Fusion server.
+struct retornoPumpHose {
+  std::int32_t pump = 0;
+  std::int32_t hose = 0;
+  std::int32_t grade = 0;
+};
+
+class TFusion : public EquipamentoBase {
+ public:
+  // Sales tried after a missing one before the cycle gives up on new sales.
+  static constexpr std::int32_t kVendasSondadas = 10;
+
+  // The plug-in is loaded at the first connection, so a missing one shows
+  // there.
+  explicit TFusion(std::shared_ptr<ListaBicos> pBicos);
+
+  using EquipamentoBase::Conectar;
+  // Only the address is used.
+  bool Conectar(TModeloEquipamento pModelo, TEquipamentoProtocolo pTipoProtocolo, TTipoStringFull pTipoStringFull,
+                const std::string& Porta, const std::string& IP) override;
+  // Sale pConCdUltimoReg + 1; when the server has none, the next numbers up
+  // to kVendasSondadas. A sale of no nozzle of the list, or with a number
+  // that does not convert, throws ErroRegistroAbastecimento with its number,
+  // so the cycle keeps it as rejected and moves past it.
+  std::unique_ptr<TAbastecimento> LerAbastecimento(int pConCdUltimoReg) override;
+  // The server keeps no read pointer: nothing to send.
+  bool IncrementarPonteiroAbastecimento(const TAbastecimento& pAbastecimento) override;
+  // A pump whose state cannot be read shows "F".
+  std::string LerStatus() override;
+  // A money preset with a request number.
+  bool Preset(const std::string& pBicCdCodigoConcentrador, double pPreco) override;
+  // As Preset. Refused without sending when it comes right after a Preset
+  // of the same pump that the server refused (the cycle's second try of one
+  // preset), and for a volume preset (the server's preset is in money).
+  bool PresetIdentificado(const std::string& pBicCdCodigoConcentrador, double pPreco, const std::string& pIdPreset,
+                          TIdentificadorPreset pIdentificadorPreset, TTipoPreset pTipoPreset,
+                          bool pAutorizaBomba) override;
+  bool AlteraEstadoBico(const std::string& pBicCdCodigoConcentrador, TEquipamentoModoBomba pModo) override;
+  retornoTotaisBico LeituraTotaisBico(const std::string& pBicCdCodigoConcentrador) override;
+  // Acts on the nozzle's grade; precoFormatado is the price sent.
+  retornoTrocaPreco AlteraPreco(const std::string& pBicCdCodigoConcentrador, double pPreco,
+                                TNivelPreco pNivel) override;
+  ListaCartoesNaoCadastrados LerCartaoNaoCadastrado() override;
+  TRetornoCadastroCartao CadastrarCartaoIdentificacao(const CadastroCartaoFuncionario& vDadosCadastro) override;
+  bool CadastrarCartaoVeiculo(const CadastroCartaoVeiculo& pCartao) override;
+  bool ExcluirCartaoIdentificacao(const TCartaoIdenficacao& pCartao) override;
+  ListaCartoesIdentificacao ConsultarListaCartoesIdentificacao() override;
+
+  // Pump, hose and grade of the first nozzle with that code; zeros for none.
+  retornoPumpHose LocalizaBicoFusion(const std::string& codigo);
+  // The code of the first nozzle on that pump and hose; empty for none.
+  std::string getCodigoBicoFusion(std::int32_t pump, std::int32_t hose);
+
+ private:
+  // The plug-in's server; null (with a log line naming the operation) until
+  // a connection loaded it.
+  IFusionInterop* Servidor(const char* operacao);
+  // The connection state, as a result code; false also clears the link.
+  bool Ligado();
+
+  std::unique_ptr<IFusionInterop> servidor_;
+  std::mt19937 sorteio_{std::random_device{}()};
+  // The pump of the last Preset the server refused.
+  std::optional<std::int32_t> presetRecusado_;
+};
+
+}  // namespace korvane
