@@ -1,5 +1,5 @@
 #include "drivers/conexao_tcp.hpp"
-#include "platform/descritor.hpp"
+#include "platform/conecta_tcp.hpp"
 
 #include <fcntl.h>
 #include <netdb.h>
@@ -29,29 +29,6 @@ int Restante(Relogio::time_point limite) {
   return falta < 0 ? 0 : static_cast<int>(falta);
 }
 
-struct LiberaEnderecos {
-  void operator()(addrinfo* lista) const { ::freeaddrinfo(lista); }
-};
-
-
-// One attempt at one address; the error number, 0 when connected.
-int TentaConectar(int fd, const addrinfo& endereco, Relogio::time_point limite) {
-  if (::connect(fd, endereco.ai_addr, endereco.ai_addrlen) == 0) return 0;
-  if (errno != EINPROGRESS) return errno;
-  pollfd p{fd, POLLOUT, 0};
-  for (;;) {
-    const int pronto = ::poll(&p, 1, Restante(limite));
-    if (pronto < 0 && errno == EINTR) continue;
-    if (pronto < 0) return errno;
-    if (pronto == 0) return ETIMEDOUT;
-    break;
-  }
-  int erro = 0;
-  socklen_t tamanho = sizeof erro;
-  if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &erro, &tamanho) != 0) return errno;
-  return erro;
-}
-
 }  // namespace
 
 ConexaoTcp::~ConexaoTcp() { Desconectar(); }
@@ -59,35 +36,13 @@ ConexaoTcp::~ConexaoTcp() { Desconectar(); }
 void ConexaoTcp::Conectar(const std::string& endereco, int porta, std::chrono::milliseconds limite) {
   Desconectar();
   if (porta < 1 || porta > 65535) throw ErroConexaoTcp("Porta TCP inválida: " + std::to_string(porta));
-  addrinfo dica{};
-  dica.ai_family = AF_UNSPEC;
-  dica.ai_socktype = SOCK_STREAM;
-  addrinfo* bruta = nullptr;
-  const std::string servico = std::to_string(porta);
-  const int resolucao = ::getaddrinfo(endereco.empty() ? nullptr : endereco.c_str(), servico.c_str(), &dica, &bruta);
-  if (resolucao != 0)
-    throw ErroConexaoTcp("Endereço não encontrado: " + endereco + " (" + ::gai_strerror(resolucao) + ")");
-  const std::unique_ptr<addrinfo, LiberaEnderecos> lista(bruta);
-
-  const auto fim = Relogio::now() + limite;
-  int ultimoErro = ECONNREFUSED;
-  for (const addrinfo* a = lista.get(); a != nullptr; a = a->ai_next) {
-    platform::Descritor fd(::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol));
-    if (fd.Valor() < 0) {
-      ultimoErro = errno;
-      continue;
-    }
-    ultimoErro = TentaConectar(fd.Valor(), *a, fim);
-    if (ultimoErro == 0) {
-      const int sim = 1;
-      (void)::setsockopt(fd.Valor(), IPPROTO_TCP, TCP_NODELAY, &sim, sizeof sim);
-      fd_ = fd.Solta();
-      return;
-    }
-    if (ultimoErro == ETIMEDOUT) break;
-  }
-  throw ErroConexaoTcp("Não foi possível conectar em " + endereco + ":" + servico + ": " +
-                       (ultimoErro == ETIMEDOUT ? std::string("tempo esgotado") : TextoErro(ultimoErro)));
+  const platform::ConexaoTcpAberta c = platform::ConectaTcp(endereco, porta, limite);
+  if (!c.falhaEndereco.empty())
+    throw ErroConexaoTcp("Endereço não encontrado: " + endereco + " (" + c.falhaEndereco + ")");
+  if (c.fd < 0)
+    throw ErroConexaoTcp("Não foi possível conectar em " + endereco + ":" + std::to_string(porta) + ": " +
+                         (c.erro == ETIMEDOUT ? std::string("tempo esgotado") : TextoErro(c.erro)));
+  fd_ = c.fd;
 }
 
 void ConexaoTcp::Desconectar() {

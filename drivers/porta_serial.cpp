@@ -13,7 +13,7 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/paths.hpp"
+#include "platform/terminal_serial.hpp"
 
 namespace korvane {
 
@@ -21,26 +21,9 @@ namespace {
 
 std::string TextoErro(int erro) { return std::system_category().message(erro); }
 
-// "COM7" -> 7; 0 when the name is not "COM" and a positive number.
-int NumeroPorta(std::string_view nome) {
-  if (nome.size() < 4 || nome.substr(0, 3) != "COM") return 0;
-  const std::string_view digitos = nome.substr(3);
-  int numero = 0;
-  const auto r = std::from_chars(digitos.data(), digitos.data() + digitos.size(), numero);
-  if (r.ec != std::errc() || r.ptr != digitos.data() + digitos.size() || numero < 1) return 0;
-  return numero;
-}
-
 }  // namespace
 
-std::filesystem::path CaminhoPortaSerial(std::string_view nome) {
-  const std::filesystem::path ligacao = platform::KorvaneHome() / "dev" / std::string(nome);
-  std::error_code erro;
-  if (std::filesystem::exists(ligacao, erro)) return ligacao;
-  const int numero = NumeroPorta(nome);
-  if (numero == 0) return ligacao;
-  return "/dev/ttyS" + std::to_string(numero - 1);
-}
+std::filesystem::path CaminhoPortaSerial(std::string_view nome) { return platform::CaminhoPortaCom(nome); }
 
 PortaSerial::~PortaSerial() { Fechar(); }
 
@@ -51,23 +34,9 @@ void PortaSerial::Abrir(const std::string& nome) {
   if (fd < 0)
     throw ErroPortaSerial("Não foi possível abrir a porta " + nome + " (" + caminho.string() +
                           "): " + TextoErro(errno));
-  termios modo{};
-  if (::tcgetattr(fd, &modo) != 0) {
-    const int erro = errno;
+  if (const int erro = platform::ConfiguraTerminalSerial(fd, 9600); erro != 0) {
     ::close(fd);
-    throw ErroPortaSerial("A porta " + nome + " não é uma porta serial: " + TextoErro(erro));
-  }
-  ::cfmakeraw(&modo);
-  modo.c_cflag &= ~static_cast<tcflag_t>(CSTOPB | PARENB | CSIZE | CRTSCTS);
-  modo.c_cflag |= CS8 | CLOCAL | CREAD;
-  modo.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
-  modo.c_cc[VMIN] = 0;
-  modo.c_cc[VTIME] = 0;
-  ::cfsetispeed(&modo, B9600);
-  ::cfsetospeed(&modo, B9600);
-  if (::tcsetattr(fd, TCSANOW, &modo) != 0) {
-    const int erro = errno;
-    ::close(fd);
+    if (erro == ENOTTY) throw ErroPortaSerial("A porta " + nome + " não é uma porta serial: " + TextoErro(erro));
     throw ErroPortaSerial("Não foi possível configurar a porta " + nome + ": " + TextoErro(erro));
   }
   // Modem lines: a pseudo-terminal has none, so their failure is not an error.

@@ -1,7 +1,9 @@
 #include "platform/processes.hpp"
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@ extern "C" {
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -35,6 +38,7 @@ class FileDescriptor {
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_;
@@ -269,6 +273,107 @@ int RunProgramOutput(const std::vector<std::string>& argv, std::string& output) 
     }
   }
   return WaitForExit(pid);
+}
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+int MillisecondsUntil(SteadyClock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+  return left < 0 ? 0 : static_cast<int>(left);
+}
+
+// The exit of pid as WaitForExit gives it, or false when it still runs at
+// the deadline.
+bool WaitForExitUntil(pid_t pid, SteadyClock::time_point deadline, int& status) {
+  const FileDescriptor pidfd(pidfd_open(pid, 0));
+  for (;;) {
+    int raw = 0;
+    const pid_t waited = waitpid(pid, &raw, WNOHANG);
+    if (waited == pid) {
+      status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+      return true;
+    }
+    if (waited < 0 && errno != EINTR) {
+      status = -1;
+      return true;
+    }
+    const int left = MillisecondsUntil(deadline);
+    if (left == 0) return false;
+    if (pidfd.get() >= 0) {
+      pollfd p{pidfd.get(), POLLIN, 0};
+      (void)poll(&p, 1, left);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min(left, 10)));
+    }
+  }
+}
+
+}  // namespace
+
+ProgramRun RunProgramWithInput(const std::vector<std::string>& argv, std::string_view input,
+                               std::chrono::milliseconds limit) {
+  ProgramRun run;
+  // A socket for the input: a child that ends without reading it gives an
+  // error on send (MSG_NOSIGNAL), not a SIGPIPE to this process.
+  int inputPair[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, inputPair) != 0) return run;
+  FileDescriptor inputEnd(inputPair[0]);
+  FileDescriptor childInput(inputPair[1]);
+  int outputPipe[2];
+  if (pipe2(outputPipe, O_CLOEXEC) != 0) return run;
+  FileDescriptor outputEnd(outputPipe[0]);
+  pid_t pid = -1;
+  {
+    const FileDescriptor childOutput(outputPipe[1]);
+    SpawnFileActions actions;
+    if (!actions.ok() || posix_spawn_file_actions_adddup2(actions.get(), childInput.get(), STDIN_FILENO) != 0 ||
+        posix_spawn_file_actions_adddup2(actions.get(), childOutput.get(), STDOUT_FILENO) != 0 ||
+        posix_spawn_file_actions_adddup2(actions.get(), childOutput.get(), STDERR_FILENO) != 0) {
+      return run;
+    }
+    pid = Spawn(argv, {}, false, actions.get());
+    if (pid < 0) return run;
+  }
+  close(childInput.release());  // the child holds its own copy
+  (void)fcntl(outputEnd.get(), F_SETFL, O_NONBLOCK);
+
+  const auto deadline = SteadyClock::now() + limit;
+  bool inputOpen = true;
+  bool outputOpen = true;
+  auto endInput = [&] {
+    (void)shutdown(inputEnd.get(), SHUT_WR);
+    inputOpen = false;
+  };
+  if (input.empty()) endInput();
+  while ((inputOpen || outputOpen) && MillisecondsUntil(deadline) > 0) {
+    pollfd fds[2] = {{inputOpen ? inputEnd.get() : -1, POLLOUT, 0}, {outputOpen ? outputEnd.get() : -1, POLLIN, 0}};
+    const int ready = poll(fds, 2, MillisecondsUntil(deadline));
+    if (ready < 0 && errno != EINTR) break;
+    if (ready <= 0) continue;
+    if (inputOpen && fds[0].revents != 0) {
+      const ssize_t n = send(inputEnd.get(), input.data(), input.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n > 0) input.remove_prefix(static_cast<size_t>(n));
+      if (input.empty() || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) endInput();
+    }
+    if (outputOpen && fds[1].revents != 0) {
+      char buffer[4096];
+      const ssize_t n = read(outputEnd.get(), buffer, sizeof buffer);
+      if (n > 0) {
+        run.output.append(buffer, static_cast<size_t>(n));
+      } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+        outputOpen = false;
+      }
+    }
+  }
+  if (!WaitForExitUntil(pid, deadline, run.status)) {
+    kill(pid, SIGKILL);
+    (void)WaitForExit(pid);
+    run.status = -1;
+    run.timedOut = true;
+  }
+  return run;
 }
 
 pid_t StartProgram(const std::vector<std::string>& argv) {

@@ -3,6 +3,7 @@
 // with an argument vector (never through a shell).
 #include <sys/types.h>
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <string_view>
@@ -46,6 +47,19 @@ int RunProgram(const std::vector<std::string>& argv,
 // The same without extra environment, collecting the program's standard
 // output into output (standard error is left alone).
 int RunProgramOutput(const std::vector<std::string>& argv, std::string& output);
+
+// The outcome of RunProgramWithInput.
+struct ProgramRun {
+  int status = -1;        // exit status; -1 when it could not start, ended by a signal or timed out
+  bool timedOut = false;  // killed because it did not end within the limit
+  std::string output;     // standard output and standard error together
+};
+
+// Runs a program like RunProgram, feeding input to its standard input and
+// collecting its standard output and error; a program still running after
+// limit (also one that does not read its input) is killed.
+ProgramRun RunProgramWithInput(const std::vector<std::string>& argv, std::string_view input,
+                               std::chrono::milliseconds limit);
 
 // Starts a program the same way in a session of its own and does not wait:
 // a background thread reaps it when it ends. Returns its pid, -1 when it

@@ -1,0 +1,89 @@
+// The printer's status as its answers to DLE EOT 1, 2 and 4 give it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "platform/paths.hpp"
+#include "pos/impressora_escpos.hpp"
+#include "pos/tests/impressora_escpos_teste.hpp"
+#include "testsupport/impressora_rede_teste.hpp"
+
+namespace korvane {
+namespace {
+
+using S = StatusImpressora;
+using namespace std::chrono_literals;
+
+TEST(StatusEscPos, AnswersGiveTheStatusSet) {
+  struct Caso {
+    std::uint8_t impressora, offLine, papel;
+    ConjuntoStatus esperado;
+  };
+  const Caso casos[] = {
+      {0x12, 0x12, 0x12, {}},
+      {0x1A, 0x12, 0x12, {S::OffLine}},
+      {0x12, 0x16, 0x12, {S::TampaAberta}},
+      {0x12, 0x32, 0x72, {S::SemPapel}},
+      {0x12, 0x12, 0x72, {S::SemPapel}},
+      {0x12, 0x12, 0x1E, {S::PoucoPapel}},
+      {0x16, 0x52, 0x12, {S::Erro, S::GavetaAberta}},
+      {0x1A, 0x16, 0x1E, {S::PoucoPapel, S::OffLine, S::TampaAberta}},
+      {0xFF, 0x12, 0x12, {S::ErroLeitura}},  // not a status answer
+  };
+  for (const auto& c : casos) {
+    testing::ImpressoraRedeTeste rede;
+    rede.DefineStatus(c.impressora, c.offLine, c.papel);
+    ImpressoraEscPos impressora;
+    impressora.TempoLimite = 300ms;
+    impressora.DefinePorta(rede.Endereco());
+    EXPECT_EQ(impressora.LerStatusImpressora(1), c.esperado) << int(c.impressora) << " " << int(c.offLine);
+  }
+}
+
+TEST(StatusEscPos, QueriesAreTheThreeRealTimeRequests) {
+  testing::ImpressoraRedeTeste rede;
+  ImpressoraEscPos impressora;
+  impressora.DefinePorta(rede.Endereco());
+  EXPECT_EQ(impressora.LerStatusImpressora(), ConjuntoStatus{});
+  impressora.Desativar();
+  rede.AguardaFechamento();
+  EXPECT_EQ(rede.Recebido(), teste::Bytes("10 04 01 10 04 02 10 04 04"));
+}
+
+TEST(StatusEscPos, MutePrinterGivesReadErrorAndStillPrints) {
+  testing::ImpressoraRedeTeste rede;
+  rede.Mudo(true);
+  ImpressoraEscPos impressora;
+  impressora.TempoLimite = 200ms;
+  impressora.DefinePorta(rede.Endereco());
+  EXPECT_EQ(impressora.LerStatusImpressora(2), ConjuntoStatus{S::ErroLeitura});
+  EXPECT_TRUE(impressora.Ativo());
+  impressora.ImprimirDocumento({"depois"}, false, false);
+  impressora.Desativar();
+  rede.AguardaFechamento();
+  EXPECT_NE(rede.Recebido().find("depois\n"), std::string::npos);
+}
+
+TEST(StatusEscPos, PortsThatCannotAnswerGiveReadError) {
+  const auto arquivo = platform::KorvaneHome() / "status.prn";
+  for (const std::string& porta : {arquivo.string(), std::string("127.0.0.1:1"), std::string("")}) {
+    ImpressoraEscPos impressora;
+    impressora.TempoLimite = 300ms;
+    impressora.DefinePorta(porta);
+    EXPECT_EQ(impressora.LerStatusImpressora(), ConjuntoStatus{S::ErroLeitura}) << porta;
+  }
+}
+
+TEST(StatusEscPos, NamesFollowTheDeclaredOrder) {
+  const ConjuntoStatus todos{S::BOF, S::Erro, S::TampaAberta, S::PoucoPapel, S::ErroLeitura};
+  std::string nomes;
+  for (const auto s : todos) nomes += std::string(NomeStatus(s)) + " ";
+  EXPECT_EQ(nomes, "stErro stPoucoPapel stTampaAberta stErroLeitura stBOF ");
+  EXPECT_STREQ(NomeStatus(S::SemPapel), "stSemPapel");
+  EXPECT_STREQ(NomeStatus(S::OffLine), "stOffLine");
+  EXPECT_STREQ(NomeStatus(S::AguardandoSlip), "stAguardandoSlip");
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,58 @@
+#pragma once
+// A network receipt printer on 127.0.0.1 for tests: it records every byte it
+// receives and answers the status queries (DLE EOT 1, 2, 4) with the status
+// bytes it was given, or stays mute.
+#include <poll.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace korvane::testing {
+
+class ImpressoraRedeTeste {
+ public:
+  ImpressoraRedeTeste();
+  ~ImpressoraRedeTeste();
+  ImpressoraRedeTeste(const ImpressoraRedeTeste&) = delete;
+  ImpressoraRedeTeste& operator=(const ImpressoraRedeTeste&) = delete;
+
+  int Porta() const { return porta_; }
+  // "127.0.0.1:<port>", a port text for the printer component.
+  std::string Endereco() const;
+
+  // Everything received so far, all connections in the order they came.
+  std::string Recebido() const;
+  // Waits (at most limite) until a connection came and every one accepted
+  // so far was closed by the client, so that Recebido() holds all it sent.
+  bool AguardaFechamento(std::chrono::milliseconds limite = std::chrono::seconds(5)) const;
+  int Conexoes() const;
+
+  // Answers to DLE EOT 1 (printer), 2 (off-line cause) and 4 (roll paper);
+  // the defaults say "ready".
+  void DefineStatus(std::uint8_t impressora, std::uint8_t offLine, std::uint8_t papel);
+  void Mudo(bool mudo);
+
+ private:
+  void Executa();
+  void Atende(int fd, const char* dados, std::size_t n);
+
+  int escuta_ = -1;
+  int acorda_[2] = {-1, -1};
+  int porta_ = 0;
+  mutable std::mutex trava_;
+  mutable std::condition_variable mudou_;
+  std::string recebido_;
+  std::string pendente_;  // the last bytes of an unfinished query
+  std::uint8_t status_[3] = {0x12, 0x12, 0x12};
+  bool mudo_ = false;
+  int conexoes_ = 0;
+  int abertas_ = 0;
+  std::thread thread_;
+};
+
+}  // namespace korvane::testing
