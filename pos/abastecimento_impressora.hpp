@@ -4,6 +4,7 @@
 // false; another program serves the queue and marks requests printed.
 #include <cstdint>
 
+#include "core/utils_db.hpp"
 #include "data/entidade.hpp"
 
 namespace korvane {
@@ -16,6 +17,12 @@ struct TAbastecimentoImpressora : Entidade<TAbastecimentoImpressora> {
   TDateTime abi_ts_pedido;
 
   static const Mapeamento& Mapear();
+
+  // Prints this request's fueling ticket on its trigger printer, reading
+  // through the connection; writes nothing (the request stays as it is).
+  // The printing's result; a printer id without a row throws the printer
+  // component's speed refusal before anything is printed.
+  bool imprimir(Conexao& pConexao) const;
 };
 
 }  // namespace korvane

@@ -3,6 +3,7 @@
 #include "pos/abastecimento_impressora.hpp"
 #include "pos/caixa.hpp"
 #include "pos/cripto.hpp"
+#include "pos/impressora_disparo.hpp"
 #include "pos/pdv.hpp"
 
 namespace korvane {
@@ -10,6 +11,7 @@ namespace korvane {
 void RegistraEntidadesPos() {
   RegistraEntidade<TPdv>();
   RegistraEntidade<TCaixa>();
+  RegistraEntidade<TImpressoraDisparo>();
   RegistraEntidade<TAbastecimentoImpressora>();
   RegistraEntidade<TCripto>();
 }

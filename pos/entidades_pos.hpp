@@ -1,6 +1,6 @@
 #pragma once
-// Makes the POS, till, seal and print-request entities known to class-SQL
-// before any query names them.
+// Makes the POS, till, seal, trigger-printer and print-request entities
+// known to class-SQL before any query names them.
 
 namespace korvane {
 
