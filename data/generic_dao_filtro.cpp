@@ -42,7 +42,9 @@ const Propriedade* PropriedadeDoCampo(const Mapeamento& mapa, std::string_view c
     nome = campo.substr(ponto + 1);
   }
   if (const Propriedade* p = mapa.Busca(nome)) return p;
-  return mapa.PorColuna(MinusculasAscii(nome));
+  // Older tables map their columns in upper case (PRODUTOS.CODPRO).
+  if (const Propriedade* p = mapa.PorColuna(MinusculasAscii(nome))) return p;
+  return mapa.PorColuna(MaiusculasAscii(nome));
 }
 
 pg::Value ValorDoJson(const JsonOrdenado& valor) {
@@ -115,10 +117,12 @@ std::string CondicaoFiltros(const Mapeamento& mapa, const Filtros& filtros, pg::
   for (const FiltroCampo& filtro : filtros) {
     const Propriedade* p = PropriedadeDoCampo(mapa, filtro.campo);
     const std::vector<std::string> colunas = p == nullptr ? std::vector<std::string>() : p->Colunas();
-    if (colunas.empty() || !IdentificadorSimples(colunas.front())) {
+    // Unquoted, so an upper-case name reaches the same column in lower case.
+    const std::string nomeColuna = colunas.empty() ? std::string() : MinusculasAscii(colunas.front());
+    if (!IdentificadorSimples(nomeColuna)) {
       throw ErroFiltro("Campo de filtro desconhecido em " + mapa.NomeClasse() + ": " + filtro.campo);
     }
-    std::string coluna = mapa.Tabela() + "." + colunas.front();
+    std::string coluna = mapa.Tabela() + "." + nomeColuna;
     std::string termo = "(" + coluna + " " + std::string(TextoDoOperador(filtro.operador));
     if (!SemValor(filtro.operador)) {
       if (filtro.valor.IsNull()) {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "core/variante.hpp"
 
 namespace korvane {
@@ -13,6 +15,9 @@ namespace korvane {
 class TClientDataSet;
 class TGenericEntity;
 class Mapeamento;
+enum class TFieldType;
+
+using JsonOrdenado = nlohmann::ordered_json;
 
 class UtilsXE {
  public:
@@ -34,6 +39,15 @@ class UtilsXE {
                                                  std::string_view v2, std::string_view n3, std::string_view v3,
                                                  std::string_view n4, std::string_view v4, std::string_view n5,
                                                  std::string_view v5);
+  // Sets one member of the object (a null value becomes a new object; an
+  // existing member of that name takes the new value in its place): ftInteger
+  // a 32-bit number, ftFloat a number, ftDateTime the date text of
+  // Variante::Texto, every other type the value's text; a null value is JSON
+  // null for the number types. Returns the object as compact JSON. Throws
+  // ErroConversao for a value that is no number of the type, and
+  // std::invalid_argument when the target is not an object.
+  static std::string MontaConteudoJson(std::string_view psNome, const Variante& pValor, JsonOrdenado& pJsonObject,
+                                       TFieldType pTipo);
   static std::string TryGetCampoJson(std::string_view psJson, std::string_view psCampo, std::string_view psSubCampo);
   static std::string getCampoJsonArrayString(std::string_view psJsonArray, std::string_view psCampo, int indice,
                                              std::string_view psProperty);

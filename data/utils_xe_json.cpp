@@ -1,10 +1,14 @@
 // UtilsXE: JSON texts and entities.
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
+#include "core/client_data_set.hpp"
 #include "core/log.hpp"
 #include "core/mensagens.hpp"
+#include "core/numeros.hpp"
 #include "core/textos.hpp"
 #include "core/utils_json.hpp"
 #include "data/entidade.hpp"
@@ -320,6 +324,29 @@ std::string UtilsXE::MontaConteudoJsonParametros(std::string_view n1, std::strin
     if (!nome.empty()) objeto[std::string(nome)] = std::string(valor);
   }
   return EscreveJson(objeto);
+}
+
+std::string UtilsXE::MontaConteudoJson(std::string_view psNome, const Variante& pValor, JsonOrdenado& pJsonObject,
+                                       TFieldType pTipo) {
+  if (!pJsonObject.is_null() && !pJsonObject.is_object()) {
+    throw std::invalid_argument("MontaConteudoJson: o destino não é um objeto JSON");
+  }
+  // The value first, so a value that does not convert leaves the target as it was.
+  JsonOrdenado valor;
+  if (pTipo == TFieldType::ftInteger && !pValor.IsNull()) {
+    const std::int64_t numero = pValor.Inteiro();
+    if (numero < std::numeric_limits<std::int32_t>::min() || numero > std::numeric_limits<std::int32_t>::max()) {
+      throw ErroConversao("'" + pValor.Texto() + "' não é um valor inteiro válido");
+    }
+    valor = static_cast<std::int32_t>(numero);
+  } else if (pTipo == TFieldType::ftFloat && !pValor.IsNull()) {
+    valor = pValor.Numero();
+  } else if (pTipo != TFieldType::ftInteger && pTipo != TFieldType::ftFloat) {
+    valor = pValor.Texto();
+  }
+  if (pJsonObject.is_null()) pJsonObject = JsonOrdenado::object();
+  pJsonObject[std::string(psNome)] = std::move(valor);
+  return EscreveJson(pJsonObject);
 }
 
 std::string UtilsXE::TryGetCampoJson(std::string_view psJson, std::string_view psCampo, std::string_view psSubCampo) {

@@ -8,12 +8,16 @@
 // empty product and questions the empty text, 0 or false.
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/client_data_set.hpp"
 #include "data/generic_dao.hpp"
+#include "data/generic_dao_filtro.hpp"
 #include "pricing/produto.hpp"
+#include "pricing/produto_estoque.hpp"
 
 namespace korvane {
 
@@ -111,6 +115,80 @@ class TProdutoDao : public TGenericDAO<TProduto> {
   // app_vl_tabela_preco_anterior, app_vl_preco_venda_c, app_vl_preco_venda_anterior_c.
   void consultarPrecosTabelaPreco(TClientDataSet& pCds);
 
+  // ------------------------------------------- stock and kits (produto_estoque.cpp)
+
+  // What the point of sale may still sell of the product with that IDQ:
+  // kEstoqueSemLimite when neither the point of sale's setting nor the
+  // product forbids selling below zero, or for a kit; else the sum of its
+  // balances at locations the point of sale sells from (a null balance
+  // counts the product's QTDEAT) whose location compares with piCdEstoque
+  // by the comparator, every location when piCdEstoque is 0; 0 when none.
+  double QuantidadeDisponivelEmEstoque(int piIdqProduto, int piCdEstoque, bool ConfigPDVBloqueiaEstoqueNegativo,
+                                       ComparadorEstoque pComparador);
+  // Lowers the stock of the product (by reference, else by a positive IDQ)
+  // by the quantity sold: QTDEAT and its balance at the location; a kit
+  // through its fixed components (quantity times the component's), nested
+  // kits included, and not at all for a kit sold with variable stock. All of
+  // it or nothing: in a transaction of its own, or under a savepoint of the
+  // caller's transaction, undone when any statement fails (the error is
+  // thrown on). A kit that contains itself throws.
+  void atualizaEstoque(const std::string& psReferenciaProduto, int piCdProduto, int piCdEstoque, double pdQuantidade,
+                       bool pbEstoqueVariavel);
+  // The components of the kit with that CODPRO, fixed ones first; empty for
+  // a product that is not a kit, one entry with an empty type for a kit
+  // without components.
+  ListaVinculoInsumo ConsultarVinculoInsumo(const std::string& ReferenciaProduto);
+
+  // ------------------------------------ point-of-sale catalogue (catalogo_pdv*.cpp)
+  // Texts from the user are bound; stock locations, sub-groups and fueling
+  // numbers are whole numbers (a stock location text that is not one throws
+  // ErroFiltro). A cost centre text that is blank or "NULL" restricts
+  // nothing; any other limits the lists to the products listed for a cost
+  // centre whose code contains it.
+
+  // The product search: active products ("PRODUTO") with a price, whose
+  // short description contains the text in upper case (case-sensitive) and,
+  // when a bar code is given, with a bar code containing it; with neither,
+  // only products on the touch screen. By CODPRO.
+  pg::Result ConsultarProdutos(const std::string& pBuscaTexto, const std::string& pBarCode,
+                               const std::string& cdEstoque, const std::string& pCentroCusto);
+  // Every product ("PRODUTO") that has a group, active or not.
+  pg::Result ConsultarProdutos();
+  // The 20 best sellers among the products the search would find (no touch
+  // screen condition), largest quantity first.
+  pg::Result ConsultarProdutosVendidos(const std::string& pBuscaTexto, const std::string& pBarCode,
+                                       const std::string& cdEstoque, const std::string& pCentroCusto);
+  // One row per bar code of the active, priced products with a group, by code.
+  pg::Result ConsultarProdutosBuscaPreco();
+
+  // Data packets (the generic ConsultarSql). JSON parameters: "CdEstoque"
+  // (required), filters in "Filtros" (see FiltrosDoJson: a "FiltroSQL" is
+  // refused) for the table; "CdEstoque", "CodigoGrupo", "CodigoProduto",
+  // "CodigoSubGrupo", "CodigoAbastecimento" for the touch screen's list.
+  Variante ConsultarTabela(const Variante& psParametro);
+  Variante ConsultarListaProdutos(const Variante& psParametro);
+  Variante ConsultarListaGrupos(const Variante& psParametro);
+  // "g7": the top-level sub-groups of group 7; "7": the children of sub-group 7.
+  Variante ConsultarListaSubGrupos(const Variante& psParametro);
+  // Every column of the products meeting the filters (on TProduto's properties).
+  Variante ConsultaDadosProduto(const Filtros& filtros);
+
+  // The statements of the data packets, with their bound values.
+  struct ParametrosListaProdutos {
+    int cdEstoque = 0;
+    std::string codigoGrupo;    // a group's codi; empty: any group
+    std::string codigoProduto;  // a CODPRO; empty: the products of the touch screen
+    std::optional<int> codigoSubGrupo;
+    int codigoAbastecimento = 0;  // a fueling whose unit price prices the list; 0: none
+  };
+  static ComandoSql SqlConsultarTabela(int cdEstoque, const Filtros& filtros);
+  static ComandoSql SqlConsultarTabela(const Variante& psParametro);
+  static ComandoSql SqlConsultarListaProdutos(const ParametrosListaProdutos& parametros);
+  static ComandoSql SqlConsultarListaProdutos(const Variante& psParametro);
+  static ComandoSql SqlConsultarListaGrupos();
+  static ComandoSql SqlConsultarListaSubGrupos(const Variante& psParametro);
+  static ComandoSql SqlConsultaDadosProduto(const Filtros& filtros);
+
   // -------------------------------------------------------------- pictures
 
   // The picture folder and its reduced-picture folder, one level each,
@@ -121,6 +199,10 @@ class TProdutoDao : public TGenericDAO<TProduto> {
 
  private:
   std::unique_ptr<TProduto> Lido(std::unique_ptr<TProduto> produto);
+  // atualizaEstoque without a transaction of its own; kitsAcima holds the
+  // kits being broken down, to refuse one that contains itself.
+  void BaixaEstoque(const std::string& psReferenciaProduto, int piCdProduto, int piCdEstoque, double pdQuantidade,
+                    bool pbEstoqueVariavel, std::vector<std::string>& kitsAcima);
   // First column of the first row; empty, 0 or false for no row or null.
   std::string ConsultaTexto(std::string_view sql, const pg::Params& params);
   int ConsultaInteiro(std::string_view sql, const pg::Params& params);

@@ -1250,3 +1250,21 @@ CREATE OR REPLACE AGGREGATE public.last(anyelement) (
   STYPE = anyelement,
   PARALLEL = SAFE
 );
+
+------------------------------------------------------------------------------
+-- Point-of-sale sales, read for the best sellers of the product search
+------------------------------------------------------------------------------
+
+-- Sales of the points of sale, by reference.
+CREATE TABLE IF NOT EXISTS venda (
+  ven_ds_referencia varchar(30) NOT NULL,
+  ven_ts_venda timestamp DEFAULT now(),
+  CONSTRAINT venda_pkey PRIMARY KEY (ven_ds_referencia)
+);
+
+-- Items of the sales: the product (its codpro) and the quantity sold.
+CREATE TABLE IF NOT EXISTS venda_item (
+  ven_ds_referencia varchar(30) NOT NULL,
+  pro_ds_referencia varchar(5),
+  vei_vl_quantidade numeric(18,3)
+);
