@@ -1,16 +1,30 @@
 #include "configurator/configurador.hpp"
 
-#include <iostream>
+#include <QApplication>
 
-#include "core/log.hpp"
+#include "configurator/janela_configurador.hpp"
+#include "core/aplicacao.hpp"
+#include "core/ui/form_configura_conexao.hpp"
+#include "core/ui/notificador_qt.hpp"
 
 namespace korvane {
 
-int ExecutaConfigurador() {
-  const char* mensagem = "O configurador ainda não está disponível nesta versão para Linux.";
-  EscreveLogErro(mensagem);
-  std::cerr << mensagem << "\n";
-  return 2;
+int ExecutaConfigurador(std::string versao, IniciaLeituraDebug iniciaLeituraDebug) {
+  int argc = 1;
+  char nome[] = "lumaDockLeituraAutomacao";
+  char* argv[] = {nome, nullptr};
+  QApplication aplicacao(argc, argv);
+  // The product name captions every message box.
+  GetEXEVersionData();
+  InstalaNotificadorQt();
+  InstalaDialogoConexao();
+  Tform_configuracao_automacao janela(std::move(versao), std::move(iniciaLeituraDebug));
+  janela.show();
+  // No database after the settings dialog: the window has already said so.
+  if (!janela.Aberta()) return 1;
+  const int codigo = QApplication::exec();
+  janela.EncerraLeituraDebug();
+  return codigo;
 }
 
 }  // namespace korvane

@@ -27,12 +27,25 @@ void MainThreadDispatcher::Run() {
       item = std::move(queue_.front());
       queue_.pop_front();
     }
-    try {
-      item.task();
-      item.done.set_value();
-    } catch (...) {
-      item.done.set_exception(std::current_exception());
-    }
+    RunItem(item);
+  }
+}
+
+void MainThreadDispatcher::RunPending() {
+  std::deque<Item> pending;
+  {
+    std::lock_guard lock(mutex_);
+    pending.swap(queue_);
+  }
+  for (Item& item : pending) RunItem(item);
+}
+
+void MainThreadDispatcher::RunItem(Item& item) {
+  try {
+    item.task();
+    item.done.set_value();
+  } catch (...) {
+    item.done.set_exception(std::current_exception());
   }
 }
 

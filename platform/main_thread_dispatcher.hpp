@@ -19,12 +19,16 @@ class MainThreadDispatcher {
   void Run();
   // Ends Run() after the task in progress; later Invoke calls fail at once.
   void Stop();
+  // Runs the tasks handed over so far and returns without waiting for more:
+  // for a main thread that runs an event loop of its own.
+  void RunPending();
 
  private:
   struct Item {
     std::function<void()> task;
     std::promise<void> done;
   };
+  static void RunItem(Item& item);
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Item> queue_;

@@ -16,6 +16,7 @@
 #include "pricing/entidades_pricing.hpp"
 #include "platform/paths.hpp"
 #include "service/instalacao_servico.hpp"
+#include "service/registro_classes_partida.hpp"
 #include "service/servico_automacao.hpp"
 #include "service/sistema_dispositivo.hpp"
 #include "service/sistema_gerenciamento.hpp"
@@ -60,7 +61,10 @@ int Despacha(Modo modo) {
     case Modo::Debug:
       return ExecutaDebug();
     case Modo::Configurador:
-      return ExecutaConfigurador();
+      // "Leitura DEBUG": the service's worker, its cycles run by the window.
+      return ExecutaConfigurador(std::string(VersaoPrograma), [](platform::MainThreadDispatcher& principal) {
+        return LeituraDebug(std::make_shared<TServicoThread>(false, &principal));
+      });
     case Modo::Reinicio:
       ApagaProcessos();  // ends this process too
       return EXIT_FAILURE;
@@ -124,6 +128,7 @@ int ExecutaPrograma(int argc, char** argv) {
   RegistraEntidadesPos();
   RegistraEntidadesPricing();
   RegistraEntidade<TSistemaDispositivo>();
+  RegistraClassesNaPartida();
   int codigo = 1;
   try {
     codigo = Despacha(modo);

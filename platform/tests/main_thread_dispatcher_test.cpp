@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
 #include <thread>
 
@@ -47,6 +48,30 @@ TEST(MainThreadDispatcher, InvokeAfterStopFailsInsteadOfWaitingForever) {
   dispatcher.Stop();
   EXPECT_THROW(dispatcher.Invoke([] {}), std::runtime_error);
   dispatcher.Run();  // returns at once
+}
+
+// A thread with its own event loop runs what was handed over when it gets to
+// it, and never waits for more.
+TEST(MainThreadDispatcher, RunPendingRunsWhatIsQueuedAndReturns) {
+  MainThreadDispatcher dispatcher;
+  dispatcher.RunPending();  // nothing queued: returns at once
+  const auto mainId = std::this_thread::get_id();
+  std::thread::id ranOn;
+  std::atomic<bool> sawError{false};
+  std::thread worker([&] {
+    dispatcher.Invoke([&] { ranOn = std::this_thread::get_id(); });
+    try {
+      dispatcher.Invoke([] { throw std::runtime_error("falhou no ciclo"); });
+    } catch (const std::runtime_error&) {
+      sawError = true;
+    }
+  });
+  while (!sawError) {
+    dispatcher.RunPending();
+    std::this_thread::yield();
+  }
+  worker.join();
+  EXPECT_EQ(ranOn, mainId);
 }
 
 }  // namespace

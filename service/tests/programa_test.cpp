@@ -117,13 +117,6 @@ TEST(Programa, VersionWritesTheVersionFileBesideTheProgram) {
   EXPECT_NE(programa.Log().find(programa.Pasta().string()), std::string::npos);
 }
 
-TEST(Programa, ConfigSaysTheConfiguratorIsMissingAndFails) {
-  testing::TempKorvaneHome home;
-  Programa programa(home);
-  const int status = programa.Executa({"CONFIG"});
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0);
-}
-
 // The service and DEBUG live by their log: without it a service started by
 // systemd would leave no trace at all. They end at once with a failure
 // status, naming the path and the reason on standard error (the journal).
