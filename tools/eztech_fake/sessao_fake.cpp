@@ -1,11 +1,6 @@
 #include "tools/eztech_fake/sessao_fake.hpp"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -28,38 +23,18 @@ Estado& EstadoMemoria() {
   return estado;
 }
 
-std::string LeTudo(int fd) {
-  std::string texto;
-  char bloco[8192];
-  for (off_t posicao = 0;;) {
-    const ssize_t lidos = ::pread(fd, bloco, sizeof bloco, posicao);
-    if (lidos <= 0) break;
-    texto.append(bloco, static_cast<std::size_t>(lidos));
-    posicao += lidos;
-  }
-  return texto;
-}
-
-void GravaTudo(int fd, const std::string& texto) {
-  if (::ftruncate(fd, 0) != 0) return;
-  for (std::size_t escritos = 0; escritos < texto.size();) {
-    const ssize_t n = ::pwrite(fd, texto.data() + escritos, texto.size() - escritos, static_cast<off_t>(escritos));
-    if (n <= 0) return;
-    escritos += static_cast<std::size_t>(n);
-  }
-}
-
 }  // namespace
 
 Sessao::Sessao() : estado(EstadoMemoria()), trava_(MutexEstado()) {
   const char* caminho = std::getenv("EZCLIENT_FAKE_ESTADO");
   if (caminho == nullptr || *caminho == '\0') return;
-  arquivo_ = ::open(caminho, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (arquivo_ < 0) return;
-  while (::flock(arquivo_, LOCK_EX) != 0 && errno == EINTR) {
+  arquivo_.emplace(caminho);
+  if (!arquivo_->Aberto()) {
+    arquivo_.reset();
+    return;
   }
   // A new (empty) file is a fresh forecourt, not the one of this process.
-  std::istringstream entrada(LeTudo(arquivo_));
+  std::istringstream entrada(arquivo_->Le());
   if (!Le(estado, entrada)) estado = Estado{};
 }
 
@@ -81,11 +56,10 @@ Sessao::Sessao(std::string_view funcao, Exige exige) : Sessao() {
 }
 
 Sessao::~Sessao() {
-  if (arquivo_ < 0) return;
+  if (!arquivo_) return;
   std::ostringstream saida;
   Grava(estado, saida);
-  GravaTudo(arquivo_, saida.str());
-  ::close(arquivo_);  // also releases the flock
+  arquivo_->Grava(saida.str());
 }
 
 char16_t* TextoAlocado(std::string_view utf8) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "tools/eztech_fake/estado_fake.hpp"
+#include "tools/fake_comum/arquivo_travado.hpp"
 
 #define EZFAKE_EXPORTA extern "C" __attribute__((visibility("default")))
 
@@ -64,7 +65,7 @@ class Sessao {
 
  private:
   std::unique_lock<std::mutex> trava_;
-  int arquivo_ = -1;
+  std::optional<korvane::fakes::ArquivoTravado> arquivo_;  // the shared forecourt, when there is one
 };
 
 // Writes an out value; a null address is skipped.

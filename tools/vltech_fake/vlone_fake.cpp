@@ -2,21 +2,18 @@
 // totals answers and the scripted result codes, in memory for the process or,
 // when VLONE_FAKE_ESTADO names a file, in that file under flock, so a test
 // and the program it runs see one controller.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tools/fake_comum/arquivo_travado.hpp"
 #include "tools/vltech_fake/controle_fake.hpp"
 
 using korvane::vlone::Byte;
@@ -104,40 +101,20 @@ Estado Desserializa(const std::string& texto) {
 struct Sessao {
   std::lock_guard<std::mutex> guarda{Trava()};
   Estado& estado = Dados();
-  int arquivo = -1;
+  std::optional<korvane::fakes::ArquivoTravado> arquivo;
 
   Sessao() {
     const char* caminho = std::getenv("VLONE_FAKE_ESTADO");
     if (caminho == nullptr || *caminho == '\0') return;
-    arquivo = ::open(caminho, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (arquivo < 0) return;
-    while (::flock(arquivo, LOCK_EX) != 0 && errno == EINTR) {
-    }
-    std::string texto;
-    char bloco[8192];
-    for (off_t posicao = 0;;) {
-      const ssize_t lidos = ::pread(arquivo, bloco, sizeof bloco, posicao);
-      if (lidos <= 0) break;
-      texto.append(bloco, static_cast<std::size_t>(lidos));
-      posicao += lidos;
-    }
-    estado = Desserializa(texto);
+    arquivo.emplace(caminho);
+    if (arquivo->Aberto()) estado = Desserializa(arquivo->Le());
   }
   ~Sessao() {
-    if (arquivo < 0) return;
+    if (!arquivo || !arquivo->Aberto()) return;
     if (estado.chamadas.size() > kMaximoChamadas)
       estado.chamadas.erase(estado.chamadas.begin(),
                             estado.chamadas.begin() + static_cast<long>(estado.chamadas.size() - kMaximoChamadas));
-    const std::string texto = Serializa(estado);
-    if (::ftruncate(arquivo, 0) == 0) {
-      for (std::size_t escritos = 0; escritos < texto.size();) {
-        const ssize_t n = ::pwrite(arquivo, texto.data() + escritos, texto.size() - escritos,
-                                   static_cast<off_t>(escritos));
-        if (n <= 0) break;
-        escritos += static_cast<std::size_t>(n);
-      }
-    }
-    ::close(arquivo);  // also releases the flock
+    arquivo->Grava(Serializa(estado));
   }
   Sessao(const Sessao&) = delete;
   Sessao& operator=(const Sessao&) = delete;
