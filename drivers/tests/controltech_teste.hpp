@@ -74,10 +74,7 @@ class FakeControlTech {
       std::optional<std::filesystem::path> biblioteca = std::filesystem::path(CONTROLTECH_FAKE_SO)) {
     if (!biblioteca) return;
     const auto destino = home_.Path() / "INTERFACE" / "ControlTech32.so";
-    std::filesystem::create_directories(destino.parent_path());
-    std::filesystem::copy_file(*biblioteca, destino);
-    fake_ = BibliotecaFornecedor::Abre(destino);
-    if (!fake_) throw std::runtime_error("fake ControlTech32.so não abriu");
+    fake_ = InstalaFake(*biblioteca, destino);
     Liga(reinicia_, "CtFakeReinicia");
     Liga(config_, "CtFakeDefineConfig");
     Liga(abastecimento_, "CtFakeEnfileiraAbastecimento");
@@ -126,7 +123,7 @@ class FakeControlTech {
  private:
   template <class F>
   void Liga(F& destino, const char* nome) {
-    if (!fake_->Liga(destino, nome)) throw std::runtime_error(std::string("fake sem ") + nome);
+    LigaControle(*fake_, destino, nome);
   }
 
   TempKorvaneHome home_;

@@ -72,10 +72,7 @@ class FakeEZClient {
   explicit FakeEZClient(std::optional<std::filesystem::path> biblioteca = std::filesystem::path(EZCLIENT_FAKE_SO)) {
     if (biblioteca) {
       const auto destino = home_.Path() / "INTERFACE" / "EZClient.so";
-      std::filesystem::create_directories(destino.parent_path());
-      std::filesystem::copy_file(*biblioteca, destino);
-      fake_ = BibliotecaFornecedor::Abre(destino);
-      if (!fake_) throw std::runtime_error("fake EZClient.so não abriu");
+      fake_ = InstalaFake(*biblioteca, destino);
       Liga(reinicia_, "EzFakeReinicia");
       Liga(versao_, "EzFakeDefineVersao");
       Liga(mangueira_, "EzFakeAdicionaMangueira");
@@ -166,7 +163,7 @@ class FakeEZClient {
  private:
   template <class F>
   void Liga(F& destino, const char* nome) {
-    if (!fake_->Liga(destino, nome)) throw std::runtime_error(std::string("fake sem ") + nome);
+    LigaControle(*fake_, destino, nome);
   }
 
   TempKorvaneHome home_;

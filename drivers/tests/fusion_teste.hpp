@@ -43,11 +43,9 @@ class FakeFusion {
   explicit FakeFusion(std::optional<std::filesystem::path> plugin = std::filesystem::path(FUSION_FAKE_SO)) {
     if (!plugin) return;
     destino_ = home_.Path() / "INTERFACE" / "FusionPlugin.so";
-    std::filesystem::create_directories(destino_.parent_path());
-    std::filesystem::copy_file(*plugin, destino_);
+    CopiaFake(*plugin, destino_);
     if (*plugin != std::filesystem::path(FUSION_FAKE_SO)) return;
-    fake_ = BibliotecaFornecedor::Abre(destino_);
-    if (!fake_) throw std::runtime_error("fake FusionPlugin.so não abriu");
+    fake_ = AbreFake(destino_);
     Liga(reinicia_, "FusionFakeReinicia");
     Liga(mangueira_, "FusionFakeMangueira");
     Liga(venda_, "FusionFakeVenda");
@@ -96,7 +94,7 @@ class FakeFusion {
  private:
   template <class F>
   void Liga(F& destino, const char* nome) {
-    if (!fake_->Liga(destino, nome)) throw std::runtime_error(std::string("fake sem ") + nome);
+    LigaControle(*fake_, destino, nome);
   }
 
   TempKorvaneHome home_;

@@ -46,10 +46,7 @@ class FakeHiro {
   explicit FakeHiro(std::optional<std::filesystem::path> plugin = std::filesystem::path(HIRO_FAKE_SO)) {
     if (!plugin) return;
     const auto destino = THIRO::CaminhoPlugin();
-    std::filesystem::create_directories(destino.parent_path());
-    std::filesystem::copy_file(*plugin, destino);
-    fake_ = BibliotecaFornecedor::Abre(destino);
-    if (!fake_) throw std::runtime_error("fake HiroPlugin.so não abriu");
+    fake_ = InstalaFake(*plugin, destino);
     Liga(reinicia_, "HiroFakeReinicia");
     Liga(bico_, "HiroFakeDefineBico");
     Liga(enfileira_, "HiroFakeEnfileiraAbastecimento");
@@ -107,7 +104,7 @@ class FakeHiro {
  private:
   template <class F>
   void Liga(F& destino, const char* nome) {
-    if (!fake_->Liga(destino, nome)) throw std::runtime_error(std::string("fake sem ") + nome);
+    LigaControle(*fake_, destino, nome);
   }
 
   TempKorvaneHome home_;

@@ -38,10 +38,7 @@ class FakeIonics {
   explicit FakeIonics(std::optional<std::filesystem::path> biblioteca = std::filesystem::path(IONICS_FAKE_SO)) {
     if (!biblioteca) return;
     const auto destino = BibliotecaIonics::Caminho();
-    std::filesystem::create_directories(destino.parent_path());
-    std::filesystem::copy_file(*biblioteca, destino);
-    fake_ = BibliotecaFornecedor::Abre(destino);
-    if (!fake_) throw std::runtime_error("fake IonicsAPE3.so não abriu");
+    fake_ = InstalaFake(*biblioteca, destino);
     Liga(reinicia_, "IonicsFakeReinicia");
     Liga(defineBico_, "IonicsFakeDefineBico");
     Liga(liberado_, "IonicsFakeLiberado");
@@ -72,7 +69,7 @@ class FakeIonics {
  private:
   template <class F>
   void Liga(F& destino, const char* nome) {
-    if (!fake_->Liga(destino, nome)) throw std::runtime_error(std::string("fake sem ") + nome);
+    LigaControle(*fake_, destino, nome);
   }
 
   TempKorvaneHome home_;

@@ -29,10 +29,7 @@ class FakeVLOne {
   explicit FakeVLOne(std::optional<std::filesystem::path> biblioteca = std::filesystem::path(VLTECH_FAKE_SO)) {
     if (!biblioteca) return;
     const auto destino = home_.Path() / "INTERFACE" / "VLOne.so";
-    std::filesystem::create_directories(destino.parent_path());
-    std::filesystem::copy_file(*biblioteca, destino);
-    fake_ = BibliotecaFornecedor::Abre(destino);
-    if (!fake_) throw std::runtime_error("fake VLOne.so não abriu");
+    fake_ = InstalaFake(*biblioteca, destino);
     Liga(reinicia_, "VlFakeReinicia");
     Liga(enfileira_, "VlFakeEnfileiraAbastecimento");
     Liga(pendentes_, "VlFakeAbastecimentosPendentes");
@@ -72,7 +69,7 @@ class FakeVLOne {
  private:
   template <class F>
   void Liga(F& destino, const char* nome) {
-    if (!fake_->Liga(destino, nome)) throw std::runtime_error(std::string("fake sem ") + nome);
+    LigaControle(*fake_, destino, nome);
   }
 
   TempKorvaneHome home_;

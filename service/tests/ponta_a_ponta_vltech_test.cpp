@@ -6,12 +6,14 @@
 // controller's reason, never erased unseen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <string>
 #include <thread>
 
+#include "drivers/tests/chamadas_fake.hpp"
 #include "service/tests/estacao_biblioteca_fake.hpp"
 #include "tools/vltech_fake/registro_vl_teste.hpp"
 
@@ -55,15 +57,11 @@ class PontaAPontaVltech : public testing::EstacaoBibliotecaFake {
         registro.data(), static_cast<std::int32_t>(registro.size()));
   }
   std::int32_t Pendentes() { return Fake().Funcao<std::int32_t (*)()>("VlFakeAbastecimentosPendentes")(); }
-  int Apagados() {
-    auto chamadas = Fake().Funcao<std::int32_t (*)(char*, std::int32_t)>("VlFakeChamadas");
-    std::string texto(static_cast<std::size_t>(chamadas(nullptr, 0)) + 1, '\0');
-    chamadas(texto.data(), static_cast<std::int32_t>(texto.size()));
-    int n = 0;
-    for (std::size_t p = texto.find("VL_ApagaAbastMem"); p != std::string::npos;
-         p = texto.find("VL_ApagaAbastMem", p + 1))
-      ++n;
-    return n;
+  long Apagados() {
+    std::size_t vistas = 0;
+    const auto chamadas =
+        testing::NovasChamadas(Fake().Funcao<std::int32_t (*)(char*, std::int32_t)>("VlFakeChamadas"), vistas);
+    return std::count(chamadas.begin(), chamadas.end(), "VL_ApagaAbastMem");
   }
 };
 
