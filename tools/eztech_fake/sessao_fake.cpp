@@ -11,38 +11,21 @@
 
 namespace ezfake {
 
-namespace {
-
-std::mutex& MutexEstado() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-Estado& EstadoMemoria() {
-  static Estado estado;
-  return estado;
-}
-
-}  // namespace
-
-Sessao::Sessao() : estado(EstadoMemoria()), trava_(MutexEstado()) {
-  const char* caminho = std::getenv("EZCLIENT_FAKE_ESTADO");
-  if (caminho == nullptr || *caminho == '\0') return;
-  arquivo_.emplace(caminho);
-  if (!arquivo_->Aberto()) {
-    arquivo_.reset();
-    return;
-  }
-  // A new (empty) file is a fresh forecourt, not the one of this process.
-  std::istringstream entrada(arquivo_->Le());
-  if (!Le(estado, entrada)) estado = Estado{};
-}
+Sessao::Sessao()
+    : compartilhado_("EZCLIENT_FAKE_ESTADO",
+                     [](Estado& e, const std::string& texto) {
+                       std::istringstream entrada(texto);
+                       return Le(e, entrada);
+                     },
+                     [](const Estado& e) {
+                       std::ostringstream saida;
+                       Grava(e, saida);
+                       return saida.str();
+                     }),
+      estado(compartilhado_.estado()) {}
 
 Sessao::Sessao(std::string_view funcao, Exige exige) : Sessao() {
-  estado.chamadas.emplace_back(funcao);
-  if (estado.chamadas.size() > kMaximoChamadas)
-    estado.chamadas.erase(estado.chamadas.begin(),
-                          estado.chamadas.begin() + static_cast<long>(estado.chamadas.size() - kMaximoChamadas));
+  korvane::fakes::AnotaChamada(estado.chamadas, std::string(funcao));
   auto roteirizado = std::find_if(estado.roteiro.begin(), estado.roteiro.end(),
                                   [&](const ResultadoRoteirizado& r) { return r.funcao == funcao; });
   if (roteirizado != estado.roteiro.end()) {
@@ -53,13 +36,6 @@ Sessao::Sessao(std::string_view funcao, Exige exige) : Sessao() {
   } else if (exige == Exige::Logon && !estado.logado) {
     recusa = kNaoConectado;
   }
-}
-
-Sessao::~Sessao() {
-  if (!arquivo_) return;
-  std::ostringstream saida;
-  Grava(estado, saida);
-  arquivo_->Grava(saida.str());
 }
 
 char16_t* TextoAlocado(std::string_view utf8) {

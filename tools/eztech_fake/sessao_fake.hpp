@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "tools/eztech_fake/estado_fake.hpp"
-#include "tools/fake_comum/arquivo_travado.hpp"
+#include "tools/fake_comum/estado_compartilhado.hpp"
 
 #define EZFAKE_EXPORTA extern "C" __attribute__((visibility("default")))
 
@@ -37,10 +37,6 @@ inline constexpr Int32 kTagEmUso = 57;              // TAG_ALREADY_IN_USE_ERROR_
 inline constexpr Int32 kFuncaoInvalida = -4;        // INVALID_FUNCTION_ID
 inline constexpr Int32 kConexaoInterrompida = -14;  // CONNECTION_BROKEN
 
-// At most this many call names are kept (the newest): a long run with the
-// state in a file must not rewrite an ever-growing file at every call.
-inline constexpr std::size_t kMaximoChamadas = 5000;
-
 // What a call needs before it does its work.
 enum class Exige {
   Nada,     // answered by the library itself (DllVersion, the texts, the logon)
@@ -49,12 +45,13 @@ enum class Exige {
 };
 
 class Sessao {
+  korvane::fakes::EstadoCompartilhado<Estado> compartilhado_;  // first: estado refers to it
+
  public:
   // For a control export: no recording, no scripted answer.
   Sessao();
   // For an export of the library: records `funcao` and works out recusa.
   explicit Sessao(std::string_view funcao, Exige exige = Exige::Logon);
-  ~Sessao();
   Sessao(const Sessao&) = delete;
   Sessao& operator=(const Sessao&) = delete;
 
@@ -62,10 +59,6 @@ class Sessao {
   // What the call answers without doing anything: a scripted result, a
   // dropped link, no logon.
   std::optional<Int32> recusa;
-
- private:
-  std::unique_lock<std::mutex> trava_;
-  std::optional<korvane::fakes::ArquivoTravado> arquivo_;  // the shared forecourt, when there is one
 };
 
 // Writes an out value; a null address is skipped.

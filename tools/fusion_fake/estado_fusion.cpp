@@ -12,17 +12,6 @@ namespace fusionfake {
 namespace {
 
 constexpr const char* kCabecalho = "fusionfake-1";
-constexpr std::size_t kMaximoChamadas = 5000;
-
-std::mutex& MutexEstado() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-Estado& EstadoMemoria() {
-  static Estado estado;
-  return estado;
-}
 
 // Blank-separated fields, texts quoted, each table as its size then its rows.
 struct Escrita {
@@ -124,22 +113,13 @@ Mangueira* Estado::AchaMangueira(Int32 bomba, Int32 mangueira) {
   return nullptr;
 }
 
-Sessao::Sessao() : estado(EstadoMemoria()), trava_(MutexEstado()) {
-  const char* caminho = std::getenv("FUSION_FAKE_ESTADO");
-  if (caminho == nullptr || *caminho == '\0') return;
-  arquivo_.emplace(caminho);
-  if (!arquivo_->Aberto()) {
-    arquivo_.reset();
-    return;
-  }
-  if (!Le(estado, arquivo_->Le())) estado = Estado{};
-}
+Sessao::Sessao()
+    : compartilhado_("FUSION_FAKE_ESTADO", [](Estado& e, const std::string& t) { return Le(e, t); },
+                     [](const Estado& e) { return Grava(e); }),
+      estado(compartilhado_.estado()) {}
 
 Sessao::Sessao(const std::string& chamada) : Sessao() {
-  estado.chamadas.push_back(chamada);
-  if (estado.chamadas.size() > kMaximoChamadas)
-    estado.chamadas.erase(estado.chamadas.begin(),
-                          estado.chamadas.begin() + static_cast<long>(estado.chamadas.size() - kMaximoChamadas));
+  korvane::fakes::AnotaChamada(estado.chamadas, chamada);
   const std::string metodo = chamada.substr(0, chamada.find(' '));
   const auto r = std::find_if(estado.roteiro.begin(), estado.roteiro.end(),
                               [&](const Roteiro& x) { return x.metodo == metodo; });
@@ -152,8 +132,5 @@ Sessao::Sessao(const std::string& chamada) : Sessao() {
   roteirizado = tirado.codigo;
 }
 
-Sessao::~Sessao() {
-  if (arquivo_) arquivo_->Grava(Grava(estado));
-}
 
 }  // namespace fusionfake

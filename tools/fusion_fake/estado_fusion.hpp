@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/fake_comum/arquivo_travado.hpp"
+#include "tools/fake_comum/estado_compartilhado.hpp"
 
 namespace fusionfake {
 
@@ -57,22 +57,19 @@ struct Estado {
 };
 
 class Sessao {
+  korvane::fakes::EstadoCompartilhado<Estado> compartilhado_;  // first: estado refers to it
+
  public:
   // For a control export: no recording, no script.
   Sessao();
   // For a method of the server: records chamada (name and arguments) and
   // takes a scripted answer for its method; throws for a scripted failure.
   explicit Sessao(const std::string& chamada);
-  ~Sessao();
   Sessao(const Sessao&) = delete;
   Sessao& operator=(const Sessao&) = delete;
 
   Estado& estado;
   std::optional<Int32> roteirizado;
-
- private:
-  std::unique_lock<std::mutex> trava_;
-  std::optional<korvane::fakes::ArquivoTravado> arquivo_;
 };
 
 }  // namespace fusionfake

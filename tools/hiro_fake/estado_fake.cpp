@@ -13,7 +13,6 @@ namespace {
 
 constexpr const char* kCabecalho = "hirofake-1";
 // Only the newest calls are kept, so a long run does not grow the file for good.
-constexpr std::size_t kMaximoChamadas = 5000;
 
 // One token per value, texts quoted; counts in front of lists.
 struct Texto {
@@ -87,16 +86,6 @@ void CamposEstado(Estado& e, V& v) {
   Lista(e.chamadas, v, [](std::string& c, V& w) { w(c); });
 }
 
-std::mutex& MutexEstado() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-Estado& EstadoMemoria() {
-  static Estado estado;
-  return estado;
-}
-
 }  // namespace
 
 std::string Grava(const Estado& estado) {
@@ -123,27 +112,13 @@ bool Le(Estado& estado, const std::string& texto) {
   return true;
 }
 
-Sessao::Sessao() : estado(EstadoMemoria()), trava_(MutexEstado()) {
-  const char* caminho = std::getenv("HIRO_FAKE_ESTADO");
-  if (caminho == nullptr || *caminho == '\0') return;
-  arquivo_.emplace(caminho);
-  if (!arquivo_->Aberto()) {
-    arquivo_.reset();
-    return;
-  }
-  // A new (empty) file is a fresh forecourt, not the one of this process.
-  if (!Le(estado, arquivo_->Le())) estado = Estado{};
-}
-
-Sessao::~Sessao() {
-  if (arquivo_) arquivo_->Grava(Grava(estado));
-}
+Sessao::Sessao()
+    : compartilhado_("HIRO_FAKE_ESTADO", [](Estado& e, const std::string& t) { return Le(e, t); },
+                     [](const Estado& e) { return Grava(e); }),
+      estado(compartilhado_.estado()) {}
 
 std::optional<Roteiro> Sessao::Chamada(std::string_view metodo, const std::string& argumentos) {
-  estado.chamadas.push_back(std::string(metodo) + (argumentos.empty() ? "" : " " + argumentos));
-  if (estado.chamadas.size() > kMaximoChamadas)
-    estado.chamadas.erase(estado.chamadas.begin(),
-                          estado.chamadas.begin() + static_cast<long>(estado.chamadas.size() - kMaximoChamadas));
+  korvane::fakes::AnotaChamada(estado.chamadas, std::string(metodo) + (argumentos.empty() ? "" : " " + argumentos));
   const auto roteirizado =
       std::find_if(estado.roteiro.begin(), estado.roteiro.end(), [&](const Roteiro& r) { return r.metodo == metodo; });
   if (roteirizado == estado.roteiro.end()) return std::nullopt;

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/fake_comum/arquivo_travado.hpp"
+#include "tools/fake_comum/estado_compartilhado.hpp"
 
 namespace hirofake {
 
@@ -58,9 +58,10 @@ std::string Grava(const Estado& estado);
 bool Le(Estado& estado, const std::string& texto);
 
 class Sessao {
+  korvane::fakes::EstadoCompartilhado<Estado> compartilhado_;  // first: estado refers to it
+
  public:
   Sessao();
-  ~Sessao();
   Sessao(const Sessao&) = delete;
   Sessao& operator=(const Sessao&) = delete;
 
@@ -68,10 +69,6 @@ class Sessao {
   std::optional<Roteiro> Chamada(std::string_view metodo, const std::string& argumentos = {});
 
   Estado& estado;
-
- private:
-  std::unique_lock<std::mutex> trava_;
-  std::optional<korvane::fakes::ArquivoTravado> arquivo_;
 };
 
 }  // namespace hirofake

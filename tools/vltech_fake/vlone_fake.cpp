@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/fake_comum/arquivo_travado.hpp"
+#include "tools/fake_comum/estado_compartilhado.hpp"
 #include "tools/vltech_fake/controle_fake.hpp"
 
 using korvane::vlone::Byte;
@@ -31,20 +31,6 @@ struct Estado {
   std::map<std::string, std::deque<Int32>> proximos;
   std::vector<std::string> chamadas;
 };
-
-std::mutex& Trava() {
-  static std::mutex trava;
-  return trava;
-}
-
-Estado& Dados() {
-  static Estado estado;
-  return estado;
-}
-
-// At most this many calls are kept (the newest), so a long run with the
-// state in a file does not rewrite an ever-growing file at every call.
-constexpr std::size_t kMaximoChamadas = 5000;
 
 // Texts go to the file in hex: records may hold any byte.
 std::string Hex(const std::string& bytes) {
@@ -99,31 +85,20 @@ Estado Desserializa(const std::string& texto) {
 
 // The state under the lock, for one export.
 struct Sessao {
-  std::lock_guard<std::mutex> guarda{Trava()};
-  Estado& estado = Dados();
-  std::optional<korvane::fakes::ArquivoTravado> arquivo;
-
-  Sessao() {
-    const char* caminho = std::getenv("VLONE_FAKE_ESTADO");
-    if (caminho == nullptr || *caminho == '\0') return;
-    arquivo.emplace(caminho);
-    if (arquivo->Aberto()) estado = Desserializa(arquivo->Le());
-  }
-  ~Sessao() {
-    if (!arquivo || !arquivo->Aberto()) return;
-    if (estado.chamadas.size() > kMaximoChamadas)
-      estado.chamadas.erase(estado.chamadas.begin(),
-                            estado.chamadas.begin() + static_cast<long>(estado.chamadas.size() - kMaximoChamadas));
-    arquivo->Grava(Serializa(estado));
-  }
-  Sessao(const Sessao&) = delete;
-  Sessao& operator=(const Sessao&) = delete;
+  korvane::fakes::EstadoCompartilhado<Estado> compartilhado{
+      "VLONE_FAKE_ESTADO",
+      [](Estado& e, const std::string& texto) {
+        e = Desserializa(texto);
+        return true;
+      },
+      Serializa};
+  Estado& estado = compartilhado.estado();
 
   // Logs the call; the scripted code when there is one.
   bool Chamada(const std::string& nome, const std::vector<Int32>& argumentos, Int32& codigo) {
     std::string linha = nome;
     for (Int32 a : argumentos) linha += " " + std::to_string(a);
-    estado.chamadas.push_back(linha);
+    korvane::fakes::AnotaChamada(estado.chamadas, linha);
     auto achado = estado.proximos.find(nome);
     if (achado == estado.proximos.end() || achado->second.empty()) return false;
     codigo = achado->second.front();
