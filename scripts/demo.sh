@@ -27,20 +27,11 @@ cleanup() {
   rm -rf "$KORVANE_HOME"
 }
 trap cleanup EXIT
-pg_cluster_start
-"$PG_CLUSTER_BIN/createdb" posto
-psql -q -v ON_ERROR_STOP=1 -d posto -f data/schema/estacao.sql >/dev/null
-psql -q -v ON_ERROR_STOP=1 -d posto -f data/schema/estacao_exemplo.sql >/dev/null
+estacao_exemplo_start
 
 # The integrity seal needs a 52-character key; this one is for the demo only
 # and must never be used at a station.
-mkdir -p "$KORVANE_HOME/Conf"
-cat > "$KORVANE_HOME/Conf/PDVService.ini" <<INI
-[BANCO DE DADOS]
-IP=$PGHOST
-PORTA=$PGPORT
-NOME_BASE=posto
-USUARIO=postgres
+cat >> "$KORVANE_HOME/Conf/PDVService.ini" <<INI
 
 [INTEGRIDADE]
 CHAVE=DemoSomenteNaoUsarEmPostoDemoSomenteNaoUsarEmPosto00

@@ -56,3 +56,22 @@ pg_cluster_stop() {
   rm -rf "$PG_CLUSTER_DIR"
   PG_CLUSTER_DIR=""
 }
+
+# A throwaway station on the cluster: database "posto" with the station
+# tables and the sample station, and the connection settings the program
+# reads in $KORVANE_HOME/Conf/PDVService.ini (no integrity key). Run from the
+# project's root.
+estacao_exemplo_start() {
+  pg_cluster_start >/dev/null
+  "$PG_CLUSTER_BIN/createdb" posto
+  psql -q -v ON_ERROR_STOP=1 -d posto -f data/schema/estacao.sql >/dev/null
+  psql -q -v ON_ERROR_STOP=1 -d posto -f data/schema/estacao_exemplo.sql >/dev/null
+  mkdir -p "$KORVANE_HOME/Conf"
+  cat > "$KORVANE_HOME/Conf/PDVService.ini" <<INI
+[BANCO DE DADOS]
+IP=$PGHOST
+PORTA=$PGPORT
+NOME_BASE=posto
+USUARIO=postgres
+INI
+}

@@ -29,18 +29,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-pg_cluster_start >/dev/null
-"$PG_CLUSTER_BIN/createdb" posto
-psql -q -v ON_ERROR_STOP=1 -d posto -f data/schema/estacao.sql >/dev/null
-psql -q -v ON_ERROR_STOP=1 -d posto -f data/schema/estacao_exemplo.sql >/dev/null
-mkdir -p "$KORVANE_HOME/Conf"
-cat > "$KORVANE_HOME/Conf/PDVService.ini" <<INI
-[BANCO DE DADOS]
-IP=$PGHOST
-PORTA=$PGPORT
-NOME_BASE=posto
-USUARIO=postgres
-INI
+estacao_exemplo_start
 
 mkdir -p "$trabalho/bin"
 cat > "$trabalho/bin/systemctl" <<'SH'

@@ -232,6 +232,7 @@ TEST_F(PlanosIndicesTest, EveryQueryOfTheRoadIsServedByItsIndex) {
     std::string indice;
     std::function<void(pg::Connection&)> codigo;  // the code that runs it, where a test can call it
     std::vector<std::string> semLimite{};         // growing tables it still reads in full
+    std::string tambemServe{};                    // another index that reads no more rows
   };
   const std::vector<Caso> casos{
       {"duplicado encontrado",
@@ -255,7 +256,15 @@ TEST_F(PlanosIndicesTest, EveryQueryOfTheRoadIsServedByItsIndex) {
        {1},
        "idx_abastecimentos_concentrador_regcbc",
        [](pg::Connection& c) { EXPECT_GT(TAbastecimentoDao(c).ConsultaMaxRegCBC(1), 9000); }},
-      {"ultimo do concentrador novo", kUltimoDoConcentrador, {3}, "idx_abastecimentos_concentrador_controle", {}},
+      // A controller with no fuelings yet has no entries in either of its
+      // indexes: the planner may take either, and both read nothing.
+      {"ultimo do concentrador novo",
+       kUltimoDoConcentrador,
+       {3},
+       "idx_abastecimentos_concentrador_controle",
+       {},
+       {},
+       "idx_abastecimentos_concentrador_regcbc"},
       {"abastecimentos pendentes do bico",
        std::string("SELECT b.codbom, ") + sql_pendentes::kQuantidade + " AS quantidade, " +
            sql_pendentes::kUltimoValor + " AS ultimo, " + sql_pendentes::kPendenteHa4Horas +
@@ -338,7 +347,7 @@ TEST_F(PlanosIndicesTest, EveryQueryOfTheRoadIsServedByItsIndex) {
     const std::vector<No> nos = NosDoPlano(*conexao_, caso.sql, caso.params);
     bool usaIndice = false;
     for (const No& no : nos) {
-      usaIndice = usaIndice || no.indice == caso.indice;
+      usaIndice = usaIndice || no.indice == caso.indice || (!caso.tambemServe.empty() && no.indice == caso.tambemServe);
       const bool crescente =
           std::find(kTabelasQueCrescem.begin(), kTabelasQueCrescem.end(), no.tabela) != kTabelasQueCrescem.end();
       const bool tolerada = std::find(caso.semLimite.begin(), caso.semLimite.end(), no.tabela) != caso.semLimite.end();
