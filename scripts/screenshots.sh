@@ -76,5 +76,8 @@ tecla Escape
 sleep 0.5
 tecla Escape
 tecla Escape
-wait "$configurador" || true
+# Esc leaves the window; a window that does not close in 10 s is ended.
+for _ in $(seq 50); do kill -0 "$configurador" 2>/dev/null || break; sleep 0.2; done
+kill "$configurador" 2>/dev/null || true
+wait "$configurador" 2>/dev/null || true
 configurador=""
