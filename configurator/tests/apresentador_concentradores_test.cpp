@@ -38,7 +38,7 @@ class ApresentadorConcentradoresTest : public testing::EstacaoConfiguradorTest {
     }
     return -1;
   }
-  // F1 on the list, then the Part's example: Companytec, identification, network, port 2001.
+  // F1 on the list, then a Companytec controller with identification, on the network, port 2001.
   void IncluiExemplo(ApresentadorConcentradores& a) {
     a.Incluir();
     DadosConcentrador& d = a.Dados();
