@@ -7,6 +7,7 @@
 #include "core/log.hpp"
 #include "core/mensagens.hpp"
 #include "core/notificador.hpp"
+#include "core/recuperacao_servico.hpp"
 #include "platform/paths.hpp"
 
 namespace korvane {
@@ -121,9 +122,7 @@ void ApresentadorServico::Instalar() {
     MostraErro("Não foi possível instalar o serviço (" + TextoStatus(status) + ").\r\nVerifique o log do programa.");
     return;
   }
-  if (!servico_.SetRecoveryActions()) {
-    MostraErro("Não foi possivel colocar as configurações de Recuperação.\r\nFavor fazer manualmente.");
-  }
+  ConfiguraRecuperacaoServico(servico_);
 }
 
 void ApresentadorServico::Desinstalar() {

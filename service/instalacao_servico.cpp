@@ -3,9 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "core/aplicacao.hpp"
 #include "core/log.hpp"
-#include "core/notificador.hpp"
 #include "platform/paths.hpp"
 #include "service/versao.hpp"
 
@@ -38,14 +36,6 @@ int DesinstalaServico(platform::SystemdService& servico) {
   EscreveLog("Servico removido: " + servico.UnitPath().string());
   std::cout << "Serviço " << servico.Name() << " removido\n";
   return 0;
-}
-
-void ConfiguraRecuperacaoServico(platform::SystemdService& servico) {
-  if (servico.SetRecoveryActions()) return;
-  const std::string titulo = Aplicacao ? Aplicacao->AppDef.ProductName : std::string();
-  NotificadorAtual()->Mostra(titulo,
-                             "Não foi possivel colocar as configurações de Recuperação.\r\nFavor fazer manualmente.",
-                             IconeMensagem::Erro);
 }
 
 }  // namespace korvane

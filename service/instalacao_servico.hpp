@@ -13,8 +13,4 @@ int InstalaServico(platform::SystemdService& servico);
 // Disables and removes the unit; exit code of the mode.
 int DesinstalaServico(platform::SystemdService& servico);
 
-// Sets the recovery actions (restart after 500 ms); a refusal is reported
-// through a message box.
-void ConfiguraRecuperacaoServico(platform::SystemdService& servico);
-
 }  // namespace korvane
