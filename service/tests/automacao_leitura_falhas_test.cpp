@@ -3,10 +3,12 @@
 // acknowledgement, two readers of one controller, a controller gone silent.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <ostream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "drivers/companytec_util.hpp"
 #include "service/tests/automacao_abastecimento_fixture.hpp"
@@ -188,9 +190,16 @@ TEST_F(AutomacaoLeituraFalhasTest, AControllerIsReadByOneReadingObjectAtATime) {
   EXPECT_GT(quadrosDoPrimeiro, quadrosAntes);
   EXPECT_EQ(simulador_->Simulador().QuadrosRecebidos(), quadrosDoPrimeiro);  // the second sent nothing
 
-  // The lock ends with the first's connection; the second takes over.
+  // The lock ends with the first's connection; the second takes over in a
+  // later cycle (the server lets the lock go once that backend has ended,
+  // which a closed connection does not wait for).
   primeiro.reset();
-  segundo->ProcessoLeitura();
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  do {
+    segundo->ProcessoLeitura();
+    if (segundo->Concentradores().at(0)->Conectado) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  } while (std::chrono::steady_clock::now() < limite);
   EXPECT_TRUE(segundo->Concentradores().at(0)->Conectado);
 }
 
