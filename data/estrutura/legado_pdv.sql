@@ -611,9 +611,9 @@ SELECT 1 -- posicao livre 298
 --@@ 299
 SELECT 1 -- posicao livre 299
 --@@ 300
-SELECT 1 -- posicao livre 300
+CREATE TABLE IBPT (NCM VARCHAR(12) NOT NULL, ALIQNAC NUMERIC(15,2), ALIQIMP NUMERIC(15,2))
 --@@ 301
-SELECT 1 -- posicao livre 301
+ALTER TABLE IBPT ADD CONSTRAINT PK_IBPT PRIMARY KEY (NCM)
 --@@ 302
 SELECT 1 -- posicao livre 302
 --@@ 303
@@ -2530,7 +2530,7 @@ SELECT 1 -- posicao livre 1258
 --@@ 1259
 create table cripto (cri_id_cripto serial primary key, cri_id_registro integer not null, cri_ds_md5 varchar(32))
 --@@ 1260
-SELECT 1 -- posicao livre 1260
+--texto:"CREATE UNIQUE INDEX cripto_cri_id_registro_idx ON public.cripto (cri_id_registro); "
 --@@ 1261
 SELECT 1 -- posicao livre 1261
 --@@ 1262
@@ -2610,7 +2610,7 @@ SELECT 1 -- posicao livre 1298
 --@@ 1299
 SELECT 1 -- posicao livre 1299
 --@@ 1300
-SELECT 1 -- posicao livre 1300
+ALTER TABLE IBPT ADD ALIQESTADUAL NUMERIC(15,2), ADD ALIQMUNICIPAL NUMERIC(15,2)
 --@@ 1301
 SELECT 1 -- posicao livre 1301
 --@@ 1302

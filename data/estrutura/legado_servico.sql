@@ -98,13 +98,13 @@ ALTER TABLE concentrador ADD con_cd_tempo_retorno INTEGER DEFAULT 1 NOT NULL
 --@@ 43
 ALTER TABLE concentrador ADD con_bl_usa_cartao_preco BOOLEAN DEFAULT FALSE NOT NULL
 --@@ 44
-SELECT 1 -- posicao livre 44
+CREATE TABLE alteracao_preco_cartao (apc_cd_alteracao_preco_cartao SERIAL NOT NULL, apc_ts_evento TIMESTAMP WITHOUT TIME ZONE DEFAULT now() NOT NULL, apc_ds_sensor CHAR(2) NOT NULL, apc_ds_cod_concentrador CHAR(2) DEFAULT 'XX' NOT NULL, apc_ds_cartao VARCHAR(20) NOT NULL, apc_bl_processo_concluido BOOLEAN DEFAULT false NOT NULL, apc_vl_preco_alterado NUMERIC(18,3) DEFAULT 0 NOT NULL, apc_cd_concentrador INTEGER, apc_fl_nivel_preco CHAR(1) DEFAULT 'A' NOT NULL, CONSTRAINT alteracao_preco_cartao_pkey PRIMARY KEY (apc_cd_alteracao_preco_cartao))
 --@@ 45
-SELECT 1 -- posicao livre 45
+CREATE INDEX alteracao_preco_cartao_apc_ds_cartao ON alteracao_preco_cartao (apc_ds_cartao)
 --@@ 46
-SELECT 1 -- posicao livre 46
+CREATE INDEX alteracao_preco_cartao_apc_ds_sensor ON alteracao_preco_cartao (apc_ds_sensor)
 --@@ 47
-SELECT 1 -- posicao livre 47
+CREATE INDEX alteracao_preco_cartao_apc_bl_processo_concluido ON alteracao_preco_cartao (apc_bl_processo_concluido) WHERE apc_bl_processo_concluido = false
 --@@ 48
 SELECT 1 -- posicao livre 48
 --@@ 49
@@ -364,7 +364,7 @@ SELECT 1 -- posicao livre 175
 --@@ 176
 create table cripto (cri_id_cripto serial primary key, cri_id_registro integer not null, cri_ds_md5 varchar(32))
 --@@ 177
-SELECT 1 -- posicao livre 177
+--texto:"CREATE UNIQUE INDEX cripto_cri_id_registro_idx ON public.cripto (cri_id_registro); "
 --@@ 178
 SELECT 1 -- posicao livre 178
 --@@ 179

@@ -450,11 +450,33 @@ TEST_F(AcertaBancoTest, ListasCriamAsTabelasDoServico) {
        "nextval('cartao_nao_cadastrado_cnc_cd_cartao_nao_cadastrado_seq'::regclass), "
        "cnc_ts_evento timestamp without time zone not null default now(), cnc_ds_sensor character(2) not null, "
        "cnc_ds_cartao character varying(20) not null, cnc_cd_concentrador integer not null"},
+      {"alteracao_preco_cartao",
+       "apc_cd_alteracao_preco_cartao integer not null default "
+       "nextval('alteracao_preco_cartao_apc_cd_alteracao_preco_cartao_seq'::regclass), "
+       "apc_ts_evento timestamp without time zone not null default now(), apc_ds_sensor character(2) not null, "
+       "apc_ds_cod_concentrador character(2) not null default 'XX'::bpchar, "
+       "apc_ds_cartao character varying(20) not null, apc_bl_processo_concluido boolean not null default false, "
+       "apc_vl_preco_alterado numeric not null default 0, apc_cd_concentrador integer, "
+       "apc_fl_nivel_preco character(1) not null default 'A'::bpchar"},
+      {"ibpt",
+       "ncm character varying(12) not null, aliqnac numeric, aliqimp numeric, aliqestadual numeric, "
+       "aliqmunicipal numeric"},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.tabela);
     EXPECT_EQ(Colunas(*c, caso.tabela), caso.colunas);
   }
+  // The keys and indexes the service relies on: one seal per fueling, the
+  // open card-price processes found without a scan.
+  EXPECT_EQ(Valor(*c,
+                  "select string_agg(indexname || ' ' || (indexdef like 'CREATE UNIQUE%')::text, ', ' "
+                  "order by indexname) from pg_indexes where tablename in ('cripto', 'alteracao_preco_cartao', 'ibpt')"),
+            "alteracao_preco_cartao_apc_bl_processo_concluido false, alteracao_preco_cartao_apc_ds_cartao false, "
+            "alteracao_preco_cartao_apc_ds_sensor false, alteracao_preco_cartao_pkey true, cripto_cri_id_registro_idx "
+            "true, cripto_pkey true, pk_ibpt true");
+  EXPECT_EQ(Valor(*c, "select pg_get_expr(indpred, indrelid) from pg_index "
+                      "where indexrelid = 'alteracao_preco_cartao_apc_bl_processo_concluido'::regclass"),
+            "(apc_bl_processo_concluido = false)");
   EXPECT_EQ(Valor(*c, "select public.first(x order by x) || ' ' || public.last(x order by x) "
                       "from (values (3), (1), (2)) v(x)"),
             "1 3");
