@@ -132,7 +132,7 @@ bool TNaoFiscalBusiness::ImprimeTexto(const std::vector<std::string>& pTexto, bo
     vDevice->Ativar();
   } catch (...) {
     vDevice->Desativar();
-    EscreveLog("Erro ao ativar Não fiscal - " + MensagemExcecaoAtual());
+    EscreveLog("Erro ao ativar Não fiscal" + MensagemExcecaoAtual());
     return false;
   }
 
@@ -159,7 +159,7 @@ bool TNaoFiscalBusiness::ImprimeTexto(const std::vector<std::string>& pTexto, bo
     try {
       CriaDanfeEscPos(*vDevice, site)->ImprimirRelatorio(linhas, 1, true, true);
     } catch (...) {
-      EscreveLog("Erro ao imprimir " + std::to_string(via) + "º via Não fiscal - " + MensagemExcecaoAtual());
+      EscreveLog("Erro ao imprimir " + std::to_string(via) + "º via Não fiscal" + MensagemExcecaoAtual());
       resultado = false;
     }
   }

@@ -176,7 +176,7 @@ TEST_F(TicketAbastecimentoTest, AnUnreachablePrinterFailsTheRequestWithAClearLog
   const auto pedido = TAbastecimentoImpressoraDao(*conexao_).IncluirPedido(41, InsereImpressora("TCP:" + endereco));
   EXPECT_FALSE(pedido->imprimir(*conexao_));
   const std::string log = Log();
-  const auto linha = log.find("Erro ao ativar Nao fiscal - ");
+  const auto linha = log.find("Erro ao ativar Nao fiscal");
   ASSERT_NE(linha, std::string::npos) << log;
   EXPECT_NE(log.find(endereco, linha), std::string::npos) << "the port is named: " << log;
   EXPECT_EQ(TAbastecimentoImpressoraDao(*conexao_).Consultar().size(), 1u) << "still pending";
