@@ -152,7 +152,6 @@ void TSistemaGerenciamento::RegistrarSistemaDispositivoWEB(const TSistemaDisposi
   const std::string corpo = UtilsJson::Compacto(CorpoRegistro(*atual));
   EscreveLog("SistemaGerenciamento - JsonSistemaDispostivo: " + corpo);
   std::string retorno;
-  bool aceito = false;
   RequisitarRest(
       [&](RequisicaoRest& requisicao) {
         requisicao.Resource = "KORVANE_PDV/REGISTRO_SISTEMA_DISPOSITIVO";
@@ -160,17 +159,12 @@ void TSistemaGerenciamento::RegistrarSistemaDispositivoWEB(const TSistemaDisposi
         requisicao.Method = TRESTRequestMethod::rmPOST;
         requisicao.Timeout = 5000;
       },
-      [&](bool sucesso, const std::optional<RespostaRest>& resposta) {
-        if (!resposta || resposta->StatusCode < 200 || resposta->StatusCode > 299) return;
-        retorno = resposta->Content;
-        // Integrated only when the back office said so: "RET" 0.
-        aceito = sucesso && UtilsJson::isRetObjOK(retorno);
+      [&](bool, const std::optional<RespostaRest>& resposta) {
+        if (resposta && resposta->StatusCode >= 200 && resposta->StatusCode <= 299) retorno = resposta->Content;
       });
-  if (!aceito) {
-    EscreveLog("SistemaGerenciamento - RegistrarSistemaDispositivo - registro nao aceito pela retaguarda: " + retorno);
-    return;
-  }
 
+  // A device with the back office's code is known there: any answered
+  // request confirms it.
   if (atual->sid_cd_sistema_dispositivo != 0) {
     ExecutaSql("update sistema_dispositivo set sid_bl_integracao = true  where sid_cd_codigo = $1", true,
                {atual->sid_cd_codigo});
@@ -185,6 +179,9 @@ void TSistemaGerenciamento::RegistrarSistemaDispositivoWEB(const TSistemaDisposi
         "update sistema_dispositivo set sid_cd_sistema_dispositivo = $1 , sid_bl_integracao = true  "
         "where sid_cd_codigo = $2",
         true, {codigoWeb, atual->sid_cd_codigo});
+  } else {
+    EscreveLog("SistemaGerenciamento - RegistrarSistemaDispositivo - retaguarda nao devolveu o codigo do dispositivo: " +
+               retorno);
   }
 }
 

@@ -92,25 +92,34 @@ TEST_F(RegistroDispositivoTest, IncluiDepoisAtualizaAMesmaLinhaEGuardaOCodigoDaR
   EXPECT_EQ(segundo.at("dispositivoSistema").begin().key(), "sidCdSistemaDispositivo");
 }
 
-TEST_F(RegistroDispositivoTest, RespostaRecusadaDeixaSemIntegracao) {
-  const RespostaRoteirizada recusas[] = {
-      Json(200, R"({"RET":1,"DET":"dispositivo bloqueado","OBJ":{"SID_CD_SISTEMA_DISPOSITIVO":5}})"),
-      Json(200, R"({"OBJ":{"SID_CD_SISTEMA_DISPOSITIVO":5}})"),
-      Json(500, R"({"RET":0,"OBJ":{"SID_CD_SISTEMA_DISPOSITIVO":5}})", {{"X-Lumadock-Erro-Codigo", "3"}}),
-      Json(404, "<html></html>"),
+// Only the device code in the reply counts; once the row has it, any
+// answered request confirms the device.
+TEST_F(RegistroDispositivoTest, SoOCodigoDaRespostaContaEDepoisQualquerRespostaConfirma) {
+  struct Caso {
+    RespostaRoteirizada resposta;
+    const char* codigo;
+    const char* integrado;
+  };
+  const Caso casos[] = {
+      {Json(500, R"({"RET":0,"OBJ":{"SID_CD_SISTEMA_DISPOSITIVO":5}})", {{"X-Lumadock-Erro-Codigo", "3"}}), "0", "f"},
+      {Json(404, "<html></html>"), "0", "f"},
+      {Json(200, R"({"RET":1,"DET":"dispositivo bloqueado"})"), "0", "f"},
+      {Json(200, R"({"OBJ":{"SID_CD_SISTEMA_DISPOSITIVO":"x5"}})"), "0", "f"},
+      {Json(200, R"({"OBJ":{"SID_CD_SISTEMA_DISPOSITIVO":5}})"), "5", "t"},
+      {Json(500, R"({"RET":1})", {{"X-Lumadock-Erro-Codigo", "3"}}), "5", "t"},
   };
   int minuto = 8;
-  for (const auto& recusa : recusas) {
-    servidor_.Enfileira("POST", kRota, recusa);
+  for (const auto& caso : casos) {
+    servidor_.Enfileira("POST", kRota, caso.resposta);
     Relogio(testing::gerenciamento::Instante(7, minuto, 9));
     minuto += 30;
     gerenciador_->RegistrarSistemaDispositivo();
     const auto linhas = Linhas();
     ASSERT_EQ(linhas.Rows(), 1);
-    EXPECT_EQ(linhas.Text(0, 1), "0") << recusa.corpo;
-    EXPECT_EQ(linhas.Text(0, 5), "f") << recusa.corpo;
+    EXPECT_EQ(linhas.Text(0, 1), caso.codigo) << caso.resposta.corpo;
+    EXPECT_EQ(linhas.Text(0, 5), caso.integrado) << caso.resposta.corpo;
   }
-  EXPECT_EQ(servidor_.Contagem(kRota), std::size(recusas));
+  EXPECT_EQ(servidor_.Contagem(kRota), std::size(casos));
 }
 
 TEST_F(RegistroDispositivoTest, UmaVezACada1800Segundos) {
