@@ -27,6 +27,8 @@ namespace korvane {
 
 using JsonOrdenado = nlohmann::ordered_json;
 
+class TClientDataSet;
+
 class TGenericEntity {
  public:
   virtual ~TGenericEntity() = default;
@@ -53,6 +55,7 @@ class TGenericEntity {
   // What create() does with its text: nothing when empty, the XML packet
   // when it begins with "<?xml", JSON otherwise.
   void CarregaTexto(std::string_view texto);
+  static Variante EstruturaCdsXmlDe(TClientDataSet& pCds, const TGenericEntity& modelo);
 };
 
 template <class Derivada>
@@ -72,6 +75,8 @@ class Entidade : public TGenericEntity {
     entidade->CarregaTexto(pJson);
     return entidade;
   }
+  // The class's fields given to an empty data set; its XML packet comes back.
+  static Variante EstruturaCdsXml(TClientDataSet& pCds) { return EstruturaCdsXmlDe(pCds, Derivada{}); }
 };
 
 // Builds the mapping of entity E.

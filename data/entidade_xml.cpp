@@ -12,4 +12,9 @@ void TGenericEntity::loadXMLData(std::string_view psParametro) {
   UtilsXE::CdsToObjeto(dataSet, *this, true);
 }
 
+Variante TGenericEntity::EstruturaCdsXmlDe(TClientDataSet& pCds, const TGenericEntity& modelo) {
+  UtilsXE::ObjetoToCds(pCds, modelo, true, false);
+  return Variante(pCds.XMLData());
+}
+
 }  // namespace korvane

@@ -159,6 +159,22 @@ TEST(UtilsXeCds, ObjetoToCdsCriaOsCamposPelaListaDaPropriedade) {
   EXPECT_EQ(veiculo.FieldByName("REBOQUE").Size(), 250);
 }
 
+// The class's structure, without an object of it: the packet it returns
+// gives another data set the same fields and no record.
+TEST(UtilsXeCds, EstruturaCdsXmlDaClasse) {
+  TClientDataSet cds;
+  const Variante pacote = TConfigCdsTeste::EstruturaCdsXml(cds);
+  EXPECT_EQ(cds.FieldCount(), 8);
+  TClientDataSet copia;
+  copia.SetXMLData(pacote.Get<std::string>());
+  ASSERT_EQ(copia.FieldCount(), cds.FieldCount());
+  for (int i = 0; i < cds.FieldCount(); ++i) {
+    EXPECT_EQ(copia.FieldDefs()[i].Name, cds.FieldDefs()[i].Name);
+    EXPECT_EQ(copia.FieldDefs()[i].DataType, cds.FieldDefs()[i].DataType);
+  }
+  EXPECT_TRUE(copia.IsEmpty());
+}
+
 TEST(UtilsXeCds, ObjetoIdaEVoltaPeloPacoteXml) {
   TConfigCdsTeste objeto;
   objeto.cfg_cd_codigo = 42;
