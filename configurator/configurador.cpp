@@ -5,6 +5,7 @@
 #include "configurator/janela_configurador.hpp"
 #include "core/aplicacao.hpp"
 #include "core/ui/form_configura_conexao.hpp"
+#include "core/ui/form_exibe_erro.hpp"
 #include "core/ui/notificador_qt.hpp"
 
 namespace korvane {
@@ -19,6 +20,8 @@ int ExecutaConfigurador(std::string versao, IniciaLeituraDebug iniciaLeituraDebu
   InstalaNotificadorQt();
   InstalaDialogoConexao();
   Tform_configuracao_automacao janela(std::move(versao), std::move(iniciaLeituraDebug));
+  // The warnings window is made with the others; nothing fills or shows it yet.
+  new Tform_exibe_erro(&janela);  // owned by the window
   janela.show();
   // No database after the settings dialog: the window has already said so.
   if (!janela.Aberta()) return 1;

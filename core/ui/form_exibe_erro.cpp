@@ -31,6 +31,8 @@ Tform_exibe_erro::Tform_exibe_erro(QWidget* AOwner) : QDialog(AOwner) {
                  Qt::WindowStaysOnTopHint);
   setFont(QFont(QStringLiteral("Tahoma"), 8));
   setFixedSize(kLargura, kAltura);
+  // Made once and not kept by anyone: closing it frees it.
+  setAttribute(Qt::WA_DeleteOnClose);
 
   tvErros = new QTreeWidget(this);
   tvErros->setObjectName(QStringLiteral("tvErros"));

@@ -1,5 +1,6 @@
 #pragma once
-// "Relatório de Advertências": a tree of warnings with an OK button.
+// "Relatório de Advertências": a tree of warnings with an OK button. It frees
+// itself when closed, so it is made on the heap, owned by a parent or by Qt.
 #include <QDialog>
 
 class QFileDialog;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFileDialog>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -10,7 +12,9 @@ namespace korvane {
 namespace {
 
 TEST(FormExibeErroTest, JanelaDeAdvertenciasFechaNoOkESemExportar) {
-  Tform_exibe_erro form;
+  QWidget dono;  // frees the window should the test end before it closes
+  QPointer<Tform_exibe_erro> janela = new Tform_exibe_erro(&dono);
+  Tform_exibe_erro& form = *janela;
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Relatório de Advertências"));
   EXPECT_EQ(form.size(), QSize(521, 312));
   EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -36,6 +40,8 @@ TEST(FormExibeErroTest, JanelaDeAdvertenciasFechaNoOkESemExportar) {
 
   ok->click();
   EXPECT_FALSE(form.isVisible());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(janela.isNull());  // closing freed it
 }
 
 }  // namespace
