@@ -61,7 +61,7 @@ bool TAbastecimentoDao::LimpaCartaoPreco(std::int32_t pAbastecimento) {
       "WHERE controle = $1 AND imprimiu IS NULL AND abt_ds_cartao_preco IS NOT NULL";
   const pg::Params params{pAbastecimento};
   EscreveLog("SQL-UPDATE: " + pg::RenderForLog(sql, params));
-  pg::Transaction transacao(conexao);
+  pg::NestedTransaction transacao(conexao);
   const bool alterado = executaNativa(sql, params).AffectedRows() > 0;
   if (alterado) TCriptoDao(conexao).GravaSelo(pAbastecimento, chave);
   transacao.Commit();

@@ -230,4 +230,31 @@ void Transaction::Commit() {
   done_ = true;
 }
 
+NestedTransaction::NestedTransaction(Connection& connection) : connection_(connection) {
+  if (connection_.InTransaction()) {
+    connection_.Execute("SAVEPOINT transacao_aninhada");
+  } else {
+    own_.emplace(connection_);
+  }
+}
+
+NestedTransaction::~NestedTransaction() {
+  if (own_ || done_) return;
+  try {
+    connection_.Execute("ROLLBACK TO SAVEPOINT transacao_aninhada");
+    connection_.Execute("RELEASE SAVEPOINT transacao_aninhada");
+  } catch (...) {
+    // A lost session has already ended the caller's transaction.
+  }
+}
+
+void NestedTransaction::Commit() {
+  if (own_) {
+    own_->Commit();
+  } else {
+    connection_.Execute("RELEASE SAVEPOINT transacao_aninhada");
+  }
+  done_ = true;
+}
+
 }  // namespace korvane::pg

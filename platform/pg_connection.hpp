@@ -4,6 +4,7 @@
 // conforming strings, whatever the server's defaults are.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -97,6 +98,23 @@ class Transaction {
 
  private:
   Connection& connection_;
+  bool done_ = false;
+};
+
+// All or nothing inside or outside a caller's transaction: a transaction of
+// its own, or a savepoint when the caller already holds one (the caller's
+// earlier work stays, and its transaction stays usable after a failure here).
+class NestedTransaction {
+ public:
+  explicit NestedTransaction(Connection& connection);
+  ~NestedTransaction();
+  NestedTransaction(const NestedTransaction&) = delete;
+  NestedTransaction& operator=(const NestedTransaction&) = delete;
+  void Commit();
+
+ private:
+  Connection& connection_;
+  std::optional<Transaction> own_;
   bool done_ = false;
 };
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <utility>
 
 #include "core/log.hpp"
@@ -25,47 +24,6 @@ constexpr std::array<std::pair<ComparadorEstoque, std::string_view>, 6> kCompara
 }};
 
 constexpr std::string_view kTipoKit = "KIT";
-
-// Statements of one stock update, all or nothing: a transaction of its own,
-// or a savepoint when the caller already holds one (its earlier work stays,
-// and its transaction stays usable after a failure here).
-class EscopoEstoque {
- public:
-  explicit EscopoEstoque(Conexao& conexao) : conexao_(conexao) {
-    if (conexao_.InTransaction()) {
-      conexao_.Execute("SAVEPOINT atualiza_estoque");
-      ponto_ = true;
-    } else {
-      transacao_.emplace(conexao_);
-    }
-  }
-  ~EscopoEstoque() {
-    if (!ponto_ || confirmado_) return;
-    try {
-      conexao_.Execute("ROLLBACK TO SAVEPOINT atualiza_estoque");
-      conexao_.Execute("RELEASE SAVEPOINT atualiza_estoque");
-    } catch (...) {
-      // A lost session has already ended the caller's transaction.
-    }
-  }
-  EscopoEstoque(const EscopoEstoque&) = delete;
-  EscopoEstoque& operator=(const EscopoEstoque&) = delete;
-
-  void Confirma() {
-    if (ponto_) {
-      conexao_.Execute("RELEASE SAVEPOINT atualiza_estoque");
-    } else {
-      transacao_->Commit();
-    }
-    confirmado_ = true;
-  }
-
- private:
-  Conexao& conexao_;
-  std::optional<pg::Transaction> transacao_;
-  bool ponto_ = false;
-  bool confirmado_ = false;
-};
 
 std::string Numero(double valor) { return Texto15Digitos(valor, kFormatoSistema); }
 
@@ -109,10 +67,11 @@ double TProdutoDao::QuantidadeDisponivelEmEstoque(int piIdqProduto, int piCdEsto
 
 void TProdutoDao::atualizaEstoque(const std::string& psReferenciaProduto, int piCdProduto, int piCdEstoque,
                                   double pdQuantidade, bool pbEstoqueVariavel) {
-  EscopoEstoque escopo(conexao);
+  // One stock update is all or nothing, also inside a caller's transaction.
+  pg::NestedTransaction escopo(conexao);
   std::vector<std::string> kitsAcima;
   BaixaEstoque(psReferenciaProduto, piCdProduto, piCdEstoque, pdQuantidade, pbEstoqueVariavel, kitsAcima);
-  escopo.Confirma();
+  escopo.Commit();
 }
 
 void TProdutoDao::BaixaEstoque(const std::string& psReferenciaProduto, int piCdProduto, int piCdEstoque,

@@ -151,6 +151,42 @@ TEST_F(PgConnection, CommitOfAFailedTransactionIsReportedAsFailure) {
   EXPECT_EQ(One(*c, "SELECT count(*)::text FROM t"), "0");
 }
 
+// Alone it is a transaction; inside a caller's it neither commits the
+// caller's work early nor spoils the caller's transaction when it fails.
+TEST_F(PgConnection, ANestedTransactionKeepsTheCallersTransactionWhole) {
+  auto c = db().Connect();
+  auto other = db().Connect();
+  c->Execute("CREATE TABLE t (id int primary key)");
+  auto ids = [&](Connection& s) { return One(s, "SELECT coalesce(string_agg(id::text, ' ' ORDER BY id), '') FROM t"); };
+
+  {
+    NestedTransaction alone(*c);
+    c->Execute("INSERT INTO t VALUES (1)");
+    EXPECT_EQ(ids(*other), "");
+    alone.Commit();
+  }
+  EXPECT_FALSE(c->InTransaction());
+  EXPECT_EQ(ids(*other), "1");
+
+  c->Begin();
+  c->Execute("INSERT INTO t VALUES (2)");
+  {
+    NestedTransaction inner(*c);
+    c->Execute("INSERT INTO t VALUES (3)");
+    inner.Commit();
+  }
+  EXPECT_TRUE(c->InTransaction());
+  EXPECT_EQ(ids(*other), "1");  // nothing committed early
+  {
+    NestedTransaction failing(*c);
+    c->Execute("INSERT INTO t VALUES (4)");
+    EXPECT_THROW(c->Execute("INSERT INTO t VALUES (1)"), Error);
+  }  // only its own work undone
+  EXPECT_NO_THROW(c->Execute("INSERT INTO t VALUES (5)"));
+  c->Commit();
+  EXPECT_EQ(ids(*other), "1 2 3 5");
+}
+
 TEST(PgConnectionId, DrawnFrom0To999998) {
   std::set<int> ids;
   for (int i = 0; i < 200; ++i) {
