@@ -28,6 +28,7 @@ namespace korvane {
 using JsonOrdenado = nlohmann::ordered_json;
 
 class TClientDataSet;
+class TFormulario;
 
 class TGenericEntity {
  public:
@@ -46,6 +47,10 @@ class TGenericEntity {
   std::string ToString() const;
   std::string ToJson() const;
   std::string StringJson(bool pbRetornoPadrao) const;
+
+  // Fills each property from the form's control named after it.
+  void CarregarConteudoDaTela(const TFormulario& pForm);
+  void getValueDaTela(const Propriedade& pProp, const TFormulario& pForm);
 
   // Every property to the empty value of its type.
   void Clear();
