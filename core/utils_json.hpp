@@ -61,6 +61,11 @@ class UtilsJson {
   // {"OBJ":<text parsed as an object>} (null when it does not parse)
   static std::string montaOBJ(std::string_view pPacote);
   static JsonOrdenado jsonBoolean(bool pBoolean);
+  // The object's fields as its own marshalling gives them (its to_json).
+  template <class T>
+  static JsonOrdenado ObjectToJSON(const T& AData) {
+    return JsonOrdenado(AData);
+  }
 
   // One row, members named by the column in upper case: non-zero integers and
   // every floating or numeric value as numbers, Booleans as true/false, the

@@ -63,6 +63,10 @@ class TGenericEntity {
   static Variante EstruturaCdsXmlDe(TClientDataSet& pCds, const TGenericEntity& modelo);
 };
 
+// Marshals every field, empty ones included: {"type", "id", "fields"}, dates
+// as days since 30/12/1899; an owned object is no value here (null).
+void to_json(JsonOrdenado& json, const TGenericEntity& entidade);
+
 template <class Derivada>
 class Entidade : public TGenericEntity {
  public:

@@ -113,6 +113,28 @@ JsonOrdenado TGenericEntity::AsJsonObject() const {
   return objeto;
 }
 
+void to_json(JsonOrdenado& json, const TGenericEntity& entidade) {
+  JsonOrdenado campos = JsonOrdenado::object();
+  for (const Propriedade& p : entidade.Mapa().Propriedades()) {
+    const Variante valor = p.Ler(entidade);
+    JsonOrdenado& campo = campos[p.Nome()];
+    switch (p.Tipo()) {
+      case TipoDeclarado::Integer:
+      case TipoDeclarado::Int64:
+      case TipoDeclarado::Enumeracao: campo = valor.Inteiro(); break;
+      case TipoDeclarado::String: campo = valor.Texto(); break;
+      case TipoDeclarado::Boolean: campo = valor.Booleano(); break;
+      case TipoDeclarado::Real: campo = valor.Numero(); break;
+      case TipoDeclarado::DateTime:
+      case TipoDeclarado::Date:
+      case TipoDeclarado::Time: campo = valor.DataHora().Dias(); break;
+      case TipoDeclarado::Bytes: campo = valor.Is<Bytes>() ? valor.Get<Bytes>() : Bytes{}; break;
+      case TipoDeclarado::Objeto: campo = nullptr; break;
+    }
+  }
+  json = JsonOrdenado{{"type", entidade.Mapa().NomeQualificado()}, {"id", 1}, {"fields", std::move(campos)}};
+}
+
 std::string TGenericEntity::ToString() const { return EscreveJson(AsJsonObject(), true); }
 
 std::string TGenericEntity::ToJson() const { return ToString(); }

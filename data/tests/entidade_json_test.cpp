@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/client_data_set.hpp"
+#include "core/utils_json.hpp"
 #include "data/entidade.hpp"
 
 namespace korvane::teste {
@@ -251,6 +252,33 @@ TEST(EntidadeJson, ClearEmptiesValuesAndKeepsOwnedObjects) {
   EXPECT_EQ(entidade->ToJson(), TConcentradorJson().ToJson());
   EXPECT_NE(entidade->reserva, nullptr);
   EXPECT_EQ(entidade->GetValueReferenceFieldTable(), "");
+}
+
+// Unlike the packets, the marshalling keeps every field, empty ones
+// included, with its own type; byte arrays too.
+TEST(EntidadeJson, ObjectToJsonMarshalsEveryField) {
+  TConcentradorJson c;
+  c.con_cd_concentrador = 3;
+  c.con_ds_protocolo = "CBC06";
+  c.con_bl_ler_status = true;
+  c.con_vl_preco = 5.899;
+  c.con_ts_ultimaleitura = TDateTime::De(1900, 1, 1, 12, 0, 0);
+  c.con_cd_ultimo_reg = 9007199254740993;
+  c.con_fl_modo = TModoTeste::Automatico;
+  c.reserva = std::make_unique<TConcentradorJson>();
+
+  const JsonOrdenado json = UtilsJson::ObjectToJSON(c);
+  EXPECT_EQ(json.at("type"), c.Mapa().NomeQualificado());
+  EXPECT_EQ(json.at("id"), 1);
+  const JsonOrdenado esperado = JsonOrdenado::parse(R"({
+    "con_cd_concentrador": 3, "con_ds_protocolo": "CBC06", "con_cd_porta_tcp": 0, "con_bl_ler_status": true,
+    "con_vl_preco": 5.899, "con_vl_fator": 0.0, "con_ts_ultimaleitura": 2.5, "con_dt_instalacao": 0.0,
+    "con_tm_inicio": 0.0, "con_cd_ultimo_reg": 9007199254740993, "con_fl_modo": 2, "reserva": null})");
+  EXPECT_EQ(json.at("fields"), esperado);
+
+  TLeituraPlacaJson placa;
+  placa.lpl_by_imagem = {0xFF, 0x00, 0x41};
+  EXPECT_EQ(UtilsJson::ObjectToJSON(placa).at("fields").at("lpl_by_imagem"), JsonOrdenado::parse("[255, 0, 65]"));
 }
 
 }  // namespace
