@@ -115,6 +115,7 @@ bool CanalCompanytec::Conectado() const {
 }
 
 bool CanalCompanytec::Completa(std::string_view resposta) const {
+  if (completaDaTroca_) return completaDaTroca_(resposta);
   if (configuracao_.respostaCompleta) return configuracao_.respostaCompleta(resposta);
   return resposta.find(')') != std::string_view::npos;
 }
@@ -145,6 +146,16 @@ std::string CanalCompanytec::EnviarComando(const std::string& comando, int esper
   if (!resposta) return {};
   ContaResposta(*resposta);
   return std::move(*resposta);
+}
+
+std::string CanalCompanytec::EnviarComandoAte(const std::string& comando, int espera,
+                                             std::function<bool(std::string_view)> completa) {
+  completaDaTroca_ = std::move(completa);
+  struct Fim {
+    std::function<bool(std::string_view)>& completa;
+    ~Fim() { completa = nullptr; }
+  } fim{completaDaTroca_};
+  return EnviarComando(comando, espera, true);
 }
 
 bool CanalCompanytec::EnviarSemResposta(const std::string& comando, bool envolver) {

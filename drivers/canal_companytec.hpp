@@ -82,6 +82,10 @@ class CanalCompanytec {
   // sent frames in a row got nothing back (late bytes of an earlier exchange
   // count as an answer) the link is closed and stays closed until Conectar.
   std::string EnviarComando(const std::string& comando, int espera, bool envolver);
+  // The same exchange, wrapped, with completa telling when this one reply is
+  // whole (a record read by its length, not by a ")" its data may hold).
+  std::string EnviarComandoAte(const std::string& comando, int espera,
+                               std::function<bool(std::string_view)> completa);
 
   // A frame the controller takes without answering: logged, sent as
   // EnviarComando sends it (stale bytes thrown away first), then
@@ -127,6 +131,8 @@ class CanalCompanytec {
   platform::SystemTime proximaReconexao_{};
   int trocasSemResposta_ = 0;
   std::uint64_t respostasRecebidas_ = 0;
+  // Set for one exchange by EnviarComandoAte.
+  std::function<bool(std::string_view)> completaDaTroca_;
 };
 
 }  // namespace korvane

@@ -27,7 +27,7 @@ bool TCBC04::Conectar(TModeloEquipamento, TEquipamentoProtocolo pTipoProtocolo, 
 }
 
 std::unique_ptr<TAbastecimento> TCBC04::LerAbastecimento(int) {
-  return InterpretaRespostaAbastecimento(EnviarComando("&A", 300), LayoutAbastecimento::CBC04);
+  return PedeAbastecimento("&A", LayoutAbastecimento::CBC04);
 }
 
 std::string TCBC04::LerStatus() { return LeLetrasStatus(); }

@@ -92,11 +92,9 @@ bool TCBC06::Conectar(TModeloEquipamento pModelo, TEquipamentoProtocolo pTipoPro
 std::unique_ptr<TAbastecimento> TCBC06::LerAbastecimento(int) {
   switch (vTipoStringFull) {
     case TTipoStringFull::UMCARTAO:
-      return InterpretaRespostaAbastecimento(EnviarComando(MontaChecksum("&A", false), 300),
-                                             LayoutAbastecimento::UmCartao);
+      return PedeAbastecimento(MontaChecksum("&A", false), LayoutAbastecimento::UmCartao);
     case TTipoStringFull::DOISCARTOES:
-      return InterpretaRespostaAbastecimento(EnviarComando(MontaChecksum("&A2", false), 300),
-                                             LayoutAbastecimento::DoisCartoes);
+      return PedeAbastecimento(MontaChecksum("&A2", false), LayoutAbastecimento::DoisCartoes);
     case TTipoStringFull::SEMIDENTIFICACAO:
       break;
   }

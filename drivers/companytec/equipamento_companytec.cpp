@@ -32,6 +32,13 @@ std::string EquipamentoCompanytec::EnviarComando(const std::string& comando, int
   return canal_.EnviarComando(comando, espera, envolver);
 }
 
+std::unique_ptr<TAbastecimento> EquipamentoCompanytec::PedeAbastecimento(const std::string& comando,
+                                                                        LayoutAbastecimento layout) {
+  const std::string resposta = canal_.EnviarComandoAte(
+      comando, 300, [layout](std::string_view r) { return RespostaRegistroCompleta(r, layout); });
+  return InterpretaRespostaAbastecimento(resposta, layout);
+}
+
 std::string EquipamentoCompanytec::getCodVirgulaBico(const std::string& codigo) {
   const TBico* bico = BicoPorCodigo(codigo);
   return bico ? bico->bic_ds_cod_virgula : std::string();

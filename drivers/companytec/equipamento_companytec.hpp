@@ -8,6 +8,7 @@
 #include <string>
 
 #include "drivers/canal_companytec.hpp"
+#include "drivers/companytec/registro_abastecimento.hpp"
 #include "drivers/equipamento.hpp"
 
 namespace korvane {
@@ -41,6 +42,10 @@ class EquipamentoCompanytec : public EquipamentoBase {
   bool ConectarCanal(const std::string& textoLog, TEquipamentoProtocolo pTipoProtocolo, const std::string& Porta,
                      const std::string& IP);
   std::string EnviarComando(const std::string& comando, int espera, bool envolver = true);
+  // The fueling request (comando as sent, wait 300), its reply read until
+  // the record of layout is whole and then interpreted
+  // (InterpretaRespostaAbastecimento, which may throw).
+  std::unique_ptr<TAbastecimento> PedeAbastecimento(const std::string& comando, LayoutAbastecimento layout);
   // bic_ds_cod_virgula of the first nozzle with that code, or empty.
   std::string getCodVirgulaBico(const std::string& codigo);
   // "&S": the answer's first 51 characters + ";"; every nozzle gets the

@@ -101,7 +101,35 @@ std::string Ambiguidade(std::string_view resposta) {
   return {};
 }
 
+// The first column of a layout whose characters are not all digits of a
+// number: the tank volume and the cards of the two-card record, the card of
+// the one-card record. A ")" before it ends the reply.
+std::size_t InicioTextoLivre(LayoutAbastecimento layout) {
+  switch (layout) {
+    case LayoutAbastecimento::CBC04:
+      return kCBC04.tamanho;
+    case LayoutAbastecimento::UmCartao:
+      return kUmCartao.cartao1;
+    case LayoutAbastecimento::DoisCartoes:
+      break;
+  }
+  return kDoisCartoes.cartao1 - 8;  // the tank volume's 8 characters
+}
+
+[[noreturn]] void RespostaNaoLida(const std::string& motivo, const std::string& texto) {
+  throw ErroRegistroAbastecimento(motivo + ": " + texto, texto);
+}
+
 }  // namespace
+
+bool RespostaRegistroCompleta(std::string_view resposta, LayoutAbastecimento layout) {
+  const auto abre = resposta.find('(');
+  if (abre == std::string_view::npos) return resposta.find(')') != std::string_view::npos;
+  const std::string_view quadro = resposta.substr(abre);
+  if (quadro.size() >= ColunasDe(layout).tamanho) return true;
+  const auto fecha = quadro.find(')');
+  return fecha != std::string_view::npos && fecha + 1 < InicioTextoLivre(layout);
+}
 
 std::string MotivoRegistroInvalido(std::string_view registro, LayoutAbastecimento layout) {
   const Colunas& c = ColunasDe(layout);
@@ -157,10 +185,10 @@ std::unique_ptr<TAbastecimento> InterpretaRespostaAbastecimento(const std::strin
     EscreveLog("Abastecimento incompleto, será lido novamente: " + texto);
     return nullptr;
   }
-  if (const std::string porque = Ambiguidade(resposta); !porque.empty()) {
-    EscreveLogErro("Resposta ambígua ao pedido de abastecimento (" + porque + "), será lida novamente: " + texto);
-    return nullptr;
-  }
+  // Length and checksum make one record; its cards may hold "(" or ")".
+  if (MotivoRegistroInvalido(resposta, layout).empty()) return LeRegistroAbastecimento(resposta, layout);
+  if (const std::string porque = Ambiguidade(resposta); !porque.empty())
+    RespostaNaoLida("Resposta ambígua ao pedido de abastecimento (" + porque + ")", texto);
   // A late status answer is no fueling.
   if (resposta.rfind("(S", 0) == 0) return nullptr;
   if (layout == LayoutAbastecimento::CBC04 && resposta.size() == kTamanhoRegistroCBC04Curto &&
@@ -169,12 +197,7 @@ std::unique_ptr<TAbastecimento> InterpretaRespostaAbastecimento(const std::strin
                    "de 52 caracteres");
     return nullptr;
   }
-  const std::string motivo = MotivoRegistroInvalido(resposta, layout);
-  if (!motivo.empty()) {
-    EscreveLogErro("Abastecimento recusado (" + motivo + "), será lido novamente: " + texto);
-    return nullptr;
-  }
-  return LeRegistroAbastecimento(resposta, layout);
+  RespostaNaoLida("Abastecimento recusado (" + MotivoRegistroInvalido(resposta, layout) + ")", texto);
 }
 
 }  // namespace korvane

@@ -30,12 +30,20 @@ std::string MotivoRegistroInvalido(std::string_view registro, LayoutAbasteciment
 // the record goes through TextoSeguro.
 std::unique_ptr<TAbastecimento> LeRegistroAbastecimento(const std::string& registro, LayoutAbastecimento layout);
 
-// The reading of a reply to "&A"/"&A2", logged as it came. None when it is
-// empty or "(0)", has no ")", is a status reply ("(S..."), is ambiguous (more
-// than one frame, or bytes before its "(" or after its ")": a late reply may
-// be glued to the fresh one), is the CBC04's short record, or is not a whole
-// record; each but the first two logged with the reason, and the same record
-// is read again next cycle. Else the filled fueling (LeRegistroAbastecimento,
+// A reply to "&A"/"&A2" has come whole: a ")" where the record cannot hold
+// one (a short answer such as "(0)"), or the record's length from its "("
+// on. A ")" inside the card fields does not end it.
+bool RespostaRegistroCompleta(std::string_view resposta, LayoutAbastecimento layout);
+
+// The reading of a reply to "&A"/"&A2", logged as it came. A reply of
+// exactly the record's length, "(" first, ")" last and a matching checksum is
+// one record, whatever its card fields hold. None when it is empty or "(0)",
+// has no ")", is a status reply ("(S..."), or is the CBC04's short record
+// (logged, read again). A reply that is ambiguous (more than one frame, or
+// bytes before its "(" or after its ")": a late reply may be glued to the
+// fresh one) or not a whole record throws ErroRegistroAbastecimento with the
+// reply as safe text, so the cycle reads it again and keeps it as rejected
+// when it never reads. Else the filled fueling (LeRegistroAbastecimento,
 // which may throw).
 std::unique_ptr<TAbastecimento> InterpretaRespostaAbastecimento(const std::string& resposta,
                                                                 LayoutAbastecimento layout);

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "drivers/companytec/cbc04.hpp"
+#include "drivers/companytec/campos_companytec.hpp"
 #include "drivers/fabrica_equipamento.hpp"
 #include "drivers/tests/companytec_teste.hpp"
 #include "forecourt/abastecimento.hpp"
@@ -139,8 +140,20 @@ TEST_P(CBC06Teste, RegistroDefeituosoNaoEUsadoNemConfirmadoELidoDeNovo) {
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.resposta);
     ambiente.Sim("lixo " + caso.resposta);
-    EXPECT_EQ(driver.LerAbastecimento(0), nullptr);
-    EXPECT_TRUE(LogContem(caso.motivo));
+    // A reply still coming is read again; a whole one that is no record goes
+    // to the cycle's three reads.
+    if (caso.resposta.back() != ')') {
+      EXPECT_EQ(driver.LerAbastecimento(0), nullptr);
+      EXPECT_TRUE(LogContem(caso.motivo));
+      continue;
+    }
+    try {
+      driver.LerAbastecimento(0);
+      ADD_FAILURE() << "lido";
+    } catch (const ErroRegistroAbastecimento& erro) {
+      EXPECT_NE(std::string(erro.what()).find(caso.motivo), std::string::npos) << erro.what();
+      EXPECT_EQ(erro.Registro(), caso.resposta);
+    }
   }
   EXPECT_EQ(ambiente.Controlador().Ponteiro(), 0u);
   auto denovo = driver.LerAbastecimento(0);
@@ -165,6 +178,27 @@ TEST_P(CBC06Teste, CartaoComBytesQueNaoSaoTextoChegaVisivelEInteiro) {
   }
   const std::string log = testing::TextoDoLog();
   for (char proibido : {'\0', '\x1B', '\xFF', '\xE9'}) EXPECT_EQ(log.find(proibido), std::string::npos);
+}
+
+// A record is read by its length and checksum: parentheses in its cards
+// neither end the reply early nor make it look like two frames.
+TEST_P(CBC06Teste, ParentesesNosCartoesNaoParamALeitura) {
+  const std::string cartoes[] = {"(", ")", ")(", "()", "(0)", "((((((((((((((((", "))))))))))))))))"};
+  for (const TTipoStringFull tipo : {TTipoStringFull::UMCARTAO, TTipoStringFull::DOISCARTOES}) {
+    ASSERT_TRUE(Conecta(tipo));
+    for (const std::string& cartao : cartoes) {
+      SCOPED_TRACE(cartao);
+      ambiente.Sim("abastecimento 04 1 5,49 cartao=" + cartao + " cartao2=" + cartao);
+      auto a = driver.LerAbastecimento(0);
+      ASSERT_NE(a, nullptr);
+      const std::string esperado = std::string(16 - cartao.size(), '0') + cartao;
+      EXPECT_EQ(a->abt_ds_cartao_1, esperado);
+      if (tipo == TTipoStringFull::DOISCARTOES) EXPECT_EQ(a->abt_ds_cartao_2, esperado);
+      EXPECT_DOUBLE_EQ(a->abt_vl_quantidade_cbc, 1.0);
+      EXPECT_TRUE(driver.IncrementarPonteiroAbastecimento(*a));
+    }
+  }
+  EXPECT_FALSE(LogContem("ambigua"));
 }
 
 TEST_P(CBC06Teste, RegistroQueNaoConverteLevantaErroSemConfirmar) {
@@ -415,7 +449,7 @@ INSTANTIATE_TEST_SUITE_P(Ligacoes, CBC06Teste, ::testing::Values(ModoLigacao::Tc
 
 // A late reply released by the network arrives in one buffer with the fresh
 // one; over TCP both reach the driver in one read.
-TEST(CBC06Tcp, RespostaAmbiguaNaoEUsadaNemConfirmadaELidaDeNovo) {
+TEST(CBC06Tcp, RespostaAmbiguaNaoEUsadaNemConfirmada) {
   AmbienteCompanytec ambiente{ModoLigacao::Tcp, simulador::Modelo::CBC06};
   TCBC06 driver{ambiente.Bicos(), false};
   ambiente.Sim("abastecimento 04 1 5,49 registro=602");
@@ -430,9 +464,15 @@ TEST(CBC06Tcp, RespostaAmbiguaNaoEUsadaNemConfirmadaELidaDeNovo) {
   for (const std::string& resposta : casos) {
     SCOPED_TRACE(resposta);
     ambiente.Sim("lixo " + resposta);
-    EXPECT_EQ(driver.LerAbastecimento(0), nullptr);
+    // Not used: the cycle reads it again, and keeps it only if it repeats.
+    try {
+      driver.LerAbastecimento(0);
+      ADD_FAILURE() << "lido";
+    } catch (const ErroRegistroAbastecimento& erro) {
+      EXPECT_EQ(erro.Registro(), TextoSeguro(resposta));
+      EXPECT_NE(std::string(erro.what()).find("Resposta ambígua ao pedido de abastecimento ("), std::string::npos);
+    }
   }
-  EXPECT_TRUE(LogContem("Resposta ambigua ao pedido de abastecimento (mais de um quadro), sera lida novamente"));
   EXPECT_EQ(ambiente.Controlador().Ponteiro(), 1u);
   auto a = driver.LerAbastecimento(0);
   ASSERT_NE(a, nullptr);

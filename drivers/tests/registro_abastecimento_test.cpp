@@ -63,6 +63,17 @@ std::size_t LinhasComTrecho(const std::string& trecho) {
   return quantas;
 }
 
+// The reply is not used and goes to the cycle's three reads as itself.
+void ConfereNaoLida(const std::string& resposta, LayoutAbastecimento layout, const std::string& motivo) {
+  try {
+    InterpretaRespostaAbastecimento(resposta, layout);
+    ADD_FAILURE() << "lida";
+  } catch (const ErroRegistroAbastecimento& erro) {
+    EXPECT_EQ(erro.Registro(), TextoSeguro(resposta));
+    EXPECT_NE(std::string(erro.what()).find(motivo), std::string::npos) << erro.what();
+  }
+}
+
 class RegistroAbastecimentoTeste : public ::testing::Test {
  protected:
   void TearDown() override { platform::SetNowForTests({}); }
@@ -174,13 +185,17 @@ TEST_F(RegistroAbastecimentoTeste, RegistroIncompletoOuAlteradoNaoEUsado) {
     SCOPED_TRACE(caso.resposta);
     EXPECT_NE(MotivoRegistroInvalido(caso.resposta, LayoutAbastecimento::CBC04).find(caso.motivo), std::string::npos)
         << MotivoRegistroInvalido(caso.resposta, LayoutAbastecimento::CBC04);
-    EXPECT_EQ(InterpretaRespostaAbastecimento(caso.resposta, LayoutAbastecimento::CBC04), nullptr);
+    // Without its ")" the reply is still coming: read again as it is.
+    if (caso.resposta.find(')') == std::string::npos)
+      EXPECT_EQ(InterpretaRespostaAbastecimento(caso.resposta, LayoutAbastecimento::CBC04), nullptr);
+    else
+      ConfereNaoLida(caso.resposta, LayoutAbastecimento::CBC04, caso.motivo);
   }
   // The right length of another layout is no record of this one.
   EXPECT_NE(MotivoRegistroInvalido(bom, LayoutAbastecimento::UmCartao), "");
   // A reply with more after its ")" cannot be told from a late reply glued
   // to the fresh one: nothing of it is used.
-  EXPECT_EQ(InterpretaRespostaAbastecimento(bom + "(S", LayoutAbastecimento::CBC04), nullptr);
+  ConfereNaoLida(bom + "(S", LayoutAbastecimento::CBC04, "mais de um quadro");
   EXPECT_EQ(InterpretaRespostaAbastecimento("(0)", LayoutAbastecimento::CBC04), nullptr);
   EXPECT_EQ(InterpretaRespostaAbastecimento("(SLLLL)", LayoutAbastecimento::CBC04), nullptr);
 }
@@ -210,7 +225,7 @@ TEST_F(RegistroAbastecimentoTeste, UmCartaoTemOsSeisCaracteresDepoisDoCartao) {
   // The record without them is no record of this controller.
   const std::string curto = Registro("A" + std::string(kCamposComuns) + "ABCDEF0123456789");
   EXPECT_EQ(MotivoRegistroInvalido(curto, LayoutAbastecimento::UmCartao), "tamanho 69 diferente de 75");
-  EXPECT_EQ(InterpretaRespostaAbastecimento(curto, LayoutAbastecimento::UmCartao), nullptr);
+  ConfereNaoLida(curto, LayoutAbastecimento::UmCartao, "Abastecimento recusado (tamanho 69 diferente de 75)");
 }
 
 TEST_F(RegistroAbastecimentoTeste, VolumeDoTanqueNaoEHodometro) {
@@ -236,9 +251,8 @@ TEST_F(RegistroAbastecimentoTeste, RegistroCurtoDoCBC04EhRecusadoComOQueFazer) {
   EXPECT_EQ(LinhasComTrecho(aviso), 1u);
   EXPECT_EQ(LinhasComTrecho("Abastecimento recusado"), 0u);
   // Only the CBC04 answers that form; to the others it is a wrong length.
-  EXPECT_EQ(InterpretaRespostaAbastecimento(curto, LayoutAbastecimento::UmCartao), nullptr);
+  ConfereNaoLida(curto, LayoutAbastecimento::UmCartao, "Abastecimento recusado (tamanho 34 diferente de 75)");
   EXPECT_EQ(LinhasComTrecho(aviso), 1u);
-  EXPECT_EQ(LinhasComTrecho("Abastecimento recusado (tamanho 34 diferente de 75)"), 1u);
 }
 
 TEST_F(RegistroAbastecimentoTeste, RespostaAmbiguaNaoEUsada) {
@@ -260,21 +274,54 @@ TEST_F(RegistroAbastecimentoTeste, RespostaAmbiguaNaoEUsada) {
       {fresco + "\r\n", "caracteres depois do quadro"},
       {fresco + " ", "caracteres depois do quadro"},
   };
-  std::size_t avisos = 0;
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.resposta);
-    const std::string aviso =
-        std::string("Resposta ambigua ao pedido de abastecimento (") + caso.porque + "), sera lida novamente";
-    const std::size_t antes = LinhasComTrecho(aviso);
-    EXPECT_EQ(InterpretaRespostaAbastecimento(caso.resposta, LayoutAbastecimento::CBC04), nullptr);
-    EXPECT_EQ(LinhasComTrecho(aviso), antes + 1);
-    EXPECT_EQ(LinhasComTrecho("Resposta ambigua"), ++avisos);
+    ConfereNaoLida(caso.resposta, LayoutAbastecimento::CBC04,
+                   std::string("Resposta ambígua ao pedido de abastecimento (") + caso.porque + ")");
   }
   // One frame alone is no ambiguity.
   EXPECT_EQ(InterpretaRespostaAbastecimento("(0)", LayoutAbastecimento::CBC04), nullptr);
   EXPECT_EQ(InterpretaRespostaAbastecimento("(S" + std::string(48, 'L') + ")", LayoutAbastecimento::CBC04), nullptr);
-  EXPECT_EQ(LinhasComTrecho("Resposta ambigua"), avisos);
   EXPECT_NE(InterpretaRespostaAbastecimento(fresco, LayoutAbastecimento::CBC04), nullptr);
+}
+
+TEST_F(RegistroAbastecimentoTeste, ParentesesNosCartoesNaoMudamOQuadro) {
+  Relogio(2024, 3, 1);
+  struct Caso {
+    std::string registro;
+    LayoutAbastecimento layout;
+  };
+  const std::string cartao = ")(0)(" + std::string(11, ')');
+  const Caso casos[] = {
+      {RegistroUmCartao(cartao), LayoutAbastecimento::UmCartao},
+      {RegistroUmCartao("0000000000000000", "((()))"), LayoutAbastecimento::UmCartao},
+      {RegistroDoisCartoes("0000)(00", cartao, cartao), LayoutAbastecimento::DoisCartoes},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.registro);
+    const std::size_t fecha = caso.registro.find(')');
+    // Read by its length: the first ")" does not end the reply...
+    EXPECT_FALSE(RespostaRegistroCompleta(caso.registro.substr(0, fecha + 1), caso.layout));
+    EXPECT_FALSE(RespostaRegistroCompleta(caso.registro.substr(0, caso.registro.size() - 1), caso.layout));
+    EXPECT_TRUE(RespostaRegistroCompleta(caso.registro, caso.layout));
+    EXPECT_TRUE(RespostaRegistroCompleta("(0)" + caso.registro.substr(0, 9), caso.layout));
+    // ...nor makes it two frames.
+    auto a = InterpretaRespostaAbastecimento(caso.registro, caso.layout);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->abt_ds_string_full, caso.registro);
+    EXPECT_EQ(a->abt_cd_reg_automacao, caso.layout == LayoutAbastecimento::UmCartao ? 683 : 42);
+    // With its checksum changed it is no record: kept by the cycle's three reads.
+    std::string alterado = caso.registro;
+    alterado[alterado.size() - 2] = alterado[alterado.size() - 2] == '0' ? '1' : '0';
+    ConfereNaoLida(alterado, caso.layout, "Resposta ambígua ao pedido de abastecimento (mais de um quadro)");
+  }
+  // A short answer ends the reply at once.
+  for (const auto layout : {LayoutAbastecimento::CBC04, LayoutAbastecimento::UmCartao,
+                            LayoutAbastecimento::DoisCartoes}) {
+    EXPECT_TRUE(RespostaRegistroCompleta("(0)", layout));
+    EXPECT_FALSE(RespostaRegistroCompleta("(0", layout));
+  }
+  EXPECT_TRUE(RespostaRegistroCompleta(RegistroCBC04("12", "02"), LayoutAbastecimento::CBC04));
 }
 
 TEST_F(RegistroAbastecimentoTeste, CampoQueNaoConverteLevantaErroComORegistroLegivel) {

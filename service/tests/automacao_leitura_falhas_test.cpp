@@ -71,20 +71,44 @@ INSTANTIATE_TEST_SUITE_P(Leitura, RespostaAtrasada,
                          ::testing::Values(CasoAtraso{"NumSoBuffer", true}, CasoAtraso{"LogoAntes", false}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
-TEST_F(AutomacaoLeituraFalhasTest, ARecordThatNeverConvertsIsKeptRejectedAfterThreeReadsAndTheMemoryDrains) {
+// Ways a reply to the fueling request can never be read.
+struct CasoIlegivel {
+  const char* nome;
+  std::string (*estraga)(const std::string& quadro, std::string registro);
+};
+void PrintTo(const CasoIlegivel& caso, std::ostream* saida) { *saida << caso.nome; }
+
+const CasoIlegivel kIlegiveis[] = {
+    // A total that is no number, with a checksum that matches.
+    {"TotalQueNaoENumero",
+     [](const std::string& quadro, std::string registro) {
+       // The first digit of the total: character 13 of a two-card record, 3 of a one-card one.
+       registro[quadro.rfind("(&A2", 0) == 0 ? 12 : 2] = 'A';
+       return RefazChecksum(registro);
+     }},
+    // Parentheses in the card and a checksum that does not match: no length
+    // and checksum make it one frame.
+    {"ParentesesSemChecksum",
+     [](const std::string&, std::string registro) {
+       registro.replace(registro.size() - 12, 4, ")(0(");
+       return registro;
+     }},
+    // The same bytes after the record every time.
+    {"BytesDepoisDoQuadro", [](const std::string&, std::string registro) { return registro + "("; }},
+};
+
+class RegistroIlegivel : public AutomacaoLeituraFalhasTest, public ::testing::WithParamInterface<CasoIlegivel> {};
+
+TEST_P(RegistroIlegivel, IsKeptRejectedAfterThreeReadsAndTheMemoryDrains) {
   Abastece("04 10 5,49");
   const int segundo = Abastece("04 11 5,49");
   auto automacao = AutomacaoConectada();
 
-  // While the first fueling is at the pointer, its record comes with a total
-  // that is no number but a checksum that matches.
+  // While the first fueling is at the pointer, its record comes spoilt.
   std::string estragado;
   simulador_->Simulador().DefineObservador([&](const std::string& quadro) {
     if (quadro.rfind("(&A", 0) != 0 || Ponteiro() != 0) return true;
-    std::string registro = simulador_->Simulador().Responde(quadro);
-    // The first digit of the total: character 13 of a two-card record, 3 of a one-card one.
-    registro[quadro.rfind("(&A2", 0) == 0 ? 12 : 2] = 'A';
-    estragado = RefazChecksum(registro);
+    estragado = GetParam().estraga(quadro, simulador_->Simulador().Responde(quadro));
     simulador_->Comando("lixo " + estragado);
     return true;
   });
@@ -116,26 +140,52 @@ TEST_F(AutomacaoLeituraFalhasTest, ARecordThatNeverConvertsIsKeptRejectedAfterTh
   EXPECT_EQ(Ponteiro(), 2u);
 }
 
-TEST_F(AutomacaoLeituraFalhasTest, BytesThatAreNoTextReachTheDatabaseEscapedAndATooLongCardEndsRejected) {
-  // One odd byte in the card still fits its column; three do not, and the
-  // table's refusal is the record's own fault: read three times, then kept.
-  const int legivel = Abastece("04 10 5,49 cartao=12345678901234\\xFF5");
-  const int largo = Abastece("04 11 5,49 cartao=1234\\xFF\\x00\\x1B567890ABC");
+INSTANTIATE_TEST_SUITE_P(Leitura, RegistroIlegivel, ::testing::ValuesIn(kIlegiveis),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+// Whatever a card field holds, the fueling arrives with its nozzle and
+// values; a card with parentheses is still a card, bytes of no text are not.
+TEST_F(AutomacaoLeituraFalhasTest, ACardFieldNeverCostsTheFuelingNorStallsTheReading) {
+  struct Caso {
+    const char* cartao;  // as the simulator takes it
+    const char* guardado;
+    bool nota;
+  };
+  const Caso casos[] = {
+      {")(0)(", "00000000000)(0)(", false},
+      {"((((((((((((((((", "((((((((((((((((", false},
+      {"\\xC3\\xA7", "", true},
+      {"\\xC3\\xA7\\xC3\\xA7\\xC3\\xA7\\xC3\\xA7\\xC3\\xA7\\xC3\\xA7\\xC3\\xA7\\xC3\\xA7", "", true},
+      {"\\xFF\\x00(\\x1B)", "", true},
+  };
+  int litros = 1;
+  for (const Caso& caso : casos) Abastece("04 " + std::to_string(litros++) + " 5,49 cartao=" + caso.cartao);
   auto automacao = AutomacaoConectada();
+  for (std::size_t i = 0; i < std::size(casos); ++i) automacao->ProcessoLeitura();
 
-  automacao->ProcessoLeitura();
-  EXPECT_EQ(Valor("SELECT abt_ds_cartao_1 FROM abastecimentos WHERE regcbc = $1", {legivel}),
-            "12345678901234\\xFF5");
-  EXPECT_EQ(Valor("SELECT strpos(string_full, '\\xFF') > 0 FROM abastecimentos WHERE regcbc = $1", {legivel}), "t");
-
-  for (int ciclo = 0; ciclo < 3; ++ciclo) ASSERT_NO_THROW(automacao->ProcessoLeitura());
-  EXPECT_EQ(Valor("SELECT imprimiu FROM abastecimentos WHERE regcbc = $1", {largo}), "X");
-  EXPECT_EQ(Valor("SELECT strpos(string_full, '\\x00\\x1B') > 0 FROM abastecimentos WHERE regcbc = $1", {largo}),
+  ASSERT_EQ(Fuelings(), static_cast<int>(std::size(casos)));
+  EXPECT_EQ(Ponteiro(), std::size(casos));
+  const auto linhas = conexao_->Execute(
+      "SELECT bomba, qtdecbc, total, imprimiu, coalesce(abt_ds_cartao_1, ''), coalesce(motivo_erro, ''), "
+      "string_full FROM abastecimentos ORDER BY controle");
+  for (int i = 0; i < linhas.Rows(); ++i) {
+    const Caso& caso = casos[i];
+    SCOPED_TRACE(caso.cartao);
+    EXPECT_EQ(linhas.Text(i, 0), "01");
+    EXPECT_EQ(std::stod(std::string(linhas.Text(i, 1))), i + 1);
+    EXPECT_NEAR(std::stod(std::string(linhas.Text(i, 2))), 5.49 * (i + 1), 0.005);
+    EXPECT_TRUE(linhas.IsNull(i, 3));
+    EXPECT_EQ(linhas.Text(i, 4), caso.guardado);
+    const std::string motivo(linhas.Text(i, 5));
+    EXPECT_EQ(motivo.find("[Cartão 1 inválido: ") != std::string::npos, caso.nota) << motivo;
+    // The record as it came, its odd bytes shown.
+    EXPECT_EQ(std::string(linhas.Text(i, 6)).rfind("(A", 0), 0u);
+  }
+  EXPECT_EQ(Valor("SELECT strpos(string_full, '\\xFF\\x00(\\x1B)') > 0 FROM abastecimentos ORDER BY controle DESC"),
             "t");
-  EXPECT_EQ(Ponteiro(), 2u);
   const std::string log = Log();
-  EXPECT_EQ(log.find('\x1b'), std::string::npos);
-  EXPECT_EQ(log.find('\xff'), std::string::npos);
+  for (char proibido : {'\x1b', '\xff', '\xc3'}) EXPECT_EQ(log.find(proibido), std::string::npos);
+  EXPECT_EQ(log.find("ambigua"), std::string::npos);
 }
 
 TEST_F(AutomacaoLeituraFalhasTest, RegisterZeroAfterTheWrapIsRecognisedWhenItsAcknowledgementWasLost) {
