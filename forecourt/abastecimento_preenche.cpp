@@ -50,6 +50,33 @@ bool ComecaSemCaixa(const std::string& texto, std::string_view prefixo) {
 
 bool CartaoAusente(const std::string& cartao) { return cartao == kSemCartaoF || cartao == kSemCartaoZero; }
 
+// Width of the card columns of the fueling table.
+constexpr std::size_t kTamanhoCartao = 20;
+// Width of "MOTIVO_ERRO".
+constexpr int kTamanhoMotivo = 200;
+
+// Text a card can be: printable ASCII that fits its column. The drivers show
+// a byte that is no text as "\xHH", so a backslash means the controller sent
+// something no card holds.
+bool CartaoLegivel(std::string_view cartao) {
+  if (cartao.size() > kTamanhoCartao) return false;
+  return std::all_of(cartao.begin(), cartao.end(), [](char c) { return c >= 0x20 && c < 0x7F && c != '\\'; });
+}
+
+// A card field that is no card must not cost the fueling: it is left empty
+// (so it names no employee or vehicle), the record keeps it in STRING_FULL
+// and MOTIVO_ERRO says so.
+void DescartaCartaoIlegivel(std::string& cartao, const char* nome, std::string& motivo) {
+  if (CartaoLegivel(cartao)) return;
+  // Shown as printable ASCII only: some drivers hand the bytes over as they came.
+  std::string visivel = cartao.substr(0, 40);
+  for (char& c : visivel)
+    if (c < 0x20 || c >= 0x7F) c = '?';
+  EscreveLogErro(std::string("Cartão ") + nome + " inválido descartado: " + visivel);
+  motivo = PrimeirosCaracteres(motivo + "[Cartão " + nome + " inválido: " + visivel + "]", kTamanhoMotivo);
+  cartao.clear();
+}
+
 // The controller's fiscal-totalizer option. The controller record and its
 // data access live with the drivers, which build on this library, so the
 // one column is read here; an unknown controller has the option off.
@@ -64,6 +91,8 @@ bool EncerranteFiscalDoConcentrador(pg::Connection& pConexao, std::int32_t pConc
 void TAbastecimento::PreencheAbastecimento(pg::Connection& pConexao, bool pbDesconsiderarConcentrador) {
   EscreveLog("PreencheAbastecimento");
   abt_ts_abastecimento = TDateTime::Agora();
+  DescartaCartaoIlegivel(abt_ds_cartao_1, "1", abt_ds_erro);
+  DescartaCartaoIlegivel(abt_ds_cartao_2, "2", abt_ds_erro);
 
   const bool encerranteFiscal = EncerranteFiscalDoConcentrador(pConexao, abt_cd_concentrador);
 

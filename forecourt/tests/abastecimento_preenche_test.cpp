@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/data_hora.hpp"
+#include "core/textos.hpp"
 #include "forecourt/abastecimento.hpp"
 #include "platform/clock.hpp"
 #include "testsupport/esquema_estacao.hpp"
@@ -335,6 +336,62 @@ TEST_F(PreencheAbastecimentoTest, CartaoUmDaOFrentistaAtivo) {
     Completa(a);
     EXPECT_EQ(a.abt_cd_funcionario, caso.frentista);
   }
+}
+
+// A card field that is no card costs the card only: the fueling keeps its
+// nozzle and values, the card is left empty and the reason noted.
+TEST_F(PreencheAbastecimentoTest, CartaoQueNaoECartaoFicaVazioComNota) {
+  struct Caso {
+    std::string cartao;
+    bool legivel;
+  };
+  const Caso casos[] = {
+      // As the Companytec and Horustech drivers hand them over: a "ç" in
+      // UTF-8, bytes of no text, one such byte.
+      {"00000000000\\xC3\\xA7ABC", false},
+      {"\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF", false},
+      {"000000000000000\\xE9", false},
+      // As other drivers hand them: raw bytes, or too long for the column.
+      {"CART\xC3\xA7O", false},  // shown as "CART??O"
+      {std::string("AB\x1B") + "[2J", false},
+      {std::string(21, '1'), false},
+      // Cards: hexadecimal digits, the marked forms, parentheses, none.
+      {"ABCDEF0123456789", true},
+      {"AA000000QWE-4R56", true},
+      {")(0)(" + std::string(11, ')'), true},
+      {std::string(20, '9'), true},
+      {"", true},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.cartao);
+    TAbastecimento a = Reportado();
+    a.abt_ds_erro = "[antes]";
+    a.abt_ds_cartao_1 = caso.cartao;
+    a.abt_ds_cartao_2 = caso.cartao;
+    Completa(a);
+    EXPECT_EQ(a.abt_cd_bico, "01");
+    EXPECT_DOUBLE_EQ(a.abt_vl_abastecimento, 27.45);
+    EXPECT_DOUBLE_EQ(a.abt_vl_volume_abastecido, 4.991);
+    if (caso.legivel) {
+      EXPECT_EQ(a.abt_ds_cartao_1, caso.cartao);
+      EXPECT_EQ(a.abt_ds_cartao_2, caso.cartao);
+      EXPECT_EQ(a.abt_ds_erro, "[antes]");
+    } else {
+      EXPECT_EQ(a.abt_ds_cartao_1, "");
+      EXPECT_EQ(a.abt_ds_cartao_2, "");
+      EXPECT_EQ(a.abt_ds_erro.rfind("[antes][Cartão 1 inválido: ", 0), 0u) << a.abt_ds_erro;
+      EXPECT_NE(a.abt_ds_erro.find("][Cartão 2 inválido: "), std::string::npos) << a.abt_ds_erro;
+      // What the card held is shown as printable ASCII.
+      EXPECT_EQ(a.abt_ds_erro.find("\xC3\xA7O"), std::string::npos) << a.abt_ds_erro;
+      EXPECT_EQ(a.abt_ds_erro.find('\x1B'), std::string::npos) << a.abt_ds_erro;
+    }
+  }
+  // The note never outgrows its column.
+  TAbastecimento a = Reportado();
+  a.abt_ds_erro = std::string(190, 'x');
+  a.abt_ds_cartao_1 = std::string(64, '\\');
+  Completa(a);
+  EXPECT_EQ(ComprimentoTexto(a.abt_ds_erro), 200);
 }
 
 TEST_F(PreencheAbastecimentoTest, FormasDoCartaoDois) {
