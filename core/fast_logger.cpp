@@ -128,10 +128,23 @@ void TFastLogger::Drena() {
   if (!FWriter) {
     EnsureFile();
     FWriter = Abre(FArquivo, false);
-    if (!FWriter) return;  // nowhere to write: the batch is lost
+    if (!FWriter) {
+      // Nowhere to write: the batch is lost, and that is said.
+      log_internal::GravacaoFalhou(FArquivo, std::strerror(errno));
+      return;
+    }
   }
+  const std::string nota = log_internal::NotaDeFalha();
+  if (!nota.empty()) std::fwrite(nota.data(), 1, nota.size(), FWriter.get());
   for (const std::string& linha : lote) std::fwrite(linha.data(), 1, linha.size(), FWriter.get());
-  std::fflush(FWriter.get());
+  if (std::fflush(FWriter.get()) != 0 || std::ferror(FWriter.get())) {
+    const int erro = errno;
+    // Closed: what is stuck in its buffer must not reach the file late.
+    FWriter.reset();
+    log_internal::GravacaoFalhou(FArquivo, std::strerror(erro));
+    return;
+  }
+  log_internal::GravacaoFuncionou();
 }
 
 void TFastLogger::CheckRotation() {

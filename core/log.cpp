@@ -76,6 +76,26 @@ struct Descritor {
   }
 };
 
+// The log's write failure, while it lasts.
+struct FalhaGravacao {
+  std::mutex mutex;
+  bool ativa = false;
+  std::string desde;
+  std::string descricao;
+};
+FalhaGravacao& EstadoFalha() {
+  static FalhaGravacao estado;
+  return estado;
+}
+
+void EscreveNoErroPadrao(const std::string& texto) {
+  try {
+    GravaTudo(STDERR_FILENO, log_internal::CarimboDeTempo(platform::Now()) + " " + texto + "\n");
+  } catch (...) {
+    // Nowhere left to say it.
+  }
+}
+
 // One write per line: lines of other threads stay whole on the terminal too.
 void Ecoa(std::string_view linha) {
   try {
@@ -88,19 +108,26 @@ void Ecoa(std::string_view linha) {
 }
 
 bool EscreveDireto(std::string_view texto, bool removeAcentos) {
+  fs::path caminho;
   try {
     const fs::path pasta = PastaLog();
+    caminho = pasta / (NomeAplicativo() + ".log");
     fs::create_directories(pasta);
-    const fs::path caminho = pasta / (NomeAplicativo() + ".log");
     VerificaTamanhoLog(caminho);
 
-    std::string linha = log_internal::CarimboDeTempo(platform::Now());
+    std::string linha = log_internal::NotaDeFalha();
+    linha.append(log_internal::CarimboDeTempo(platform::Now()));
     linha.append(" ").append(removeAcentos ? RemoveAcentos(texto) : std::string(texto)).append("\r\n");
 
     Descritor arquivo{::open(caminho.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644)};
-    if (arquivo.fd < 0) return false;
+    if (arquivo.fd < 0) throw std::system_error(errno, std::generic_category());
     GravaTudo(arquivo.fd, linha);  // one append: lines of other writers stay whole
-    return ::close(std::exchange(arquivo.fd, -1)) == 0;
+    if (::close(std::exchange(arquivo.fd, -1)) != 0) throw std::system_error(errno, std::generic_category());
+    log_internal::GravacaoFuncionou();
+    return true;
+  } catch (const std::exception& e) {
+    log_internal::GravacaoFalhou(caminho.empty() ? PastaLog() : caminho, e.what());
+    return false;
   } catch (...) {
     return false;
   }
@@ -239,6 +266,38 @@ std::string CarimboDeTempo(platform::SystemTime instante) {
 }
 
 void ZeraContadorVerificacao() { gContadorVerificacao = 0; }
+
+void GravacaoFalhou(const fs::path& caminho, const std::string& motivo) {
+  FalhaGravacao& estado = EstadoFalha();
+  std::lock_guard trava(estado.mutex);
+  if (estado.ativa) return;
+  estado.ativa = true;
+  estado.desde = CarimboDeTempo(platform::Now());
+  estado.descricao = "o log \"" + caminho.string() + "\" não pode ser gravado: " + motivo;
+  EscreveNoErroPadrao("ERRO->" + estado.descricao + " - as linhas seguintes se perdem até que volte a ser gravado");
+}
+
+std::string NotaDeFalha() {
+  FalhaGravacao& estado = EstadoFalha();
+  std::lock_guard trava(estado.mutex);
+  if (!estado.ativa) return {};
+  return CarimboDeTempo(platform::Now()) + " ERRO->Desde " + estado.desde + " " + estado.descricao +
+         " - linhas desse intervalo perdidas\r\n";
+}
+
+void GravacaoFuncionou() {
+  FalhaGravacao& estado = EstadoFalha();
+  std::lock_guard trava(estado.mutex);
+  if (!estado.ativa) return;
+  estado.ativa = false;
+  EscreveNoErroPadrao("O log voltou a ser gravado; " + estado.descricao + " desde " + estado.desde);
+}
+
+void EsqueceFalhaGravacao() {
+  FalhaGravacao& estado = EstadoFalha();
+  std::lock_guard trava(estado.mutex);
+  estado.ativa = false;
+}
 
 }  // namespace log_internal
 

@@ -53,6 +53,17 @@ std::string CarimboDeTempo(platform::SystemTime instante);
 // Test seam: the next direct write counts as the first of the process.
 void ZeraContadorVerificacao();
 
+// Writes to the log failed (a full disk, a file gone read-only): said once on
+// standard error, which reaches the journal, until writing works again.
+void GravacaoFalhou(const std::filesystem::path& caminho, const std::string& motivo);
+// The line that tells, in the log itself, that lines were lost since the
+// failure ("" when nothing failed): written before the next line.
+std::string NotaDeFalha();
+// A write worked: after a failure, says so on standard error and forgets it.
+void GravacaoFuncionou();
+// Test seam: no failure pending.
+void EsqueceFalhaGravacao();
+
 }  // namespace log_internal
 
 }  // namespace korvane

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/aplicacao.hpp"
 #include "core/log.hpp"
 #include "core/tests/log_test_support.hpp"
+#include "testsupport/captura_saida_erro.hpp"
 
 namespace korvane::testing {
 namespace {
@@ -52,6 +54,52 @@ TEST_F(LogDiretoTest, BlankTextWritesNothing) {
 TEST_F(LogDiretoTest, UnwritableLogIsSwallowed) {
   std::filesystem::create_directories(Log());  // a folder where the file should be
   EXPECT_FALSE(EscreveLog("perdida"));
+}
+
+// A log that stops taking lines (a full disk: /dev/full answers every write
+// with ENOSPC) is said once on standard error, and again when it takes
+// lines again; the log itself then tells what was lost.
+TEST_F(LogDiretoTest, AFailingLogIsSaidOnStandardErrorOnceAndAgainWhenItWorks) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "sem /dev/full";
+  for (const bool rapido : {false, true}) {
+    SCOPED_TRACE(rapido ? "rapido" : "direto");
+    std::filesystem::create_directories(Log().parent_path());
+    std::filesystem::remove(Log());
+    std::filesystem::create_symlink("/dev/full", Log());
+    LogRapido = rapido;
+    if (rapido) IniciaLogRapido();
+    std::string erros;
+    {
+      CapturaSaidaErro captura;
+      EscreveLog("perdida 1", true, "", true);
+      EscreveLog("perdida 2", true, "", true);
+      erros = captura.Texto();
+    }
+    EXPECT_EQ(erros, std::string(kCarimboFixo) + " ERRO->o log \"" + Log().string() +
+                         "\" não pode ser gravado: No space left on device - as linhas seguintes se perdem até que "
+                         "volte a ser gravado\n");
+
+    std::filesystem::remove(Log());
+    {
+      CapturaSaidaErro captura;
+      EscreveLog("de volta", true, "", true);
+      EscreveLog("seguinte", true, "", true);
+      erros = captura.Texto();
+    }
+    EXPECT_EQ(erros.rfind(std::string(kCarimboFixo) + " O log voltou a ser gravado; o log \"" + Log().string() +
+                              "\" não pode ser gravado: No space left on device desde " + kCarimboFixo, 0),
+              0u)
+        << erros;
+    EXPECT_EQ(std::count(erros.begin(), erros.end(), '\n'), 1);
+    const std::string log = LeArquivo(Log());
+    const std::string nota = std::string(kCarimboFixo) + " ERRO->Desde " + kCarimboFixo + " o log \"" +
+                             Log().string() + "\" não pode ser gravado: No space left on device - linhas desse "
+                             "intervalo perdidas\r\n" + kCarimboFixo + " de volta\r\n" + kCarimboFixo +
+                             " seguinte\r\n";
+    EXPECT_NE(log.find(nota), std::string::npos) << log;
+    EXPECT_EQ(log.find("perdida "), std::string::npos) << log;
+    FinalizaLogRapido();
+  }
 }
 
 // The program's start asks this before anything else: the message is all a

@@ -41,11 +41,15 @@ TEST_F(LogRapidoTest, StartFailureReachesTheCallerAndLinesStillGoDirect) {
   CriaArquivoComTamanho(Log().parent_path(), "um arquivo no lugar da pasta", 28);
   EXPECT_THROW(IniciaLogRapido(), std::runtime_error);
   EXPECT_EQ(FastLoggerAtual(), nullptr);
-  EXPECT_FALSE(EscreveLog("sem lugar"));  // the direct way swallows its failure
+  EXPECT_FALSE(EscreveLog("sem lugar"));  // the direct way goes on without it
 
   std::filesystem::remove(Log().parent_path());
   EXPECT_TRUE(EscreveLog("direta"));
-  EXPECT_EQ(LeArquivo(Log()), Linha("direta"));
+  // The log says first that a line was lost.
+  const std::string conteudo = LeArquivo(Log());
+  EXPECT_EQ(conteudo.rfind(std::string(kCarimboFixo) + " ERRO->Desde " + kCarimboFixo + " o log \"", 0), 0u)
+      << conteudo;
+  EXPECT_TRUE(conteudo.ends_with("linhas desse intervalo perdidas\r\n" + Linha("direta"))) << conteudo;
 }
 
 TEST_F(LogRapidoTest, LinesLoggedJustBeforeTheEndAreWritten) {

@@ -117,6 +117,7 @@ class LogTest : public ::testing::Test {
   void SetUp() override {
     LogRapido = false;
     log_internal::ZeraContadorVerificacao();
+    log_internal::EsqueceFalhaGravacao();
     platform::SetNowForTests([this] {
       std::lock_guard trava(relogio_);
       return agora_;
