@@ -16,7 +16,8 @@ bool LetraOuDigitoAscii(char c) {
 // Names the file and the setting only: the value may be a mistyped key.
 std::string MotivoChaveInvalida(const std::filesystem::path& arquivo) {
   return "Chave de integridade ausente ou inválida em " + arquivo.string() +
-         " [INTEGRIDADE] CHAVE: esperados " + std::to_string(kTamanhoChaveIntegridade) + " caracteres";
+         " [INTEGRIDADE] CHAVE: a chave tem " + std::to_string(kTamanhoChaveIntegridade) +
+         " caracteres, só letras ASCII (A-Z, a-z) e dígitos (0-9)";
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 #include "core/utils_db.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
 
 #include "core/aplicacao.hpp"
 #include "core/configuracao_banco.hpp"
@@ -31,6 +36,28 @@ bool ValeNovaTentativa(pg::ServerAnswer resposta) {
 std::string MotivoSemNovaTentativa(pg::ServerAnswer resposta) {
   if (resposta == pg::ServerAnswer::NoAttempt) return "configuração de conexão inválida";
   return "o servidor do banco respondeu e recusou a conexão";
+}
+
+// A port that can never work: no server is worth waiting for behind it.
+// libpq's forms stay: empty (its default) and one port per host, separated
+// by commas.
+std::optional<std::string> PortaInvalida(std::string_view porta) {
+  bool valida = true;
+  for (std::size_t inicio = 0; inicio <= porta.size();) {
+    const std::size_t fim = std::min(porta.find(',', inicio), porta.size());
+    const std::string_view parte = porta.substr(inicio, fim - inicio);
+    int numero = 0;
+    const auto r = std::from_chars(parte.data(), parte.data() + parte.size(), numero);
+    if (!parte.empty() && (r.ec != std::errc() || r.ptr != parte.data() + parte.size() || numero < 1 ||
+                           numero > 65535))
+      valida = false;
+    inicio = fim + 1;
+  }
+  if (valida) return std::nullopt;
+  std::string visivel(porta);
+  for (char& c : visivel)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return "porta do banco '" + visivel + "' inválida: use um número de 1 a 65535";
 }
 
 std::string Tentativas(int n) { return std::to_string(n) + (n == 1 ? " tentativa" : " tentativas"); }
@@ -93,6 +120,7 @@ std::unique_ptr<Conexao> UtilsDB::getConexao(bool vAbreConfigurador, std::string
     arquivo = ArquivoConfiguracao();
     AvisaArquivoAusente(arquivo);
     const ConfiguracaoBanco c = LeConfiguracaoBanco(arquivo);
+    if (const auto motivo = PortaInvalida(c.porta)) throw std::runtime_error(*motivo + " (PORTA em " + arquivo + ")");
     conexao = getConexao(conectado, c.ip, c.nomeBase, c.porta, psOrigem, c.usuario, c.senha);
   } catch (const std::exception& e) {
     conectado = false;
@@ -130,6 +158,12 @@ std::unique_ptr<Conexao> UtilsDB::getConexao(bool& conectado, std::string_view S
   settings.user = usuario;
   settings.password = senha;
   settings.applicationName = platform::ExecutablePath().filename().string();
+
+  if (const auto motivo = PortaInvalida(Port)) {
+    // Reported at once: retrying would only wait as for a server that is down.
+    EscreveLogErro("conexao_banco - " + *motivo + " - " + std::string(psOrigem));
+    return std::make_unique<Conexao>(settings);
+  }
 
   while (tentativa < kMaximoTentativas && !platform::StopRequested()) {
     ++tentativa;
@@ -172,7 +206,7 @@ std::unique_ptr<Conexao> UtilsDB::getConexao(bool& conectado, std::string_view S
 
 bool UtilsDB::RemoveConexao(const Conexao* pConexao) {
   if (pConexao == nullptr) return false;
-  EscreveLogErro("conexao_banco - Remove conexao - (id_conexao: " + std::to_string(pConexao->Id()) + ") ");
+  EscreveLog("conexao_banco - Remove conexao - (id_conexao: " + std::to_string(pConexao->Id()) + ") ");
   return true;
 }
 

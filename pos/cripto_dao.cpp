@@ -9,8 +9,9 @@ namespace {
 
 void ExigeChaveValida(std::string_view chave) {
   if (!ChaveIntegridadeValida(chave)) {
-    throw std::runtime_error("Chave de integridade inválida: esperados " +
-                             std::to_string(kTamanhoChaveIntegridade) + " caracteres");
+    throw std::runtime_error("Chave de integridade inválida: a chave tem " +
+                             std::to_string(kTamanhoChaveIntegridade) +
+                             " caracteres, só letras ASCII (A-Z, a-z) e dígitos (0-9)");
   }
 }
 

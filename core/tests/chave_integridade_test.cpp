@@ -20,7 +20,7 @@ const std::string kBanco = "[BANCO DE DADOS]\r\nIP=localhost\r\nSENHA=segredo\r\
 
 std::string Motivo() {
   return "Chave de integridade ausente ou inválida em " + UtilsDB::ArquivoConfiguracao() +
-         " [INTEGRIDADE] CHAVE: esperados 52 caracteres";
+         " [INTEGRIDADE] CHAVE: a chave tem 52 caracteres, só letras ASCII (A-Z, a-z) e dígitos (0-9)";
 }
 
 TEST(ChaveIntegridadeTest, AValidKeyIsReadFromTheConnectionSettingsFile) {

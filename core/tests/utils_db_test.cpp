@@ -133,7 +133,7 @@ TEST_F(UtilsDbTest, ConnectsThroughTheSettingsFile) {
   EXPECT_TRUE(sleeps.waits.empty());
 
   EXPECT_TRUE(UtilsDB::RemoveConexao(c.get()));
-  EXPECT_EQ(LogMessages().back(), "ERRO->conexao_banco - Remove conexao - (id_conexao: " + std::to_string(c->Id()) + ") ");
+  EXPECT_EQ(LogMessages().back(), "conexao_banco - Remove conexao - (id_conexao: " + std::to_string(c->Id()) + ") ");
   EXPECT_FALSE(UtilsDB::RemoveConexao(nullptr));
   EXPECT_EQ(LogMessages().size(), 3u);
 }
@@ -210,6 +210,34 @@ TEST_F(UtilsDbTest, WrongDatabaseFailsAtOnceWithAClosedObject) {
   EXPECT_EQ(CountStartingWith(log, "Tentativa 1 falhou ao conectar: "), 1);
   // The summary counts the attempts really made.
   EXPECT_EQ(CountStartingWith(log, RemoveAcentos("Falha ao conectar após 1 tentativa. Último erro: ")), 1);
+}
+
+// A port that can never work is no server that is down: said at once, with
+// no attempt and no wait.
+TEST_F(UtilsDbTest, APortThatCanNeverWorkIsReportedAtOnce) {
+  for (const std::string porta : {"abc", "0", "65536", "99999999999", "-1", "54 32", "5432x", "5432,abc"}) {
+    SCOPED_TRACE(porta);
+    RecordedSleeps sleeps;
+    const auto ini = home_.WriteFile("Conf/PDVService.ini",
+                                     "[BANCO DE DADOS]\r\nIP=" + db().Host() + "\r\nPORTA=" + porta + "\r\n");
+    try {
+      UtilsDB::getConexao("teste");
+      FAIL() << "no exception";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), "Erro ao conectar no banco de dados: porta do banco '" + porta +
+                                           "' inválida: use um número de 1 a 65535 (PORTA em " + ini.string() + ")");
+    }
+    bool conectado = true;
+    auto c = UtilsDB::getConexao(conectado, db().Host(), db().Name(), porta, "teste", db().User(), "");
+    EXPECT_FALSE(conectado);
+    ASSERT_NE(c, nullptr);
+    EXPECT_THROW(c->Execute("SELECT 1"), pg::Error);
+    EXPECT_TRUE(sleeps.waits.empty());
+    const auto log = LogMessages();
+    EXPECT_EQ(CountStartingWith(log, "conexao_banco - Tentativa "), 0);
+    EXPECT_EQ(log.back(), RemoveAcentos("ERRO->conexao_banco - porta do banco '" + porta +
+                                        "' inválida: use um número de 1 a 65535 - teste"));
+  }
 }
 
 TEST_F(UtilsDbTest, FailedConnectionThrowsOrOpensTheDialog) {

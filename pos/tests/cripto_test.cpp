@@ -152,7 +152,7 @@ TEST_F(CriptoTest, NoSealIsWrittenWithoutAValidKeyOrForAMissingFueling) {
       dao_->GravaSelo(controle, chave);
       ADD_FAILURE() << "sem exceção";
     } catch (const std::runtime_error& e) {
-      EXPECT_EQ(std::string(e.what()), "Chave de integridade inválida: esperados 52 caracteres");
+      EXPECT_EQ(std::string(e.what()), "Chave de integridade inválida: a chave tem 52 caracteres, só letras ASCII (A-Z, a-z) e dígitos (0-9)");
     }
   }
   EXPECT_THROW(dao_->GravaSelo(controle + 1, kChave), std::runtime_error);
