@@ -33,19 +33,42 @@ std::string QuoteForUnit(const std::string& text) {
 }
 
 // systemd refuses quotes, apostrophes, backslashes and control characters
-// in the executable's path however they are escaped; a folder that ends in a
-// blank would lose it in WorkingDirectory=.
+// in a path however they are escaped, and a line break would start a
+// directive of its own.
+bool CharactersUsableInUnit(const std::string& text) {
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F || c == '"' || c == '\'' || c == '\\') return false;
+  }
+  return true;
+}
+
+// The text for a message: control characters as "?", so it stays one line.
+std::string Shown(const std::string& text) {
+  std::string out = text;
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return out;
+}
+
+// A folder that ends in a blank would lose it in WorkingDirectory=.
 void CheckPathForUnit(const std::filesystem::path& executable) {
   const std::string text = executable.string();
   const std::string folder = executable.parent_path().string();
-  bool usable = executable.is_absolute() && executable.has_filename() && !folder.empty() &&
-                folder.back() != ' ';
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F || c == '"' || c == '\'' || c == '\\') usable = false;
-  }
+  const bool usable = executable.is_absolute() && executable.has_filename() && !folder.empty() &&
+                      folder.back() != ' ' && CharactersUsableInUnit(text);
   if (!usable) {
     throw std::runtime_error("O caminho \"" + text + "\" nao pode ser usado numa unidade do systemd");
+  }
+}
+
+// The station folder reaches the unit as KORVANE_HOME: the same rules, so
+// nothing in it can add a directive.
+void CheckStationFolderForUnit(const std::string& folder) {
+  if (!std::filesystem::path(folder).is_absolute() || !CharactersUsableInUnit(folder)) {
+    throw std::runtime_error("A pasta da estacao KORVANE_HOME \"" + Shown(folder) +
+                             "\" nao pode ser usada numa unidade do systemd: use um caminho absoluto sem aspas, "
+                             "barras invertidas nem caracteres de controle");
   }
 }
 
@@ -106,7 +129,10 @@ std::string SystemdService::UnitText(const ServiceDefinition& d) {
   text += "Type=simple\n";
   text += "ExecStart=" + EscapeExecStart(d.executable.string()) + "\n";
   text += "WorkingDirectory=" + EscapeSpecifiers(d.executable.parent_path().string()) + "\n";
-  if (!d.korvaneHome.empty()) text += "Environment=" + QuoteForUnit("KORVANE_HOME=" + d.korvaneHome) + "\n";
+  if (!d.korvaneHome.empty()) {
+    CheckStationFolderForUnit(d.korvaneHome);
+    text += "Environment=" + QuoteForUnit("KORVANE_HOME=" + d.korvaneHome) + "\n";
+  }
   text += "Restart=always\n";
   text += "RestartSec=500ms\n";
   text += "KillSignal=SIGTERM\n";

@@ -48,8 +48,9 @@ class SystemdService {
   std::string State();
   bool IsInstalled() const;
 
-  // Throws std::runtime_error for an executable path systemd cannot take
-  // (relative, or with quotes, backslashes or control characters).
+  // Throws std::runtime_error for an executable path or a station folder
+  // systemd cannot take (relative, or with quotes, backslashes or control
+  // characters).
   static std::string UnitText(const ServiceDefinition& definition);
 
  private:

@@ -101,13 +101,13 @@ TEST(SystemdService, UnitOfAProgramInAnyUsableFolderPassesSystemdsCheck) {
     SystemdService service("ServicoAutomacao", runner.Runner(), home.Path() / "units");
 
     service.Install({"ServicoAutomacao", "lumaDockLeituraAutomacao", folder / "lumaDockLeituraAutomacao",
-                     "/opt/korvane \"casa\" 100%"});
+                     "/opt/korvane casa 100%"});
 
     const std::string unit = ReadAll(service.UnitPath());
     const std::string base = home.Path().string() + "/";
     EXPECT_EQ(UnitLine(unit, "ExecStart"), "ExecStart=" + base + c.execStart + "/lumaDockLeituraAutomacao");
     EXPECT_EQ(UnitLine(unit, "WorkingDirectory"), "WorkingDirectory=" + base + c.working);
-    EXPECT_EQ(UnitLine(unit, "Environment"), "Environment=\"KORVANE_HOME=/opt/korvane \\\"casa\\\" 100%%\"");
+    EXPECT_EQ(UnitLine(unit, "Environment"), "Environment=\"KORVANE_HOME=/opt/korvane casa 100%%\"");
     const auto check = testing::VerificaUnidadeSystemd(service.UnitPath());
     if (!check) {
       std::cout << "systemd-analyze is not on this machine: the unit was not checked by systemd\n";

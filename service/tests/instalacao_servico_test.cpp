@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -38,6 +40,46 @@ TEST(InstalacaoServico, WritesAUnitThatSystemdAcceptsForThisExecutable) {
   const auto verificacao = testing::VerificaUnidadeSystemd(servico.UnitPath());
   if (!verificacao) GTEST_SKIP() << "systemd-analyze is not on this machine: the unit was not checked by systemd";
   EXPECT_EQ(verificacao->status, 0) << verificacao->mensagens << unidade;
+}
+
+// The station folder goes into the unit: one that could add a directive or
+// name another folder later is refused before anything is written.
+TEST(InstalacaoServico, RefusesAStationFolderTheUnitCannotHoldSafely) {
+  testing::TempKorvaneHome home;
+  const std::string pasta = home.Path().string();
+  // A relative folder lands here, inside the throwaway one.
+  const auto antes = std::filesystem::current_path();
+  std::filesystem::current_path(home.Path());
+  const std::string casos[] = {
+      "pasta/relativa",
+      pasta + "\nExecStartPre=/bin/touch " + pasta + "/invadido",
+      pasta + "\rx",
+      pasta + "\tx",
+      pasta + "/a\"b",
+      pasta + "/a'b",
+      pasta + "/a\\b",
+  };
+  for (const std::string& caso : casos) {
+    SCOPED_TRACE(caso);
+    ::setenv("KORVANE_HOME", caso.c_str(), 1);
+    std::vector<std::vector<std::string>> chamadas;
+    auto servico = ServicoSistema(Systemctl(chamadas), home.Path() / "units");
+    int codigo = 0;
+    std::string erros;
+    {
+      testing::CapturaSaidaErro captura;
+      codigo = InstalaServico(servico);
+      erros = captura.Texto();
+    }
+    ::setenv("KORVANE_HOME", pasta.c_str(), 1);
+    EXPECT_NE(codigo, 0);
+    EXPECT_FALSE(servico.IsInstalled());
+    EXPECT_TRUE(chamadas.empty());
+    EXPECT_NE(erros.find("A pasta da estacao KORVANE_HOME"), std::string::npos) << erros;
+    // Said on one line.
+    EXPECT_EQ(erros.find('\n'), erros.size() - 1) << erros;
+  }
+  std::filesystem::current_path(antes);
 }
 
 TEST(InstalacaoServico, RefusedBySystemdRemovesTheUnitAndSaysWhyOnStderrAndInTheLog) {
