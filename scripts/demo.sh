@@ -4,6 +4,9 @@
 # simulated Companytec controller on loopback TCP with a few finished
 # fuelings in its memory, and the service run until it has stored them all,
 # each sealed. Then the stored fuelings are shown.
+# The service runs as a copy named korvane-demo: an instance that cannot
+# reach its database ends every process of its own name, so a demo that
+# fails on a station must never end the installed service.
 # Usage: scripts/demo.sh [seconds to wait for the fuelings, default 90]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -62,8 +65,14 @@ if ! grep -q pronto "$KORVANE_HOME/simulador.txt" || grep -q -- '-> erro' "$KORV
 fi
 echo "== simulated controller on 127.0.0.1:$porta with $esperados fuelings in its memory"
 
-echo "== lumaDockLeituraAutomacao as a service until they are stored (at most ${prazo}s)"
-"$build/service/lumaDockLeituraAutomacao" &
+# A copy with a name of its own: its log goes to LOG/korvane-demo/ and the
+# settings are read from the station folder's Conf/PDVService.ini.
+nome=korvane-demo
+mkdir -p "$KORVANE_HOME/bin"
+cp "$build/service/lumaDockLeituraAutomacao" "$KORVANE_HOME/bin/$nome"
+
+echo "== the service (as $nome) until they are stored (at most ${prazo}s)"
+"$KORVANE_HOME/bin/$nome" &
 servico=$!
 gravados=0
 for _ in $(seq $((prazo * 2))); do
@@ -91,7 +100,7 @@ psql -d posto -c "
 
 if [ "$gravados" -lt "$esperados" ] || [ "$status" -ne 0 ]; then
   echo "== last lines of the log:"
-  tr -d '\r' < "$KORVANE_HOME"/LOG/lumaDockLeituraAutomacao/lumaDockLeituraAutomacao.log \
+  tr -d '\r' < "$KORVANE_HOME/LOG/$nome/$nome.log" \
     | grep -v "^.\{24\}Script \(NAO \)\?executado" | tail -n 40 || true
   [ "$status" -ne 0 ] || status=1
 fi

@@ -2,7 +2,11 @@
 # Pictures of the configurator ("CONFIG") of the real program on the sample
 # station, under a virtual display: the controller list, the data page of
 # the sample controller, the service page and the card dialog, written as
-# docs/configurador-*.png.
+# configurador-*.png into DESTINO (default: a new folder under /tmp, named at
+# the end). DESTINO=docs refreshes the pictures the README shows.
+# The program runs as a copy named korvane-telas: an instance that cannot
+# reach its database ends every process of its own name, never the
+# installed service's.
 # Needs Xvfb, xdotool and ImageMagick's import, and the program built
 # (BUILD_DIR, default build). There is no systemd here: a stand-in systemctl
 # answers that the service is not running.
@@ -10,8 +14,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
-programa="$build/service/lumaDockLeituraAutomacao"
-[ -x "$programa" ] || { echo "build $programa first" >&2; exit 1; }
+original="$build/service/lumaDockLeituraAutomacao"
+[ -x "$original" ] || { echo "build $original first" >&2; exit 1; }
+destino=${DESTINO:-$(mktemp -d /tmp/korvane-telas-png-XXXXXX)}
+mkdir -p "$destino"
 for ferramenta in Xvfb xdotool import; do
   command -v "$ferramenta" >/dev/null || { echo "$ferramenta is missing" >&2; exit 1; }
 done
@@ -32,6 +38,8 @@ trap cleanup EXIT
 estacao_exemplo_start
 
 mkdir -p "$trabalho/bin"
+programa="$trabalho/bin/korvane-telas"
+cp "$original" "$programa"
 cat > "$trabalho/bin/systemctl" <<'SH'
 #!/bin/sh
 case "$*" in
@@ -55,8 +63,8 @@ xdotool windowmove "$janela" 0 0 windowfocus --sync "$janela"
 
 captura() {
   sleep 1.5
-  import -window root "docs/configurador-$1.png"
-  echo "== docs/configurador-$1.png"
+  import -window root "$destino/configurador-$1.png"
+  echo "== $destino/configurador-$1.png"
 }
 tecla() { xdotool key --clearmodifiers "$1"; }
 
