@@ -13,16 +13,10 @@
 
 namespace korvane {
 
-namespace {
-
-// The folders of the library, in the order they are tried: EZForecourt at
-// the root, then the station's INTERFACE folder.
-std::array<std::filesystem::path, 2> CaminhosBiblioteca() {
+std::array<std::filesystem::path, 2> CaminhosEZClient() {
   return {std::filesystem::path("/EZForecourt/EZClient.so"),
           platform::MapWindowsPath("C:\\Korvane\\Interface\\EZClient.so")};
 }
-
-}  // namespace
 
 std::u16string TextoLargo(std::string_view utf8) { return ezclient::Utf16DeUtf8(utf8); }
 
@@ -47,7 +41,7 @@ void TEZClient::FuncaoAusente(const char* nome) {
 
 bool TEZClient::LoadDll() {
   EscreveLog("LoadDll");
-  const auto caminhos = CaminhosBiblioteca();
+  const auto caminhos = CaminhosEZClient();
   const auto biblioteca =
       BibliotecaFornecedor::AbrePrimeira(caminhos, [](const BibliotecaFornecedor::Tentativa& tentativa) {
         const std::string numero = std::to_string(tentativa.indice + 1);

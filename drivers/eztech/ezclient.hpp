@@ -2,6 +2,8 @@
 // The binding of the EZTech client library (EZClient.so): one pointer per
 // export, looked up by name when the object is made. The library is never
 // unloaded: it stays for the life of the process.
+#include <array>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -304,5 +306,9 @@ std::string TextoDeLargo(const char16_t* texto);
 // Takes a text the library handed out: copies it to UTF-8 and frees it
 // (std::free); nullptr gives "".
 std::string TomaTextoLargo(char16_t* texto);
+
+// Where the library is looked for, in order: EZForecourt at the root, then
+// the station's Interface folder.
+std::array<std::filesystem::path, 2> CaminhosEZClient();
 
 }  // namespace korvane

@@ -10,16 +10,31 @@
 #include <string>
 #include <thread>
 
+#include "drivers/biblioteca/biblioteca_fornecedor.hpp"
 #include "drivers/eztech/ez_modulo.hpp"
+#include "drivers/eztech/ezclient.hpp"
 
 namespace {
 
 constexpr const char* kUso =
     "uso: eztech-sonda SERVIDOR [--intervalo MS]\n"
-    "Carrega EZClient.so (/EZForecourt ou $KORVANE_HOME/INTERFACE), conecta-se ao servidor\n"
+    "Carrega EZClient.so (/EZForecourt ou $KORVANE_HOME/Interface), conecta-se ao servidor\n"
     "como cliente 25 e mostra cada mudança de estado das bombas até Ctrl+C.\n";
 
 std::atomic<bool> gParar{false};
+
+// Why the library did not load, path by path: the loader's reason, or a
+// library that opened but lacks a function the program needs.
+void ExplicaFalhaDeCarga() {
+  std::cerr << "Erro carregando EZClient.so; caminhos tentados:\n";
+  for (const auto& caminho : korvane::CaminhosEZClient()) {
+    std::string erro;
+    const auto biblioteca = korvane::BibliotecaFornecedor::Abre(caminho, &erro);
+    std::cerr << "  " << caminho.string() << ": "
+              << (biblioteca ? "abriu, mas não tem todas as funções exigidas (veja o log do programa)" : erro)
+              << "\n";
+  }
+}
 
 }  // namespace
 
@@ -49,7 +64,7 @@ int main(int argc, char** argv) {
 
   korvane::ezmodulo::tEztech sonda(servidor, [](const std::string& linha) { std::cout << linha << std::endl; });
   if (!sonda.Carregada()) {
-    std::cerr << "Erro carregando EZClient.dll\n";
+    ExplicaFalhaDeCarga();
     return 1;
   }
   sonda.Iniciar();
