@@ -308,7 +308,7 @@ std::string TextoDeLargo(const char16_t* texto);
 std::string TomaTextoLargo(char16_t* texto);
 
 // Where the library is looked for, in order: EZForecourt at the root, then
-// the station's Interface folder.
+// the station's INTERFACE folder.
 std::array<std::filesystem::path, 2> CaminhosEZClient();
 
 }  // namespace korvane

@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* kUso =
     "uso: eztech-sonda SERVIDOR [--intervalo MS]\n"
-    "Carrega EZClient.so (/EZForecourt ou $KORVANE_HOME/Interface), conecta-se ao servidor\n"
+    "Carrega EZClient.so (/EZForecourt ou $KORVANE_HOME/INTERFACE), conecta-se ao servidor\n"
     "como cliente 25 e mostra cada mudança de estado das bombas até Ctrl+C.\n";
 
 std::atomic<bool> gParar{false};
