@@ -213,19 +213,31 @@ TEST_F(PontaAPontaPassos, BicoComAbastecimentosPendentesDemaisEhBloqueadoELibera
   })) << Diagnostico();
   EXPECT_EQ(Campo("SELECT string_agg(codbom, ',') FROM bombas WHERE bic_bl_bloq_num_abast"), "01");
 
-  // Settled at the point of sale: released in the database and in the pump.
+  // Blocked, the waiting vehicle cannot fuel.
+  EXPECT_NE(Controlador().Simulador().Executa("levanta 04 1"), "ok");
+
+  // Settled at the point of sale: released in the database and in the pump,
+  // freed first and the reader switched on after.
   conexao->Execute("UPDATE abastecimentos SET imprimiu = 'S' WHERE bomba = '01'");
   ASSERT_TRUE(Ate([&] { return Campo("SELECT bic_bl_bloq_num_abast FROM bombas WHERE codbom = '01'") == "f"; }))
       << Diagnostico();
   ASSERT_TRUE(Ate([&] { return EstadoNaBomba("04") == "L"; })) << Diagnostico();
-  EXPECT_FALSE(QuadrosCom("&M04H").empty()) << Diagnostico();
+  ASSERT_TRUE(Ate([&] { return Controlador().Simulador().Bico("04")->identificador; })) << Diagnostico();
+  const long libera = PrimeiroQuadro("&M04L");
+  EXPECT_GT(libera, bloqueia) << Diagnostico();
+  EXPECT_GT(PrimeiroQuadro("&M04H"), libera) << Diagnostico();
   ASSERT_TRUE(Ate([&] {
     return Campo("SELECT bic_fl_status || ' ' || bic_cd_qtd_abast FROM bombas WHERE codbom = '01'") == "L 0";
   })) << Diagnostico();
   // Blocked once, released once.
   ASSERT_TRUE(EsperaCiclos(2)) << Diagnostico();
   EXPECT_EQ(QuadrosCom("&M04B").size(), 1u) << Diagnostico();
+  EXPECT_EQ(QuadrosCom("&M04L").size(), 1u) << Diagnostico();
   EXPECT_EQ(QuadrosCom("&M04H").size(), 1u) << Diagnostico();
+  // The next vehicle fuels.
+  Comando("levanta 04 1");
+  ASSERT_TRUE(Ate([&] { return Campo("SELECT bic_fl_status FROM bombas WHERE codbom = '01'") == "A"; }))
+      << Diagnostico();
   EXPECT_TRUE(Programa().Para()) << Diagnostico();
 }
 

@@ -27,6 +27,7 @@ struct BicoSimulado {
   char estado = 'L';
   std::int64_t valorAndamento = 0;  // hundredths, while delivering
   std::string ultimoPreset;         // body of the last preset accepted
+  bool identificador = true;        // the card reader of the nozzle switched on
 };
 
 struct RegistroSimulado {
@@ -80,6 +81,7 @@ class SimuladorCompanytec : public ControladorRoteirizado {
  private:
   std::string RespondeComando(std::string_view comando);
   std::string ComandoComChecksum(std::string_view corpo);
+  std::string Modo(BicoSimulado& bico, char letra);
   std::string RespondeCartao(std::string_view corpo);
   std::string Abastecimento(int layout) const;
   std::string Status() const;

@@ -55,6 +55,7 @@ std::string SimuladorCompanytec::ExecutaComando(const std::vector<std::string>& 
     if (partes.size() < 2) return "erro falta o bico";
     BicoSimulado* bico = Procura(partes[1]);
     if (bico == nullptr) return "erro bico desconhecido: " + partes[1];
+    if (verbo == "levanta" && bico->estado == 'B') return "erro bico bloqueado: " + partes[1];
     return MudaEstado(partes, bico->estado, bico->valorAndamento);
   }
   if (verbo == "registro") {
