@@ -124,8 +124,7 @@ std::string SimuladorCompanytec::ComandoComChecksum(std::string_view corpo) {
   if (bico == nullptr) return comando == "&M" && corpo.size() == 5 ? "(M?b)" : kErro;
 
   if (comando == "&P" && corpo.size() == 10 && SoDigitos(corpo.substr(4))) {
-    bico->ultimoPreset = std::string(corpo);
-    return "(P" + codigo + ")";
+    return AceitaPreset(*bico, corpo, "(P" + codigo + ")");
   }
   if (comando == "&M" && corpo.size() == 5) return Modo(*bico, corpo[4]);
   if (comando == "&T" && corpo.size() == 5 && corpo[4] == 'l')
@@ -175,6 +174,16 @@ std::string SimuladorCompanytec::Modo(BicoSimulado& bico, char letra) {
   return "(M" + bico.codigo + ")";
 }
 
+std::string SimuladorCompanytec::AceitaPreset(BicoSimulado& bico, std::string_view corpo,
+                                              const std::string& resposta) {
+  if (recusasPreset_ > 0) {
+    --recusasPreset_;
+    return kErro;  // guess: the refusal in the form of the other refused commands
+  }
+  bico.ultimoPreset = std::string(corpo);
+  return resposta;
+}
+
 std::string SimuladorCompanytec::RespondeCartao(std::string_view corpo) {
   if (corpo == "?A") {
     if (leituras_.empty()) return "(0)";
@@ -212,8 +221,7 @@ std::string SimuladorCompanytec::RespondeCartao(std::string_view corpo) {
     const std::string codigo(corpo.substr(2, 2));
     BicoSimulado* bico = Procura(codigo);
     if (bico == nullptr) return kErro;
-    bico->ultimoPreset = std::string(corpo);
-    return "(F" + codigo + ")";
+    return AceitaPreset(*bico, corpo, "(F" + codigo + ")");
   }
   if (corpo.size() >= 36 && corpo[corpo.size() - 33] == 'G') {  // registration
     const std::string_view acesso = corpo.substr(2, corpo.size() - 35);

@@ -82,6 +82,8 @@ class SimuladorCompanytec : public ControladorRoteirizado {
   std::string RespondeComando(std::string_view comando);
   std::string ComandoComChecksum(std::string_view corpo);
   std::string Modo(BicoSimulado& bico, char letra);
+  // The preset is taken, or refused while refusals are queued.
+  std::string AceitaPreset(BicoSimulado& bico, std::string_view corpo, const std::string& resposta);
   std::string RespondeCartao(std::string_view corpo);
   std::string Abastecimento(int layout) const;
   std::string Status() const;
@@ -111,6 +113,7 @@ class SimuladorCompanytec : public ControladorRoteirizado {
   std::deque<std::pair<std::string, std::string>> leituras_;  // card, reader
   std::string relogio_;
   int recusasPreco_ = 0;  // "&U" frames still to refuse
+  int recusasPreset_ = 0;  // preset frames still to refuse
 };
 
 }  // namespace korvane::simulador

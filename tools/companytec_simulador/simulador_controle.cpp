@@ -64,6 +64,12 @@ std::string SimuladorCompanytec::ExecutaComando(const std::vector<std::string>& 
     proximoRegistro_ = *n;
     return "ok";
   }
+  if (verbo == "recusa" && partes.size() > 1 && partes[1] == "preset") {
+    const auto n = partes.size() > 2 ? Inteiro(partes[2]) : std::optional<std::int64_t>(1);
+    if (!n || *n < 0) return "erro número inválido";
+    recusasPreset_ = static_cast<int>(*n);
+    return "ok";
+  }
   if (verbo == "recusa") {
     // A controller refuses a price change with "(E)" while the nozzle is busy.
     if (partes.size() < 2 || partes[1] != "preco") return "erro uso: recusa preco [n]";
