@@ -83,6 +83,25 @@ class PontaAPontaPassos : public EstacaoPontaAPonta {
         {matricula, cartao});
   }
 
+  // The back office's vehicle data for a plate.
+  void RespondePlaca(const std::string& placa, const std::string& combustivel, const std::string& modelo) {
+    retaguarda_->RespondeSempre("GET", "/PLACA_FIPE/" + placa,
+                                testing::Json(200, R"({"RET":0,"OBJ":{"PFI_DS_COMBUSTIVEL":")" + combustivel +
+                                                       R"(","PFI_DS_MARCA_MODELO":")" + modelo + R"("}})"));
+  }
+  // Nozzle 01 (gasoline) gets camera zone 1 and the fuel check.
+  void CameraNoBico01(pg::Connection& conexao) {
+    conexao.Execute(
+        "INSERT INTO zona_camera (zoc_cd_zona_camera, zoc_ds_zona_camera, zoc_ds_device, zoc_cd_inicio_x, "
+        "zoc_cd_final_x) VALUES (1, 'ILHA 1', 'CAMERA 1', 0, 100)");
+    conexao.Execute("UPDATE bombas SET bic_cd_zona_camera = 1, bic_bl_validar_produto = true WHERE codbom = '01'");
+  }
+  void LePlaca(pg::Connection& conexao, const std::string& placa) {
+    conexao.Execute(
+        "INSERT INTO leitura_placa (lpl_ds_placa, lpl_ts_leitura, lpl_cd_zona_camera) "
+        "VALUES ($1, localtimestamp, 1)",
+        {placa});
+  }
   // A money preset of 30,00 on nozzle 01 (04 at the controller).
   int NovoPreset(const std::string& matricula, double precoEspecial) {
     return std::stoi(Campo(
@@ -166,20 +185,13 @@ TEST_F(PontaAPontaPassos, EstadosEValoresDosBicosSeguemOControlador) {
 TEST_F(PontaAPontaPassos, PlacaDeVeiculoDeOutroCombustivelParaOAbastecimento) {
   if (!MontaEstacao()) return;
   AbreRetaguarda();
-  retaguarda_->RespondeSempre(
-      "GET", "/PLACA_FIPE/ABC1D23",
-      testing::Json(200, R"({"RET":0,"OBJ":{"PFI_DS_COMBUSTIVEL":"Diesel","PFI_DS_MARCA_MODELO":"X"}})"));
+  RespondePlaca("ABC1D23", "Diesel", "X");
   auto conexao = Conecta();
   conexao->Execute("UPDATE concentrador SET con_bl_ler_status = true");
-  conexao->Execute(
-      "INSERT INTO zona_camera (zoc_cd_zona_camera, zoc_ds_zona_camera, zoc_ds_device, zoc_cd_inicio_x, "
-      "zoc_cd_final_x) VALUES (1, 'ILHA 1', 'CAMERA 1', 0, 100)");
   // Nozzle 01 (gasoline) has the camera; 02, of the same pump, has none.
-  conexao->Execute("UPDATE bombas SET bic_cd_zona_camera = 1, bic_bl_validar_produto = true WHERE codbom = '01'");
+  CameraNoBico01(*conexao);
   conexao->Execute("UPDATE bombas SET bic_bl_validar_produto = true WHERE codbom = '02'");
-  conexao->Execute(
-      "INSERT INTO leitura_placa (lpl_ds_placa, lpl_ts_leitura, lpl_cd_zona_camera) "
-      "VALUES ('ABC1D23', localtimestamp, 1)");
+  LePlaca(*conexao, "ABC1D23");
   IniciaServico();
 
   ASSERT_TRUE(Ate([&] { return Campo("SELECT bic_ds_ultima_placa FROM bombas WHERE codbom = '01'") == "ABC1D23"; }))
@@ -337,6 +349,23 @@ TEST_F(PontaAPontaPassos, CartoesDoControladorSeguemOsFuncionarios) {
   ASSERT_TRUE(Ate([&] { return Campo("SELECT fun_ds_md5_cartao_idf FROM funcionarios") == "md5-3"; }))
       << Diagnostico();
   EXPECT_EQ(QuadrosCom("?F27G").size(), cadastros);
+
+  // The card handed on to a new attendant; then the old, inactive, one
+  // changes: it has nothing to delete, and the list is not read again.
+  Frentista("00009", cartao);
+  conexao->Execute("UPDATE funcionarios SET fun_ds_md5 = 'md5-9' WHERE matr = '00009'");
+  ASSERT_TRUE(Ate([&] { return CartoesNoControlador() == std::vector<std::string>{cartao}; })) << Diagnostico();
+  ASSERT_TRUE(Ate([&] {
+    return Campo("SELECT fun_ds_md5_cartao_idf FROM funcionarios WHERE matr = '00009'") == "md5-9";
+  })) << Diagnostico();
+  conexao->Execute("UPDATE funcionarios SET fun_ds_md5 = 'md5-4' WHERE matr = '00007'");
+  ASSERT_TRUE(Ate([&] {
+    return Campo("SELECT fun_ds_md5_cartao_idf FROM funcionarios WHERE matr = '00007'") == "md5-4";
+  })) << Diagnostico();
+  const std::size_t leituras = QuadrosCom("?LF").size();
+  ASSERT_TRUE(EsperaCiclos(3)) << Diagnostico();
+  EXPECT_EQ(QuadrosCom("?LF").size(), leituras) << Diagnostico();
+  EXPECT_EQ(CartoesNoControlador(), std::vector<std::string>{cartao});
   EXPECT_TRUE(Programa().Para()) << Diagnostico();
 }
 
@@ -416,21 +445,12 @@ TEST_F(PontaAPontaPassos, CancelamentoNoCaixaDuranteOEnvioNaoEhSobrescrito) {
 TEST_F(PontaAPontaPassos, PlacaDoVeiculoAnteriorNaoParaOProximo) {
   if (!MontaEstacao()) return;
   AbreRetaguarda();
-  retaguarda_->RespondeSempre(
-      "GET", "/PLACA_FIPE/ABC1D23",
-      testing::Json(200, R"({"RET":0,"OBJ":{"PFI_DS_COMBUSTIVEL":"Diesel","PFI_DS_MARCA_MODELO":"X"}})"));
-  retaguarda_->RespondeSempre(
-      "GET", "/PLACA_FIPE/XYZ9K87",
-      testing::Json(200, R"({"RET":0,"OBJ":{"PFI_DS_COMBUSTIVEL":"Gasolina","PFI_DS_MARCA_MODELO":"Y"}})"));
+  RespondePlaca("ABC1D23", "Diesel", "X");
+  RespondePlaca("XYZ9K87", "Gasolina", "Y");
   auto conexao = Conecta();
   conexao->Execute("UPDATE concentrador SET con_bl_ler_status = true");
-  conexao->Execute(
-      "INSERT INTO zona_camera (zoc_cd_zona_camera, zoc_ds_zona_camera, zoc_ds_device, zoc_cd_inicio_x, "
-      "zoc_cd_final_x) VALUES (1, 'ILHA 1', 'CAMERA 1', 0, 100)");
-  conexao->Execute("UPDATE bombas SET bic_cd_zona_camera = 1, bic_bl_validar_produto = true WHERE codbom = '01'");
-  conexao->Execute(
-      "INSERT INTO leitura_placa (lpl_ds_placa, lpl_ts_leitura, lpl_cd_zona_camera) "
-      "VALUES ('ABC1D23', localtimestamp, 1)");
+  CameraNoBico01(*conexao);
+  LePlaca(*conexao, "ABC1D23");
   IniciaServico();
   ASSERT_TRUE(Ate([&] { return Campo("SELECT bic_ds_ultima_placa FROM bombas WHERE codbom = '01'") == "ABC1D23"; }))
       << Diagnostico();
@@ -445,9 +465,7 @@ TEST_F(PontaAPontaPassos, PlacaDoVeiculoAnteriorNaoParaOProximo) {
   EXPECT_EQ(Campo("SELECT coalesce(bic_ds_ultima_placa, '-') FROM bombas WHERE codbom = '01'"), "-");
 
   // The next vehicle, a gasoline car, fuels with its own plate.
-  conexao->Execute(
-      "INSERT INTO leitura_placa (lpl_ds_placa, lpl_ts_leitura, lpl_cd_zona_camera) "
-      "VALUES ('XYZ9K87', localtimestamp, 1)");
+  LePlaca(*conexao, "XYZ9K87");
   ASSERT_TRUE(Ate([&] { return Campo("SELECT bic_ds_ultima_placa FROM bombas WHERE codbom = '01'") == "XYZ9K87"; }))
       << Diagnostico();
   Comando("levanta 04 5");
