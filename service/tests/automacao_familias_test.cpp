@@ -28,27 +28,31 @@ struct Familia {
   // The call that carries a money preset of 30 to nozzle 01; none when the
   // family carries out no preset.
   const char* presetDinheiro;
+  // Where a stop blocks the nozzle: the stop and the release of nozzle 01.
+  const char* parada = nullptr;
+  const char* libera = nullptr;
 };
 
 const Familia kFamilias[] = {
     {"Ionics", IONICS_FAKE_SO, "IonicsAPE3.so", "Ionics",
      "UPDATE concentrador SET con_ds_protocolo = 'IONICS', con_ds_modelo = 'IONICS', con_fl_usa_rede = 'N', "
      "con_cd_porta_serial = 3",
-     "PresetBico(04;0;"},
+     "PresetBico(04;0;", "TravaLiberaBico(04;0)", "TravaLiberaBico(04;1)"},
     {"ControlTech", CONTROLTECH_FAKE_SO, "ControlTech32.so", "Ct",
      "UPDATE concentrador SET con_ds_protocolo = 'CTECH', con_ds_modelo = 'CTECH', con_fl_usa_rede = 'N', "
      "con_cd_porta_serial = 3",
      "PresetValor(4,0003000)"},
     {"Hiro", HIRO_FAKE_SO, "HiroPlugin.so", "Hiro",
-     "UPDATE concentrador SET con_ds_protocolo = 'HIRO', con_ds_modelo = 'HIRO'", "SetValorAbastecimento 4 "},
+     "UPDATE concentrador SET con_ds_protocolo = 'HIRO', con_ds_modelo = 'HIRO'", "SetValorAbastecimento 4 ", "BloquearBico 4",
+     "DesbloquearBico 4"},
     {"Fusion", FUSION_FAKE_SO, "FusionPlugin.so", "Fusion",
      "UPDATE concentrador SET con_ds_protocolo = 'FUSION', con_ds_modelo = 'WAYNEFUSION'; "
      "UPDATE bombas SET bic_cd_fusion_bomba = 3, bic_cd_fusion_bico = 2, bic_cd_fusion_produto = 5",
-     "presetPump 3 MONEY 30 2 "},
+     "presetPump 3 MONEY 30 2 ", nullptr, nullptr},
     {"VlTech", VLTECH_FAKE_SO, "VLOne.so", "Vl",
      "UPDATE concentrador SET con_ds_protocolo = 'VLTECH', con_ds_modelo = 'VLTECH', con_fl_usa_rede = 'N', "
      "con_cd_porta_serial = 3; UPDATE bombas SET bic_ds_cod_virgula = 'P3'",
-     nullptr},
+     nullptr, "VL_BicoModoBloqueio 4 1", "VL_BicoModoBloqueio 4 0"},
 };
 
 class AutomacaoFamiliasTest : public AutomacaoAbastecimentoTest, public ::testing::WithParamInterface<Familia> {
@@ -145,8 +149,38 @@ TEST_P(AutomacaoFamiliasTest, PresetChegaPelaOperacaoDaFamiliaOuEhRecusadoUmaVez
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Familias, AutomacaoFamiliasTest, ::testing::ValuesIn(kFamilias),
-                         [](const ::testing::TestParamInfo<Familia>& info) { return std::string(info.param.nome); });
+std::string NomeFamilia(const ::testing::TestParamInfo<Familia>& info) { return info.param.nome; }
+
+INSTANTIATE_TEST_SUITE_P(Familias, AutomacaoFamiliasTest, ::testing::ValuesIn(kFamilias), NomeFamilia);
+
+// A stop for the wrong fuel that leaves the nozzle blocked: freed once the
+// stopped fueling was stored, not before, and once.
+class AutomacaoParadaTest : public AutomacaoFamiliasTest {};
+
+TEST_P(AutomacaoParadaTest, BicoParadoPorCombustivelErradoEhLiberadoDepoisDoAbastecimento) {
+  const Familia& familia = GetParam();
+  auto automacao = AutomacaoConectada();
+  // A diesel car's plate at the gasoline nozzle, delivering.
+  conexao_->Execute("INSERT INTO fipe (fip_ds_placa, fip_js_dados, fip_ds_combustivel) VALUES ('ABC1D23', '{}', 'Diesel')");
+  conexao_->Execute(
+      "UPDATE bombas SET bic_ds_ultima_placa = 'ABC1D23', bic_bl_validar_produto = true, bic_vl_valor_andamento = 5 "
+      "WHERE codbom = '01'");
+  automacao->ProcessoLeitura();
+  EXPECT_EQ(ChamadasIniciadas(familia.parada), 1u) << Todas();
+  conexao_->Execute("UPDATE bombas SET bic_ds_ultima_placa = NULL, bic_vl_valor_andamento = 0 WHERE codbom = '01'");
+  automacao->ProcessoLeitura();
+  EXPECT_EQ(ChamadasIniciadas(familia.libera), 0u) << Todas();
+
+  // The stopped fueling stored: the next vehicle may fuel.
+  conexao_->Execute(
+      "INSERT INTO abastecimentos (bomba, abt_ts_abastecimento) VALUES ('01', localtimestamp + interval '1 minute')");
+  automacao->ProcessoLeitura();
+  automacao->ProcessoLeitura();
+  EXPECT_EQ(ChamadasIniciadas(familia.libera), 1u) << Todas();
+}
+
+INSTANTIATE_TEST_SUITE_P(Familias, AutomacaoParadaTest,
+                         ::testing::Values(kFamilias[0], kFamilias[2], kFamilias[4]), NomeFamilia);
 
 }  // namespace
 }  // namespace korvane
