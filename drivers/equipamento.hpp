@@ -53,6 +53,9 @@ enum class TEquipamentoModoBomba {
 enum class TRetornoCadastroCartao { Cadastrado, NaoCadastrado, CartaoJaExistente };
 enum class TIdentificadorPreset { Frentista, Cliente, Hodometro };
 enum class TTipoPreset { Dinheiro, Volume };
+// Identificado: PresetIdentificado, either kind; Dinheiro: Preset, an amount
+// of money only; Nenhuma: the family carries out no preset.
+enum class TFormaPreset { Identificado, Dinheiro, Nenhuma };
 
 struct retornoTotaisBico {
   std::string BicDsCodigoConcentrador;  // at most 2 characters
@@ -137,6 +140,11 @@ class IEquipamento {
   // stamps its last reading only after a turn that raised it. None: the
   // driver cannot tell.
   virtual std::optional<std::uint64_t> RespostasRecebidas() const { return std::nullopt; }
+  // The operation through which this family carries out an attendant's preset.
+  virtual TFormaPreset FormaPreset() const { return TFormaPreset::Identificado; }
+  // True where ParaAbastecimento leaves the nozzle blocked at the controller
+  // until a Libera.
+  virtual bool ParadaBloqueiaBico() const { return false; }
 };
 
 // The shared conduct: an operation a family does not carry out writes one log

@@ -12,7 +12,8 @@ void TAbastecimento::FinalizaPreset(pg::Connection& pConexao) {
   const std::string sensor = FBico ? Trim(FBico->bic_ds_sensor_idf) : std::string();
   const std::string bico = FBico ? FBico->bic_ds_referencia : abt_cd_bico;
   const std::unique_ptr<TPreset> preset = sensor.empty() ? presetDao.getPresetExecutandoPorBico(bico)
-                                                         : presetDao.getPresetExecutandoPorSensor(sensor);
+                                                         : presetDao.getPresetExecutandoPorSensor(
+                                                               sensor, FBico->bic_cd_concentrador);
   if (preset->idpreset <= 0) return;
 
   if (preset->codabastecimento <= 0) {

@@ -22,11 +22,12 @@ std::unique_ptr<TPreset> TPresetDao::getPresetExecutandoPorBico(const std::strin
                     false, {codbico});
 }
 
-std::unique_ptr<TPreset> TPresetDao::getPresetExecutandoPorSensor(const std::string& codSensor) {
+std::unique_ptr<TPreset> TPresetDao::getPresetExecutandoPorSensor(const std::string& codSensor, int pConcentrador) {
   return ReadObject(std::string("SELECT p.* FROM preset_bico_bomba p WHERE p.situacao = 'E' "
-                                "AND p.codcb IN (SELECT b.codbom FROM bombas b WHERE b.bic_ds_sensor_idf = $1)") +
+                                "AND p.codcb IN (SELECT b.codbom FROM bombas b WHERE b.bic_ds_sensor_idf = $1 "
+                                "AND b.bic_cd_concentrador = $2)") +
                         kMaisRecente,
-                    false, {codSensor});
+                    false, {codSensor, pConcentrador});
 }
 
 int TPresetDao::getProximoReferencia() { return std::stoi(GetFieldSql("select nextval('preset_codi_seq') ")); }

@@ -23,8 +23,9 @@ class TPresetDao : public TGenericDAO<TPreset> {
   std::unique_ptr<TPreset> getUltimoPreset(int pConcentrador);
   // Running ("E") on the nozzle (its CODBOM).
   std::unique_ptr<TPreset> getPresetExecutandoPorBico(const std::string& codbico);
-  // Running ("E") on any nozzle of the identification sensor, whatever its controller.
-  std::unique_ptr<TPreset> getPresetExecutandoPorSensor(const std::string& codSensor);
+  // Running ("E") on a nozzle of the identification sensor in that
+  // controller: sensor codes repeat across controllers.
+  std::unique_ptr<TPreset> getPresetExecutandoPorSensor(const std::string& codSensor, int pConcentrador);
   // Next value of preset_codi_seq, the reference numbers the terminals hand out.
   int getProximoReferencia();
 

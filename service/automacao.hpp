@@ -16,6 +16,7 @@
 #include "forecourt/bico_dao.hpp"
 
 namespace korvane {
+struct TPreset;
 
 class TAutomacao {
  public:
@@ -62,6 +63,15 @@ class TAutomacao {
   void VerificarCombustivelValidos(TConcentrador& concentrador);
   void ControlarBloqueioBicos(TConcentrador& concentrador);
   void enviarPreset(TConcentrador& concentrador);
+  // Sends the preset; false when the pump did not take it.
+  bool EnviaPresetAoBico(IEquipamento& equipamento, const TPreset& preset, const TBico& bico, TTipoPreset tipo,
+                         const std::string& identificacao);
+  // The normal price back on the nozzles that kept a failed preset's special price.
+  void DevolvePrecosNormais(IEquipamento& equipamento, std::int32_t concentrador);
+  // Plates of fuelings that ended are taken off their nozzles.
+  void LimpaPlacasDeAbastecimentosEncerrados(const ListaBicos& bicos);
+  // Frees the nozzles stopped for the wrong fuel whose fueling ended.
+  void LiberaBicosParados(IEquipamento& equipamento, std::int32_t concentrador);
   // Identification cards: the first does nothing; the second makes the
   // controller's card list match the employees (con_bl_sincronizar_idf).
   void AtualizarCartaoCliente(TConcentrador& concentrador);
@@ -118,6 +128,22 @@ class TAutomacao {
   std::map<std::int32_t, UltimoGravado> ultimos_;
   std::map<std::int32_t, FalhaRegistro> falhas_;
   std::set<std::int32_t> reservados_;
+  // Presets refused for good in this run (bad data, or a preset the family
+  // cannot carry out): logged once, never sent.
+  std::set<std::int32_t> presetsRecusados_;
+  // Nozzles (CODBOM) left with a preset's special price after the preset
+  // failed: the normal price goes back before anything else.
+  std::set<std::string> precosEspeciaisNaBomba_;
+  // The camera plate of a nozzle belongs to one fueling: when it was read,
+  // and whether that fueling was seen running.
+  struct PlacaDoBico {
+    TDateTime leitura;
+    bool abastecendo = false;
+  };
+  std::map<std::string, PlacaDoBico> placas_;
+  // Nozzles (CODBOM) stopped for the wrong fuel by a family whose stop
+  // blocks them, with the time of the stop: freed once that fueling ended.
+  std::map<std::string, TDateTime> bicosParados_;
   // The seal key was valid at the start of this cycle; read every cycle, so
   // a key written while the program runs is taken without a restart.
   bool chaveIntegridade_ = false;

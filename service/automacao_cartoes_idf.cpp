@@ -7,6 +7,7 @@
 #include "core/utils_db.hpp"
 #include "pricing/funcionario_dao.hpp"
 #include "service/automacao.hpp"
+#include "service/linha_do_passo.hpp"
 
 namespace korvane {
 namespace {
@@ -33,44 +34,57 @@ void TAutomacao::sincronizarCartoesIdentificacao(TConcentrador& concentrador) {
   for (auto& cartao : cartoes) cartao->excluir = true;
   // An inactive employee's card counts as gone only once the controller
   // deleted it; until then the employee stays to be synchronised.
-  std::map<const TCartaoIdenficacao*, const TFuncionario*> aguardamExclusao;
+  std::multimap<const TCartaoIdenficacao*, const TFuncionario*> aguardamExclusao;
 
   for (const auto& funcionario : funcionarios) {
-    EscreveLog("Cartao Cadastro:" + funcionario->fup_ds_identfid);
-    const std::string procurado = Trim(funcionario->fup_ds_identfid);
-    const bool ativo = funcionario->fun_fl_inativo == "N";
-    TCartaoIdenficacao* existente = nullptr;
-    for (auto& cartao : cartoes) {
-      if (Trim(cartao->Cartao) == procurado) {
-        existente = cartao.get();
-        break;
+    ExecutaLinha("Cartao Cadastro:" + funcionario->fup_ds_identfid, [&] {
+      EscreveLog("Cartao Cadastro:" + funcionario->fup_ds_identfid);
+      const std::string procurado = Trim(funcionario->fup_ds_identfid);
+      const bool ativo = funcionario->fun_fl_inativo == "N";
+      TCartaoIdenficacao* existente = nullptr;
+      for (auto& cartao : cartoes) {
+        if (Trim(cartao->Cartao) == procurado) {
+          existente = cartao.get();
+          break;
+        }
       }
-    }
-    if (existente != nullptr) {
-      if (ativo) {
-        existente->excluir = false;
+      if (existente != nullptr) {
+        if (ativo) {
+          existente->excluir = false;
+          MarcaSincronizado(*vConexao_, *funcionario);
+        } else {
+          aguardamExclusao.emplace(existente, funcionario.get());
+        }
+        return;
+      }
+      CadastroCartaoFuncionario cadastro;
+      cadastro.Nome = funcionario->fun_ds_funcionario;
+      cadastro.Codigo = funcionario->fun_ds_referencia;
+      cadastro.Cartao = funcionario->fup_ds_identfid;
+      cadastro.Controle = "7";
+      cadastro.Permissao = "2";
+      cadastro.VerificarStatus = false;
+      cadastro.TurnoInicio = funcionario->fun_tm_inicio_turno;
+      cadastro.TurnoFim = funcionario->fun_tm_final_turno;
+      EscreveLog("Cadastra Tag:" + funcionario->fup_ds_identfid);
+      if (funcionario->fun_fl_inativo == "S") {
         MarcaSincronizado(*vConexao_, *funcionario);
-      } else {
-        aguardamExclusao[existente] = funcionario.get();
+      } else if (equipamento->CadastrarCartaoIdentificacao(cadastro) == TRetornoCadastroCartao::Cadastrado) {
+        // Counted as stored only on the controller's positive answer.
+        MarcaSincronizado(*vConexao_, *funcionario);
       }
+    });
+  }
+
+  // A card handed on to an active employee stays in the controller: the
+  // inactive one has nothing left to delete.
+  for (auto it = aguardamExclusao.begin(); it != aguardamExclusao.end();) {
+    if (it->first->excluir) {
+      ++it;
       continue;
     }
-    CadastroCartaoFuncionario cadastro;
-    cadastro.Nome = funcionario->fun_ds_funcionario;
-    cadastro.Codigo = funcionario->fun_ds_referencia;
-    cadastro.Cartao = funcionario->fup_ds_identfid;
-    cadastro.Controle = "7";
-    cadastro.Permissao = "2";
-    cadastro.VerificarStatus = false;
-    cadastro.TurnoInicio = funcionario->fun_tm_inicio_turno;
-    cadastro.TurnoFim = funcionario->fun_tm_final_turno;
-    EscreveLog("Cadastra Tag:" + funcionario->fup_ds_identfid);
-    if (funcionario->fun_fl_inativo == "S") {
-      MarcaSincronizado(*vConexao_, *funcionario);
-    } else if (equipamento->CadastrarCartaoIdentificacao(cadastro) == TRetornoCadastroCartao::Cadastrado) {
-      // Counted as stored only on the controller's positive answer.
-      MarcaSincronizado(*vConexao_, *funcionario);
-    }
+    MarcaSincronizado(*vConexao_, *it->second);
+    it = aguardamExclusao.erase(it);
   }
 
   for (const auto& cartao : cartoes) {
@@ -80,9 +94,8 @@ void TAutomacao::sincronizarCartoesIdentificacao(TConcentrador& concentrador) {
       EscreveLogErro("Excluir Tag:" + cartao->Cartao + " recusado pelo concentrador; sera tentado no proximo ciclo");
       continue;
     }
-    if (const auto it = aguardamExclusao.find(cartao.get()); it != aguardamExclusao.end()) {
-      MarcaSincronizado(*vConexao_, *it->second);
-    }
+    const auto [de, ate] = aguardamExclusao.equal_range(cartao.get());
+    for (auto it = de; it != ate; ++it) MarcaSincronizado(*vConexao_, *it->second);
   }
 }
 

@@ -1,6 +1,7 @@
 // Nozzle steps of the reading cycle: states and live values, the camera
 // plate, fuelings the vehicle may not take, blocks by pending count, presets.
 #include <chrono>
+#include <optional>
 
 #include "core/log.hpp"
 #include "core/numeros.hpp"
@@ -12,6 +13,7 @@
 #include "pricing/funcionario_dao.hpp"
 #include "remote/consulta_combustivel.hpp"
 #include "service/automacao.hpp"
+#include "service/linha_do_passo.hpp"
 
 namespace korvane {
 namespace {
@@ -23,9 +25,9 @@ constexpr std::chrono::milliseconds kTempoConsultaPlaca{3000};
 
 bool EstadoAceitaPreset(const std::string& estado) { return estado == "L" || estado == "P" || estado == "B"; }
 
-void GravaSituacaoPreset(Conexao& conexao, std::int32_t idPreset, const char* situacao) {
-  UtilsDB::ExecutarSqlDireto("UPDATE preset_bico_bomba SET situacao = $1 WHERE idpreset = $2", conexao, true,
-                             {situacao, idPreset});
+void LimpaPlaca(Conexao& conexao, const std::string& bico) {
+  UtilsDB::ExecutarSqlDireto("UPDATE bombas SET bic_ds_ultima_placa = NULL WHERE codbom = $1", conexao, true,
+                             {bico});
 }
 
 }  // namespace
@@ -58,34 +60,86 @@ void TAutomacao::lerStatus(TConcentrador& concentrador) {
   }
 }
 
+void TAutomacao::LimpaPlacasDeAbastecimentosEncerrados(const ListaBicos& bicos) {
+  TAbastecimentoDao abastecimentoDao(*vConexao_);
+  for (const auto& bico : bicos) {
+    // The entry stays after the plate is gone: its reading is not attached again.
+    const auto placa = placas_.find(bico->bic_ds_referencia);
+    if (bico->bic_ds_ultima_placa.empty() || placa == placas_.end()) continue;
+    if (bico->bic_fl_status == "A") {
+      placa->second.abastecendo = true;
+      continue;
+    }
+    // Back from "A", or its fueling already stored: the next vehicle gets its own plate.
+    if (placa->second.abastecendo ||
+        abastecimentoDao.ExisteAbastecimentoAnterior(bico->bic_ds_referencia, placa->second.leitura)) {
+      EscreveLog("Bico:" + bico->bic_ds_referencia + " Placa:" + bico->bic_ds_ultima_placa +
+                 " abastecimento encerrado - placa retirada do bico");
+      LimpaPlaca(*vConexao_, bico->bic_ds_referencia);
+      bico->bic_ds_ultima_placa.clear();
+    }
+  }
+}
+
 void TAutomacao::lerValidarCombustivel(TConcentrador& concentrador) {
   const auto bicos = vBicoDao_->getListBicos("S", concentrador.con_cd_concentrador, true);
   if (bicos.empty()) return;
   EscreveLog("lerValidarCombustivel");
+  LimpaPlacasDeAbastecimentosEncerrados(bicos);
   TLeituraPlacaDao placaDao(*vConexao_);
   TAbastecimentoDao abastecimentoDao(*vConexao_);
   for (const auto& bico : bicos) {
     if (!bico->bic_ds_ultima_placa.empty() || bico->bic_fl_status == "F" || bico->bic_fl_status == "B") continue;
-    EscreveLog("Bico:" + bico->bic_ds_referencia + " Status:" + bico->bic_fl_status);
-    const auto leitura = placaDao.consultarUltimaPlacaPorZona(bico->bic_cd_zona_camera, kMinutosPlaca);
-    if (!leitura || leitura->lpl_ds_placa.empty()) continue;
-    EscreveLog("Bico:" + bico->bic_ds_referencia + " Placa:" + leitura->lpl_ds_placa +
-               " Data Hora Leitura Placa:" + leitura->lpl_ts_leitura.TextoDataHora());
-    if (abastecimentoDao.ExisteAbastecimentoAnterior(bico->bic_ds_referencia, leitura->lpl_ts_leitura)) {
-      EscreveLog("Leitura da placa anterior ao ultimo abastecimento do bico");
-      continue;
-    }
-    std::string combustivel;
-    try {
-      combustivel = consultarDadosCombustivel(*vConexao_, leitura->lpl_ds_placa, kTempoConsultaPlaca);
-    } catch (const std::exception& e) {
-      // The plate stays without fuel data; the pumps do not wait for the back office.
-      EscreveLogErro("Bico:" + bico->bic_ds_referencia + " Placa:" + leitura->lpl_ds_placa +
-                     " consulta do combustivel falhou: " + e.what());
-      continue;
-    }
-    EscreveLog("Bico:" + bico->bic_ds_referencia + " Placa:" + leitura->lpl_ds_placa + " Combustivel:" + combustivel);
-    if (!combustivel.empty()) vBicoDao_->AtualizaPlacaBico(bico->bic_ds_referencia, leitura->lpl_ds_placa);
+    ExecutaLinha("lerValidarCombustivel Bico:" + bico->bic_ds_referencia, [&] {
+      EscreveLog("Bico:" + bico->bic_ds_referencia + " Status:" + bico->bic_fl_status);
+      const auto leitura = placaDao.consultarUltimaPlacaPorZona(bico->bic_cd_zona_camera, kMinutosPlaca);
+      if (!leitura || leitura->lpl_ds_placa.empty()) return;
+      // A reading already spent on an earlier fueling of this nozzle.
+      if (const auto usada = placas_.find(bico->bic_ds_referencia);
+          usada != placas_.end() && !(usada->second.leitura < leitura->lpl_ts_leitura))
+        return;
+      EscreveLog("Bico:" + bico->bic_ds_referencia + " Placa:" + leitura->lpl_ds_placa +
+                 " Data Hora Leitura Placa:" + leitura->lpl_ts_leitura.TextoDataHora());
+      if (abastecimentoDao.ExisteAbastecimentoAnterior(bico->bic_ds_referencia, leitura->lpl_ts_leitura)) {
+        EscreveLog("Leitura da placa anterior ao ultimo abastecimento do bico");
+        return;
+      }
+      std::string combustivel;
+      try {
+        combustivel = consultarDadosCombustivel(*vConexao_, leitura->lpl_ds_placa, kTempoConsultaPlaca);
+      } catch (const std::exception& e) {
+        // The plate stays without fuel data; the pumps do not wait for the back office.
+        EscreveLogErro("Bico:" + bico->bic_ds_referencia + " Placa:" + leitura->lpl_ds_placa +
+                       " consulta do combustivel falhou: " + e.what());
+        return;
+      }
+      EscreveLog("Bico:" + bico->bic_ds_referencia + " Placa:" + leitura->lpl_ds_placa +
+                 " Combustivel:" + combustivel);
+      if (combustivel.empty()) return;
+      vBicoDao_->AtualizaPlacaBico(bico->bic_ds_referencia, leitura->lpl_ds_placa);
+      placas_[bico->bic_ds_referencia] = PlacaDoBico{leitura->lpl_ts_leitura, bico->bic_fl_status == "A"};
+    });
+  }
+}
+
+void TAutomacao::LiberaBicosParados(IEquipamento& equipamento, std::int32_t concentrador) {
+  TAbastecimentoDao abastecimentoDao(*vConexao_);
+  for (const auto& bico : equipamento.GetBicos()) {
+    if (!bico || bico->bic_cd_concentrador != concentrador) continue;
+    const auto parado = bicosParados_.find(bico->bic_ds_referencia);
+    if (parado == bicosParados_.end()) continue;
+    ExecutaLinha("Libera Bico:" + bico->bic_ds_referencia, [&] {
+      // The stopped fueling ends when the controller hands it over.
+      if (!abastecimentoDao.ExisteAbastecimentoAnterior(bico->bic_ds_referencia, parado->second)) return;
+      // A block for pending fuelings stays until they are settled.
+      if (!vBicoDao_->Read(Variante(bico->bic_ds_referencia))->bic_bl_bloq_num_abast &&
+          !equipamento.AlteraEstadoBico(bico->bic_ds_concentrador, TEquipamentoModoBomba::Libera)) {
+        EscreveLogErro("Libera Bico:" + bico->bic_ds_referencia + " recusado pelo concentrador");
+        return;
+      }
+      EscreveLog("Libera Bico:" + bico->bic_ds_referencia + " - abastecimento parado encerrado");
+      bicosParados_.erase(parado);
+    });
   }
 }
 
@@ -93,19 +147,25 @@ void TAutomacao::VerificarCombustivelValidos(TConcentrador& concentrador) {
   EscreveLog("Verificar Combustivel Validos");
   IEquipamento* equipamento = concentrador.Equipamento();
   if (equipamento == nullptr) return;
+  LiberaBicosParados(*equipamento, concentrador.con_cd_concentrador);
   const auto linhas = vBicoDao_->ConsultarBicosPlacaProduto(concentrador.con_cd_concentrador);
   for (int i = 0; i < linhas.Rows(); ++i) {
-    const std::string placa(linhas.Text(i, "fip_ds_placa"));
-    const std::string veiculo(linhas.Text(i, "fip_tipo_luma_dock"));
-    const std::string produto(linhas.Text(i, "pro_fl_tipo_combustivel"));
-    EscreveLog("Tabela Produtos#13GASOLINA:G|H#13ALCOOL:A|B#13DIESEL:D|E");
-    EscreveLog("Placa:" + placa + " Produto Carro:" + veiculo + " Produto lumaDock:" + produto);
-    // An unknown fuel, of the vehicle or of the product, never stops a fueling.
-    if (veiculo.empty() || produto.empty()) continue;
-    if (veiculo.find(produto) != std::string::npos || vBicoDao_->ConsultarPlacaDesbloqueada(placa)) continue;
-    EscreveLog("Bloqueia Bico:" + std::string(linhas.Text(i, "bic_ds_referencia")));
-    equipamento->AlteraEstadoBico(std::string(linhas.Text(i, "bic_ds_concentrador")),
-                                  TEquipamentoModoBomba::ParaAbastecimento);
+    const std::string referencia(linhas.Text(i, "bic_ds_referencia"));
+    ExecutaLinha("Verificar Combustivel Bico:" + referencia, [&] {
+      const std::string placa(linhas.Text(i, "fip_ds_placa"));
+      const std::string veiculo(linhas.Text(i, "fip_tipo_luma_dock"));
+      const std::string produto(linhas.Text(i, "pro_fl_tipo_combustivel"));
+      EscreveLog("Tabela Produtos#13GASOLINA:G|H#13ALCOOL:A|B#13DIESEL:D|E");
+      EscreveLog("Placa:" + placa + " Produto Carro:" + veiculo + " Produto lumaDock:" + produto);
+      // An unknown fuel, of the vehicle or of the product, never stops a fueling.
+      if (veiculo.empty() || produto.empty()) return;
+      if (veiculo.find(produto) != std::string::npos || vBicoDao_->ConsultarPlacaDesbloqueada(placa)) return;
+      EscreveLog("Bloqueia Bico:" + referencia);
+      const TDateTime parada = TDateTime::Agora();
+      equipamento->AlteraEstadoBico(std::string(linhas.Text(i, "bic_ds_concentrador")),
+                                    TEquipamentoModoBomba::ParaAbastecimento);
+      if (equipamento->ParadaBloqueiaBico()) bicosParados_.emplace(referencia, parada);
+    });
   }
 }
 
@@ -113,49 +173,119 @@ void TAutomacao::ControlarBloqueioBicos(TConcentrador& concentrador) {
   IEquipamento* equipamento = concentrador.Equipamento();
   if (equipamento == nullptr) return;
   for (const auto& bico : vBicoDao_->getListBicosParaDesbloquear(concentrador.con_cd_concentrador)) {
-    vBicoDao_->AtualizaBloqueioNumAbast(bico->bic_ds_referencia, false);
-    equipamento->AlteraEstadoBico(bico->bic_ds_concentrador, TEquipamentoModoBomba::HabilitarSensor);
+    // With the link down the release waits: the flag stays and it comes back next cycle.
+    if (!equipamento->LinkAtivo()) break;
+    ExecutaLinha("Desbloqueia Bico:" + bico->bic_ds_referencia, [&] {
+      vBicoDao_->AtualizaBloqueioNumAbast(bico->bic_ds_referencia, false);
+      // The block switched the reader off and blocked the nozzle: free it,
+      // then switch the reader on again (only the reader, where there is one).
+      if (!equipamento->AlteraEstadoBico(bico->bic_ds_concentrador, TEquipamentoModoBomba::Libera))
+        EscreveLogErro("Desbloqueia Bico:" + bico->bic_ds_referencia + " liberação recusada pelo concentrador");
+      equipamento->AlteraEstadoBico(bico->bic_ds_concentrador, TEquipamentoModoBomba::HabilitarSensor);
+    });
   }
   const auto empresa = TEmpresaDao(*vConexao_).Read(Variante(0));
   for (const auto& bico : vBicoDao_->getListBicosParaBloquear(concentrador.con_cd_concentrador)) {
-    vBicoDao_->AtualizaBloqueioNumAbast(bico->bic_ds_referencia, true);
-    if (empresa->pcx_bl_bloq_bico_qtd_aberto &&
-        equipamento->AlteraEstadoBico(bico->bic_ds_concentrador, TEquipamentoModoBomba::DesabilitarSensor)) {
-      equipamento->AlteraEstadoBico(bico->bic_ds_concentrador, TEquipamentoModoBomba::Bloqueia);
+    ExecutaLinha("Bloqueia Bico:" + bico->bic_ds_referencia, [&] {
+      vBicoDao_->AtualizaBloqueioNumAbast(bico->bic_ds_referencia, true);
+      if (empresa->pcx_bl_bloq_bico_qtd_aberto &&
+          equipamento->AlteraEstadoBico(bico->bic_ds_concentrador, TEquipamentoModoBomba::DesabilitarSensor)) {
+        equipamento->AlteraEstadoBico(bico->bic_ds_concentrador, TEquipamentoModoBomba::Bloqueia);
+      }
+    });
+  }
+}
+
+void TAutomacao::DevolvePrecosNormais(IEquipamento& equipamento, std::int32_t concentrador) {
+  for (auto it = precosEspeciaisNaBomba_.begin(); it != precosEspeciaisNaBomba_.end();) {
+    const auto bico = vBicoDao_->Read(Variante(*it));
+    if (bico->bic_cd_concentrador != concentrador) {
+      ++it;
+      continue;
+    }
+    if (equipamento.AlteraPreco(bico->bic_ds_concentrador, bico->bic_vl_preco, TNivelPreco::PRECO_A).sucesso) {
+      EscreveLog("Preco normal " + Texto15Digitos(bico->bic_vl_preco) + " de volta ao bico " +
+                 bico->bic_ds_concentrador);
+      it = precosEspeciaisNaBomba_.erase(it);
+    } else {
+      EscreveLogErro("Preco normal do bico " + bico->bic_ds_concentrador +
+                     " recusado pelo concentrador; sera tentado no proximo ciclo");
+      ++it;
     }
   }
+}
+
+bool TAutomacao::EnviaPresetAoBico(IEquipamento& equipamento, const TPreset& preset, const TBico& bico,
+                                   TTipoPreset tipo, const std::string& identificacao) {
+  if (equipamento.FormaPreset() == TFormaPreset::Dinheiro)
+    return equipamento.Preset(bico.bic_ds_concentrador, preset.valor);
+  return equipamento.PresetIdentificado(bico.bic_ds_concentrador, preset.valor, identificacao,
+                                        TIdentificadorPreset::Frentista, tipo, true);
 }
 
 void TAutomacao::enviarPreset(TConcentrador& concentrador) {
   IEquipamento* equipamento = concentrador.Equipamento();
   if (equipamento == nullptr) return;
+  DevolvePrecosNormais(*equipamento, concentrador.con_cd_concentrador);
   // Only this controller's presets: another controller's wait for its own turn.
-  const auto preset = TPresetDao(*vConexao_).getUltimoPreset(concentrador.con_cd_concentrador);
-  if (!preset || preset->idpreset <= 0) return;
-  const auto funcionario = TFuncionarioDao(*vConexao_).ReadReferencia(preset->matfuncionario);
-  const auto bico = vBicoDao_->Read(Variante(preset->codcb));
-  if (bico->bic_cd_concentrador != concentrador.con_cd_concentrador) return;
-  if (!EstadoAceitaPreset(bico->bic_fl_status)) {
-    GravaSituacaoPreset(*vConexao_, preset->idpreset, "N");
-    return;
+  TPresetDao presetDao(*vConexao_);
+  const auto preset = presetDao.getUltimoPreset(concentrador.con_cd_concentrador);
+  if (!preset || preset->idpreset <= 0 || presetsRecusados_.count(preset->idpreset) > 0) return;
+  const std::string nome = "Preset " + std::to_string(preset->idpreset);
+  const auto recusa = [&](const std::string& motivo) {
+    EscreveLogErro(nome + " recusado: " + motivo);
+    presetsRecusados_.insert(preset->idpreset);
+    presetDao.MarcaNaoEnviado(preset->idpreset);
+  };
+  try {
+    const auto bico = vBicoDao_->Read(Variante(preset->codcb));
+    if (bico->bic_cd_concentrador != concentrador.con_cd_concentrador) return;
+    if (!EstadoAceitaPreset(bico->bic_fl_status)) {
+      presetDao.MarcaNaoEnviado(preset->idpreset);
+      return;
+    }
+    const TTipoPreset tipo = preset->pbb_cd_tipo_preset == 0 ? TTipoPreset::Volume : TTipoPreset::Dinheiro;
+    switch (equipamento->FormaPreset()) {
+      case TFormaPreset::Nenhuma:
+        return recusa("o concentrador nao aceita preset");
+      case TFormaPreset::Dinheiro:
+        if (tipo == TTipoPreset::Volume) return recusa("o concentrador aceita so preset em dinheiro, nao por volume");
+        break;
+      case TFormaPreset::Identificado:
+        break;
+    }
+    const auto funcionario = TFuncionarioDao(*vConexao_).ReadReferencia(preset->matfuncionario);
+    const std::string identificacao = funcionario ? funcionario->fup_ds_identfid : std::string();
+    EscreveLog("Preset Bico:" + bico->bic_ds_concentrador + " Valor:" + Texto15Digitos(preset->valor) +
+               " Preco Especial:" + Texto15Digitos(preset->preco_especial));
+    const bool especial = preset->preco_especial != 0;
+    if (especial &&
+        !equipamento->AlteraPreco(bico->bic_ds_concentrador, preset->preco_especial, TNivelPreco::PRECO_A).sucesso) {
+      return;
+    }
+    bool enviado = false;
+    std::optional<std::string> erro;
+    try {
+      enviado = EnviaPresetAoBico(*equipamento, *preset, *bico, tipo, identificacao);
+    } catch (const pg::Error&) {
+      throw;
+    } catch (const std::exception& e) {
+      erro = e.what();
+    }
+    if (!enviado && especial) {
+      // The special price was only for this preset.
+      precosEspeciaisNaBomba_.insert(bico->bic_ds_referencia);
+      DevolvePrecosNormais(*equipamento, concentrador.con_cd_concentrador);
+    }
+    if (erro) return recusa(*erro);
+    // A cancellation made meanwhile at the point of sale stays.
+    if (enviado) presetDao.MarcaEmExecucao(preset->idpreset);
+  } catch (const pg::Error&) {
+    throw;
+  } catch (const std::exception& e) {
+    // Bad data in the preset, its nozzle or its attendant: this preset only.
+    recusa(e.what());
   }
-  EscreveLog("Preset Bico:" + bico->bic_ds_concentrador + " Valor:" + Texto15Digitos(preset->valor) +
-             " Preco Especial:" + Texto15Digitos(preset->preco_especial));
-  if (preset->preco_especial != 0 &&
-      !equipamento->AlteraPreco(bico->bic_ds_concentrador, preset->preco_especial, TNivelPreco::PRECO_A).sucesso) {
-    return;
-  }
-  bool enviado = false;
-  if (concentrador.getModelo() == TModeloEquipamento::WAYNEFUSION) {
-    enviado = equipamento->Preset(bico->bic_ds_concentrador, preset->valor);
-  }
-  if (!enviado) {
-    enviado = equipamento->PresetIdentificado(
-        bico->bic_ds_concentrador, preset->valor, funcionario ? funcionario->fup_ds_identfid : std::string(),
-        TIdentificadorPreset::Frentista,
-        preset->pbb_cd_tipo_preset == 0 ? TTipoPreset::Volume : TTipoPreset::Dinheiro, true);
-  }
-  if (enviado) GravaSituacaoPreset(*vConexao_, preset->idpreset, "E");
 }
 
 }  // namespace korvane

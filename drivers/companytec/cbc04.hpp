@@ -21,6 +21,7 @@ class TCBC04 : public EquipamentoCompanytec {
   // "&S": state letters by the same status positions as the CBC06; the
   // values in progress are not changed.
   std::string LerStatus() override;
+  TFormaPreset FormaPreset() const override { return TFormaPreset::Dinheiro; }
   // Reader modes act as block and release.
   bool AlteraEstadoBico(const std::string& pBicCdCodigoConcentrador, TEquipamentoModoBomba pModo) override;
   // Level A as level 0, level B as level 1; level C is refused.

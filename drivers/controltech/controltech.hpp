@@ -38,6 +38,7 @@ class TControlTech : public EquipamentoBase {
   // One letter per configured place, by index from 1.
   std::string LerStatus() override;
   bool Preset(const std::string& pBicCdCodigoConcentrador, double pPreco) override;
+  TFormaPreset FormaPreset() const override { return TFormaPreset::Dinheiro; }
   bool PresetIdentificado(const std::string& pBicCdCodigoConcentrador, double pPreco, const std::string& pIdPreset,
                           TIdentificadorPreset pIdentificadorPreset, TTipoPreset pTipoPreset,
                           bool pAutorizaBomba) override;

@@ -45,6 +45,7 @@ class TFusion : public EquipamentoBase {
   std::string LerStatus() override;
   // A money preset with a request number.
   bool Preset(const std::string& pBicCdCodigoConcentrador, double pPreco) override;
+  TFormaPreset FormaPreset() const override { return TFormaPreset::Dinheiro; }
   // As Preset. Refused without sending when it comes right after a Preset
   // of the same pump that the server refused (the cycle's second try of one
   // preset), and for a volume preset (the server's preset is in money).

@@ -38,6 +38,8 @@ class THIRO : public EquipamentoBase {
   bool IncrementarPonteiroAbastecimento(const TAbastecimento& pAbastecimento) override;
   std::string LerStatus() override;
   bool Preset(const std::string& pBicCdCodigoConcentrador, double pPreco) override;
+  TFormaPreset FormaPreset() const override { return TFormaPreset::Dinheiro; }
+  bool ParadaBloqueiaBico() const override { return true; }
   // Libera and AutorizaUnicoAbastecimento release; Bloqueia and
   // ParaAbastecimento block; the reader modes send nothing.
   bool AlteraEstadoBico(const std::string& pBicCdCodigoConcentrador, TEquipamentoModoBomba pModo) override;

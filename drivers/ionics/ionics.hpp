@@ -43,6 +43,8 @@ class TIONICS : public EquipamentoBase {
   std::string LerStatus() override;
   // A preset in money.
   bool Preset(const std::string& pBicCdCodigoConcentrador, double pPreco) override;
+  TFormaPreset FormaPreset() const override { return TFormaPreset::Dinheiro; }
+  bool ParadaBloqueiaBico() const override { return true; }
   // Locks (Bloqueia, ParaAbastecimento) or releases (Libera,
   // AutorizaUnicoAbastecimento); the card reader modes send nothing and give
   // false.

@@ -356,8 +356,9 @@ TEST_P(CBC06Teste, MudancasDeModo) {
     char estado;  // the simulated nozzle's state afterwards
   };
   const Caso casos[] = {
-      {TEquipamentoModoBomba::Bloqueia, 'B', 'B'},          {TEquipamentoModoBomba::Libera, 'L', 'L'},
-      {TEquipamentoModoBomba::DesabilitarSensor, 'I', 'B'}, {TEquipamentoModoBomba::HabilitarSensor, 'H', 'L'},
+      // The reader modes switch the reader only: blocked stays blocked until L.
+      {TEquipamentoModoBomba::DesabilitarSensor, 'I', 'L'}, {TEquipamentoModoBomba::Bloqueia, 'B', 'B'},
+      {TEquipamentoModoBomba::HabilitarSensor, 'H', 'B'},   {TEquipamentoModoBomba::Libera, 'L', 'L'},
       {TEquipamentoModoBomba::ParaAbastecimento, 'S', 'L'}, {TEquipamentoModoBomba::AutorizaUnicoAbastecimento, 'A', 'L'},
   };
   for (const Caso& caso : casos) {

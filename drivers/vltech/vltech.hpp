@@ -34,6 +34,8 @@ class TVLTECH : public EquipamentoBase {
   bool IncrementarPonteiroAbastecimento(const TAbastecimento& pAbastecimento) override;
   std::string LerStatus() override;
   bool Preset(const std::string& pBicCdCodigoConcentrador, double pPreco) override;
+  TFormaPreset FormaPreset() const override { return TFormaPreset::Nenhuma; }
+  bool ParadaBloqueiaBico() const override { return true; }
   // Libera and AutorizaUnicoAbastecimento release (0); Bloqueia and
   // ParaAbastecimento block (1). The reader modes send nothing.
   bool AlteraEstadoBico(const std::string& pBicCdCodigoConcentrador, TEquipamentoModoBomba pModo) override;

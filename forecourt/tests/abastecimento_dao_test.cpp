@@ -346,16 +346,27 @@ TEST_F(FinalizaPresetTest, LinkedOrNotRunningPresetIsLeftAlone) {
             "<null>");
 }
 
-TEST_F(FinalizaPresetTest, NozzleWithSensorTakesThePresetOfItsSensor) {
-  NovoBico("02", 1);
+// A nozzle with a sensor takes the running preset of its sensor, but only
+// within its own controller: sensor codes repeat across controllers.
+class FinalizaPresetSensorTest : public FinalizaPresetTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FinalizaPresetSensorTest, NozzleWithSensorTakesThePresetOfItsSensorOnItsController) {
+  const int concentrador = GetParam();
+  NovoBico("02", concentrador);
   Define("01", "bic_ds_sensor_idf", std::string("S1"));
   Define("02", "bic_ds_sensor_idf", std::string("S1"));
   const int doSensor = NovoPreset("02", "E");
   auto a = NovoRegistro();
   dao_->incluir(*a);
   a->FinalizaPreset(*conexao_);
-  EXPECT_EQ(Preset(doSensor), "R/" + std::to_string(a->abt_cd_abastecimento) + "/50.12");
+  const bool mesmo = concentrador == 1;
+  EXPECT_EQ(Preset(doSensor), mesmo ? "R/" + std::to_string(a->abt_cd_abastecimento) + "/50.12" : "E/-/-");
+  EXPECT_EQ(Valor("SELECT coalesce(idfrentista, '<null>') FROM abastecimentos WHERE controle = $1",
+                  {a->abt_cd_abastecimento}),
+            mesmo ? "00009" : "<null>");
 }
+
+INSTANTIATE_TEST_SUITE_P(Concentradores, FinalizaPresetSensorTest, ::testing::Values(1, 2));
 
 TEST_F(AbastecimentoDaoTest, PointOfSaleListsShowPendingFreeFuelings) {
   NovoProduto("00001", "GASOLINA");

@@ -317,11 +317,11 @@ TEST_F(PlanosIndicesTest, EveryQueryOfTheRoadIsServedByItsIndex) {
        [](pg::Connection& c) { EXPECT_GT(TPresetDao(c).getPresetExecutandoPorBico("01")->idpreset, 0); }},
       {"preset do sensor",
        "SELECT p.* FROM preset_bico_bomba p WHERE p.situacao = 'E' AND p.codcb IN "
-       "(SELECT b.codbom FROM bombas b WHERE b.bic_ds_sensor_idf = $1) "
+       "(SELECT b.codbom FROM bombas b WHERE b.bic_ds_sensor_idf = $1 AND b.bic_cd_concentrador = $2) "
        "ORDER BY p.datapreset DESC, p.idpreset DESC LIMIT 1",
-       {"16"},
+       {"16", 2},
        "idx_preset_bico_bomba_em_execucao",
-       [](pg::Connection& c) { EXPECT_EQ(TPresetDao(c).getPresetExecutandoPorSensor("16")->idpreset, 0); }},
+       [](pg::Connection& c) { EXPECT_EQ(TPresetDao(c).getPresetExecutandoPorSensor("16", 2)->idpreset, 0); }},
       {"processo de cartao preco",
        "SELECT apc_ds_cartao FROM alteracao_preco_cartao WHERE apc_ds_cod_concentrador = $1::text "
        "AND apc_vl_preco_alterado = $2::numeric   AND apc_cd_concentrador = $3::integer "

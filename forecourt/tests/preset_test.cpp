@@ -140,8 +140,11 @@ TEST_F(PresetTest, PresetExecutandoPorBicoEPorSensor) {
   EXPECT_EQ(dao_->getPresetExecutandoPorBico("01")->idpreset, doBico);
   EXPECT_EQ(dao_->getPresetExecutandoPorBico("03")->idpreset, doSensor);
   EXPECT_EQ(dao_->getPresetExecutandoPorBico("04")->idpreset, 0);
-  EXPECT_EQ(dao_->getPresetExecutandoPorSensor("S1")->idpreset, doSensor);
-  EXPECT_EQ(dao_->getPresetExecutandoPorSensor("S2")->idpreset, 0);
+  // The same sensor code on two controllers: each finds only its own.
+  EXPECT_EQ(dao_->getPresetExecutandoPorSensor("S1", 1)->idpreset, doBico);
+  EXPECT_EQ(dao_->getPresetExecutandoPorSensor("S1", 2)->idpreset, doSensor);
+  EXPECT_EQ(dao_->getPresetExecutandoPorSensor("S1", 3)->idpreset, 0);
+  EXPECT_EQ(dao_->getPresetExecutandoPorSensor("S2", 1)->idpreset, 0);
   EXPECT_EQ(dao_->getPresetExecutandoPorBico("01' OR '1'='1")->idpreset, 0);
 }
 

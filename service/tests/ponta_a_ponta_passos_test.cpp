@@ -83,6 +83,43 @@ class PontaAPontaPassos : public EstacaoPontaAPonta {
         {matricula, cartao});
   }
 
+  // The back office's vehicle data for a plate.
+  void RespondePlaca(const std::string& placa, const std::string& combustivel, const std::string& modelo) {
+    retaguarda_->RespondeSempre("GET", "/PLACA_FIPE/" + placa,
+                                testing::Json(200, R"({"RET":0,"OBJ":{"PFI_DS_COMBUSTIVEL":")" + combustivel +
+                                                       R"(","PFI_DS_MARCA_MODELO":")" + modelo + R"("}})"));
+  }
+  // Nozzle 01 (gasoline) gets camera zone 1 and the fuel check.
+  void CameraNoBico01(pg::Connection& conexao) {
+    conexao.Execute(
+        "INSERT INTO zona_camera (zoc_cd_zona_camera, zoc_ds_zona_camera, zoc_ds_device, zoc_cd_inicio_x, "
+        "zoc_cd_final_x) VALUES (1, 'ILHA 1', 'CAMERA 1', 0, 100)");
+    conexao.Execute("UPDATE bombas SET bic_cd_zona_camera = 1, bic_bl_validar_produto = true WHERE codbom = '01'");
+  }
+  void LePlaca(pg::Connection& conexao, const std::string& placa) {
+    conexao.Execute(
+        "INSERT INTO leitura_placa (lpl_ds_placa, lpl_ts_leitura, lpl_cd_zona_camera) "
+        "VALUES ($1, localtimestamp, 1)",
+        {placa});
+  }
+  // A money preset of 30,00 on nozzle 01 (04 at the controller).
+  int NovoPreset(const std::string& matricula, double precoEspecial) {
+    return std::stoi(Campo(
+        "INSERT INTO preset_bico_bomba (codcb, codpdv, matfuncionario, idqprod, valor, situacao, "
+        "pbb_cd_tipo_preset, preco_especial) VALUES ('01', '001', $1, '00001', 30.00, 'P', 1, $2) RETURNING idpreset",
+        {matricula, precoEspecial}));
+  }
+  std::string Situacao(int idPreset) {
+    return Campo("SELECT situacao FROM preset_bico_bomba WHERE idpreset = $1", {idPreset});
+  }
+  // The level-0 prices sent to nozzle 04, in order.
+  std::vector<std::string> PrecosEnviados() {
+    std::vector<std::string> precos;
+    for (const auto& quadro : QuadrosCom("&U0400")) precos.push_back(quadro.substr(7, 4));
+    return precos;
+  }
+  std::int64_t PrecoNaBomba() { return Controlador().Simulador().Bico("04")->precos[0]; }
+
   std::unique_ptr<testing::RetaguardaTeste> retaguarda_;
 };
 
@@ -148,20 +185,13 @@ TEST_F(PontaAPontaPassos, EstadosEValoresDosBicosSeguemOControlador) {
 TEST_F(PontaAPontaPassos, PlacaDeVeiculoDeOutroCombustivelParaOAbastecimento) {
   if (!MontaEstacao()) return;
   AbreRetaguarda();
-  retaguarda_->RespondeSempre(
-      "GET", "/PLACA_FIPE/ABC1D23",
-      testing::Json(200, R"({"RET":0,"OBJ":{"PFI_DS_COMBUSTIVEL":"Diesel","PFI_DS_MARCA_MODELO":"X"}})"));
+  RespondePlaca("ABC1D23", "Diesel", "X");
   auto conexao = Conecta();
   conexao->Execute("UPDATE concentrador SET con_bl_ler_status = true");
-  conexao->Execute(
-      "INSERT INTO zona_camera (zoc_cd_zona_camera, zoc_ds_zona_camera, zoc_ds_device, zoc_cd_inicio_x, "
-      "zoc_cd_final_x) VALUES (1, 'ILHA 1', 'CAMERA 1', 0, 100)");
   // Nozzle 01 (gasoline) has the camera; 02, of the same pump, has none.
-  conexao->Execute("UPDATE bombas SET bic_cd_zona_camera = 1, bic_bl_validar_produto = true WHERE codbom = '01'");
+  CameraNoBico01(*conexao);
   conexao->Execute("UPDATE bombas SET bic_bl_validar_produto = true WHERE codbom = '02'");
-  conexao->Execute(
-      "INSERT INTO leitura_placa (lpl_ds_placa, lpl_ts_leitura, lpl_cd_zona_camera) "
-      "VALUES ('ABC1D23', localtimestamp, 1)");
+  LePlaca(*conexao, "ABC1D23");
   IniciaServico();
 
   ASSERT_TRUE(Ate([&] { return Campo("SELECT bic_ds_ultima_placa FROM bombas WHERE codbom = '01'") == "ABC1D23"; }))
@@ -213,19 +243,31 @@ TEST_F(PontaAPontaPassos, BicoComAbastecimentosPendentesDemaisEhBloqueadoELibera
   })) << Diagnostico();
   EXPECT_EQ(Campo("SELECT string_agg(codbom, ',') FROM bombas WHERE bic_bl_bloq_num_abast"), "01");
 
-  // Settled at the point of sale: released in the database and in the pump.
+  // Blocked, the waiting vehicle cannot fuel.
+  EXPECT_NE(Controlador().Simulador().Executa("levanta 04 1"), "ok");
+
+  // Settled at the point of sale: released in the database and in the pump,
+  // freed first and the reader switched on after.
   conexao->Execute("UPDATE abastecimentos SET imprimiu = 'S' WHERE bomba = '01'");
   ASSERT_TRUE(Ate([&] { return Campo("SELECT bic_bl_bloq_num_abast FROM bombas WHERE codbom = '01'") == "f"; }))
       << Diagnostico();
   ASSERT_TRUE(Ate([&] { return EstadoNaBomba("04") == "L"; })) << Diagnostico();
-  EXPECT_FALSE(QuadrosCom("&M04H").empty()) << Diagnostico();
+  ASSERT_TRUE(Ate([&] { return Controlador().Simulador().Bico("04")->identificador; })) << Diagnostico();
+  const long libera = PrimeiroQuadro("&M04L");
+  EXPECT_GT(libera, bloqueia) << Diagnostico();
+  EXPECT_GT(PrimeiroQuadro("&M04H"), libera) << Diagnostico();
   ASSERT_TRUE(Ate([&] {
     return Campo("SELECT bic_fl_status || ' ' || bic_cd_qtd_abast FROM bombas WHERE codbom = '01'") == "L 0";
   })) << Diagnostico();
   // Blocked once, released once.
   ASSERT_TRUE(EsperaCiclos(2)) << Diagnostico();
   EXPECT_EQ(QuadrosCom("&M04B").size(), 1u) << Diagnostico();
+  EXPECT_EQ(QuadrosCom("&M04L").size(), 1u) << Diagnostico();
   EXPECT_EQ(QuadrosCom("&M04H").size(), 1u) << Diagnostico();
+  // The next vehicle fuels.
+  Comando("levanta 04 1");
+  ASSERT_TRUE(Ate([&] { return Campo("SELECT bic_fl_status FROM bombas WHERE codbom = '01'") == "A"; }))
+      << Diagnostico();
   EXPECT_TRUE(Programa().Para()) << Diagnostico();
 }
 
@@ -307,6 +349,129 @@ TEST_F(PontaAPontaPassos, CartoesDoControladorSeguemOsFuncionarios) {
   ASSERT_TRUE(Ate([&] { return Campo("SELECT fun_ds_md5_cartao_idf FROM funcionarios") == "md5-3"; }))
       << Diagnostico();
   EXPECT_EQ(QuadrosCom("?F27G").size(), cadastros);
+
+  // The card handed on to a new attendant; then the old, inactive, one
+  // changes: it has nothing to delete, and the list is not read again.
+  Frentista("00009", cartao);
+  conexao->Execute("UPDATE funcionarios SET fun_ds_md5 = 'md5-9' WHERE matr = '00009'");
+  ASSERT_TRUE(Ate([&] { return CartoesNoControlador() == std::vector<std::string>{cartao}; })) << Diagnostico();
+  ASSERT_TRUE(Ate([&] {
+    return Campo("SELECT fun_ds_md5_cartao_idf FROM funcionarios WHERE matr = '00009'") == "md5-9";
+  })) << Diagnostico();
+  conexao->Execute("UPDATE funcionarios SET fun_ds_md5 = 'md5-4' WHERE matr = '00007'");
+  ASSERT_TRUE(Ate([&] {
+    return Campo("SELECT fun_ds_md5_cartao_idf FROM funcionarios WHERE matr = '00007'") == "md5-4";
+  })) << Diagnostico();
+  const std::size_t leituras = QuadrosCom("?LF").size();
+  ASSERT_TRUE(EsperaCiclos(3)) << Diagnostico();
+  EXPECT_EQ(QuadrosCom("?LF").size(), leituras) << Diagnostico();
+  EXPECT_EQ(CartoesNoControlador(), std::vector<std::string>{cartao});
+  EXPECT_TRUE(Programa().Para()) << Diagnostico();
+}
+
+// A preset that cannot be built is refused once and the turn goes on; the
+// special price sent for it goes back to the normal one at once.
+TEST_F(PontaAPontaPassos, PresetSemCartaoDoFrentistaEhRecusadoEOPrecoNormalVolta) {
+  if (!MontaEstacao()) return;
+  Frentista("00008", "123");  // not a 16-character card
+  Frentista("00007", "0000000000004321");
+  auto conexao = Conecta();
+  conexao->Execute("UPDATE funcionarios SET fun_ds_md5 = 'md5-1' WHERE matr = '00007'");
+  conexao->Execute("UPDATE concentrador SET con_bl_ler_status = true, con_bl_sincronizar_idf = true");
+  const std::int64_t normal = PrecoNaBomba();
+  const int preset = NovoPreset("00008", 4.99);
+  IniciaServico();
+
+  ASSERT_TRUE(Ate([&] { return Situacao(preset) == "N"; })) << Diagnostico();
+  // The steps after the preset ran in the same turn: the card step stored the card.
+  ASSERT_TRUE(Ate([&] { return Campo("SELECT fun_ds_md5_cartao_idf FROM funcionarios WHERE matr = '00007'") ==
+                               "md5-1"; }))
+      << Diagnostico();
+  ASSERT_TRUE(Ate([&] { return PrecosEnviados().size() == 2; })) << Diagnostico();
+  ASSERT_TRUE(EsperaCiclos(3)) << Diagnostico();
+  // Special price, then the normal one back; neither sent again, the preset not retried.
+  EXPECT_EQ(PrecosEnviados(), (std::vector<std::string>{"4990", std::to_string(normal)})) << Diagnostico();
+  EXPECT_EQ(PrecoNaBomba(), normal);
+  EXPECT_TRUE(QuadrosCom("?F04P").empty()) << Diagnostico();
+  EXPECT_EQ(Situacao(preset), "N");
+  EXPECT_EQ(Programa().Inicios(), 1) << Diagnostico();
+  EXPECT_TRUE(Programa().Para()) << Diagnostico();
+}
+
+// A preset frame the controller refuses takes its special price back with
+// it; the next attempt sends both again.
+TEST_F(PontaAPontaPassos, PresetRecusadoPeloControladorLevaOPrecoEspecialEmbora) {
+  if (!MontaEstacao()) return;
+  const std::string cartao = "0000000000004321";
+  Frentista("00007", cartao);
+  Comando("recusa preset 1");
+  auto conexao = Conecta();
+  conexao->Execute("UPDATE concentrador SET con_bl_ler_status = true");
+  const std::int64_t normal = PrecoNaBomba();
+  const int preset = NovoPreset("00007", 4.99);
+  IniciaServico();
+
+  ASSERT_TRUE(Ate([&] { return Situacao(preset) == "E"; })) << Diagnostico();
+  EXPECT_EQ(PrecosEnviados(), (std::vector<std::string>{"4990", std::to_string(normal), "4990"})) << Diagnostico();
+  EXPECT_EQ(Controlador().Simulador().Bico("04")->ultimoPreset, "?F04P" + cartao + "0S00300099$00000");
+  ASSERT_TRUE(EsperaCiclos(2)) << Diagnostico();
+  EXPECT_EQ(PrecosEnviados().size(), 3u) << Diagnostico();
+  EXPECT_TRUE(Programa().Para()) << Diagnostico();
+}
+
+// A cancellation made at the point of sale while the preset was being sent stays.
+TEST_F(PontaAPontaPassos, CancelamentoNoCaixaDuranteOEnvioNaoEhSobrescrito) {
+  if (!MontaEstacao()) return;
+  Frentista("00007", "0000000000004321");
+  auto conexao = Conecta();
+  conexao->Execute("UPDATE concentrador SET con_bl_ler_status = true");
+  const int preset = NovoPreset("00007", 0);
+  // The terminal cancels it the moment the preset frame reaches the controller.
+  DefineAcao([this, preset](const std::string& quadro) {
+    if (quadro.rfind("(?F04P", 0) == 0)
+      Conecta()->Execute("UPDATE preset_bico_bomba SET situacao = 'C' WHERE idpreset = $1", {preset});
+    return true;
+  });
+  IniciaServico();
+  ASSERT_TRUE(Ate([&] { return !QuadrosCom("?F04P").empty(); })) << Diagnostico();
+  ASSERT_TRUE(EsperaCiclos(2)) << Diagnostico();
+  EXPECT_EQ(Situacao(preset), "C");
+  EXPECT_EQ(QuadrosCom("?F04P").size(), 1u) << Diagnostico();
+  EXPECT_TRUE(Programa().Para()) << Diagnostico();
+}
+
+// The camera plate belongs to one fueling: after a vehicle stopped for the
+// wrong fuel, the next one on the nozzle is judged by its own plate.
+TEST_F(PontaAPontaPassos, PlacaDoVeiculoAnteriorNaoParaOProximo) {
+  if (!MontaEstacao()) return;
+  AbreRetaguarda();
+  RespondePlaca("ABC1D23", "Diesel", "X");
+  RespondePlaca("XYZ9K87", "Gasolina", "Y");
+  auto conexao = Conecta();
+  conexao->Execute("UPDATE concentrador SET con_bl_ler_status = true");
+  CameraNoBico01(*conexao);
+  LePlaca(*conexao, "ABC1D23");
+  IniciaServico();
+  ASSERT_TRUE(Ate([&] { return Campo("SELECT bic_ds_ultima_placa FROM bombas WHERE codbom = '01'") == "ABC1D23"; }))
+      << Diagnostico();
+
+  // The diesel car at the gasoline nozzle is stopped.
+  Comando("levanta 04 5");
+  ASSERT_TRUE(Ate([&] { return !QuadrosCom("&M04S").empty(); })) << Diagnostico();
+  ASSERT_TRUE(Ate([&] { return Campo("SELECT coalesce(bic_ds_ultima_placa, '-') FROM bombas WHERE codbom = '01'") ==
+                               "-"; }))
+      << Diagnostico();
+  ASSERT_TRUE(EsperaCiclos(2)) << Diagnostico();
+  EXPECT_EQ(Campo("SELECT coalesce(bic_ds_ultima_placa, '-') FROM bombas WHERE codbom = '01'"), "-");
+
+  // The next vehicle, a gasoline car, fuels with its own plate.
+  LePlaca(*conexao, "XYZ9K87");
+  ASSERT_TRUE(Ate([&] { return Campo("SELECT bic_ds_ultima_placa FROM bombas WHERE codbom = '01'") == "XYZ9K87"; }))
+      << Diagnostico();
+  Comando("levanta 04 5");
+  ASSERT_TRUE(EsperaCiclos(3)) << Diagnostico();
+  EXPECT_EQ(QuadrosCom("&M04S").size(), 1u) << Diagnostico();
+  EXPECT_EQ(EstadoNaBomba("04"), "A");
   EXPECT_TRUE(Programa().Para()) << Diagnostico();
 }
 

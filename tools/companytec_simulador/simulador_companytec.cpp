@@ -121,32 +121,12 @@ std::string SimuladorCompanytec::ComandoComChecksum(std::string_view corpo) {
   const std::string comando(corpo.substr(0, 2));
   const std::string codigo(corpo.substr(2, 2));
   BicoSimulado* bico = Procura(codigo);
-  if (bico == nullptr) return kErro;
+  if (bico == nullptr) return comando == "&M" && corpo.size() == 5 ? "(M?b)" : kErro;
 
   if (comando == "&P" && corpo.size() == 10 && SoDigitos(corpo.substr(4))) {
-    bico->ultimoPreset = std::string(corpo);
-    return "(P" + codigo + ")";
+    return AceitaPreset(*bico, corpo, "(P" + codigo + ")");
   }
-  if (comando == "&M" && corpo.size() == 5) {
-    switch (corpo[4]) {
-      case 'L':
-      case 'H':
-      case 'A':
-        bico->estado = 'L';
-        break;
-      case 'B':
-      case 'I':
-        bico->estado = 'B';
-        break;
-      case 'S':
-        if (bico->estado == 'A') bico->estado = 'L';
-        bico->valorAndamento = 0;
-        break;
-      default:
-        return kErro;
-    }
-    return "(M" + codigo + ")";
-  }
+  if (comando == "&M" && corpo.size() == 5) return Modo(*bico, corpo[4]);
   if (comando == "&T" && corpo.size() == 5 && corpo[4] == 'l')
     return ComChecksum("T" + codigo + "l" + Digitos(bico->encerrante, 10));
   if (comando == "&T" && corpo.size() == 5 && corpo[4] == 'U')
@@ -164,6 +144,44 @@ std::string SimuladorCompanytec::ComandoComChecksum(std::string_view corpo) {
     return "(U" + codigo + ")";
   }
   return kErro;
+}
+
+std::string SimuladorCompanytec::Modo(BicoSimulado& bico, char letra) {
+  switch (letra) {
+    case 'L':  // only the free mode lifts a block
+      if (bico.estado == 'B') bico.estado = 'L';
+      break;
+    case 'B':
+      bico.estado = 'B';
+      break;
+    case 'H':  // the identifier only: blocked stays blocked
+      bico.identificador = true;
+      break;
+    case 'I':
+      bico.identificador = false;
+      break;
+    case 'A':  // one fueling authorised on a free nozzle
+      break;
+    case 'P':  // guess: a pause keeps the state letter shown
+      break;
+    case 'S':
+      if (bico.estado == 'A') bico.estado = 'L';
+      bico.valorAndamento = 0;
+      break;
+    default:
+      return "(M?m)";
+  }
+  return "(M" + bico.codigo + ")";
+}
+
+std::string SimuladorCompanytec::AceitaPreset(BicoSimulado& bico, std::string_view corpo,
+                                              const std::string& resposta) {
+  if (recusasPreset_ > 0) {
+    --recusasPreset_;
+    return kErro;  // guess: the refusal in the form of the other refused commands
+  }
+  bico.ultimoPreset = std::string(corpo);
+  return resposta;
 }
 
 std::string SimuladorCompanytec::RespondeCartao(std::string_view corpo) {
@@ -203,8 +221,7 @@ std::string SimuladorCompanytec::RespondeCartao(std::string_view corpo) {
     const std::string codigo(corpo.substr(2, 2));
     BicoSimulado* bico = Procura(codigo);
     if (bico == nullptr) return kErro;
-    bico->ultimoPreset = std::string(corpo);
-    return "(F" + codigo + ")";
+    return AceitaPreset(*bico, corpo, "(F" + codigo + ")");
   }
   if (corpo.size() >= 36 && corpo[corpo.size() - 33] == 'G') {  // registration
     const std::string_view acesso = corpo.substr(2, corpo.size() - 35);

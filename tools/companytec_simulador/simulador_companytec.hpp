@@ -27,6 +27,7 @@ struct BicoSimulado {
   char estado = 'L';
   std::int64_t valorAndamento = 0;  // hundredths, while delivering
   std::string ultimoPreset;         // body of the last preset accepted
+  bool identificador = true;        // the card reader of the nozzle switched on
 };
 
 struct RegistroSimulado {
@@ -80,6 +81,9 @@ class SimuladorCompanytec : public ControladorRoteirizado {
  private:
   std::string RespondeComando(std::string_view comando);
   std::string ComandoComChecksum(std::string_view corpo);
+  std::string Modo(BicoSimulado& bico, char letra);
+  // The preset is taken, or refused while refusals are queued.
+  std::string AceitaPreset(BicoSimulado& bico, std::string_view corpo, const std::string& resposta);
   std::string RespondeCartao(std::string_view corpo);
   std::string Abastecimento(int layout) const;
   std::string Status() const;
@@ -109,6 +113,7 @@ class SimuladorCompanytec : public ControladorRoteirizado {
   std::deque<std::pair<std::string, std::string>> leituras_;  // card, reader
   std::string relogio_;
   int recusasPreco_ = 0;  // "&U" frames still to refuse
+  int recusasPreset_ = 0;  // preset frames still to refuse
 };
 
 }  // namespace korvane::simulador

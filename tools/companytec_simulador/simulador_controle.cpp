@@ -55,12 +55,19 @@ std::string SimuladorCompanytec::ExecutaComando(const std::vector<std::string>& 
     if (partes.size() < 2) return "erro falta o bico";
     BicoSimulado* bico = Procura(partes[1]);
     if (bico == nullptr) return "erro bico desconhecido: " + partes[1];
+    if (verbo == "levanta" && bico->estado == 'B') return "erro bico bloqueado: " + partes[1];
     return MudaEstado(partes, bico->estado, bico->valorAndamento);
   }
   if (verbo == "registro") {
     const auto n = Argumento(partes, 1, 0, kRegistros - 1);
     if (!n) return "erro registro: 0 a 9999";
     proximoRegistro_ = *n;
+    return "ok";
+  }
+  if (verbo == "recusa" && partes.size() > 1 && partes[1] == "preset") {
+    const auto n = partes.size() > 2 ? Inteiro(partes[2]) : std::optional<std::int64_t>(1);
+    if (!n || *n < 0) return "erro número inválido";
+    recusasPreset_ = static_cast<int>(*n);
     return "ok";
   }
   if (verbo == "recusa") {

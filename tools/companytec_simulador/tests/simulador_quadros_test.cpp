@@ -40,7 +40,7 @@ TEST_F(SimuladorQuadrosTest, CommandsAndTheirReplies) {
       {ComCs("&M0AB"), "(M0A)"},
       {"(&S)", Status({{1, 'L'}, {7, 'B'}})},
       {ComCs("&M0AL"), "(M0A)"},
-      {ComCs("&M0AX"), "(E)"},
+      {ComCs("&M0AX"), "(M?m)"},
       {ComCs("&T0Al"), ComCs("T0Al0000010000")},
       {ComCs("&U0A200549"), "(U0A)"},
       {ComCs("&T0AU"), ComCs("T0AU002A054905390549")},
@@ -54,6 +54,38 @@ TEST_F(SimuladorQuadrosTest, CommandsAndTheirReplies) {
   for (const auto& caso : casos) EXPECT_EQ(sim_.Responde(caso.quadro), caso.resposta) << caso.quadro;
   EXPECT_EQ(sim_.UltimoRelogio(), "141523");
   EXPECT_EQ(sim_.Bico("04")->ultimoPreset, "&P04005000");
+}
+
+// The mode letters as the maker documents them: only L frees a blocked
+// nozzle; H and I switch the card reader and nothing else.
+TEST_F(SimuladorQuadrosTest, ModeLettersFreeBlockAndSwitchTheReaderApart) {
+  struct Caso {
+    const char* letras;  // sent in order to nozzle 0A
+    char estado;
+    bool identificador;
+  };
+  const Caso casos[] = {
+      {"IB", 'B', false}, {"IBH", 'B', true}, {"IBL", 'L', false}, {"IBLH", 'L', true},
+      {"BA", 'B', true},  {"BP", 'B', true},  {"I", 'L', false},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.letras);
+    SimuladorCompanytec sim;
+    ASSERT_EQ(sim.Executa("bico 0a"), "ok");
+    for (const char* l = caso.letras; *l != '\0'; ++l)
+      ASSERT_EQ(sim.Responde(ComCs(std::string("&M0A") + *l)), "(M0A)");
+    EXPECT_EQ(sim.Bico("0A")->estado, caso.estado);
+    EXPECT_EQ(sim.Bico("0A")->identificador, caso.identificador);
+    // A vehicle can fuel only at a nozzle that is not blocked.
+    EXPECT_EQ(sim.Executa("levanta 0A 5").rfind("ok", 0) == 0, caso.estado != 'B');
+  }
+  EXPECT_EQ(sim_.Responde(ComCs("&M99L")), "(M?b)");
+  EXPECT_EQ(sim_.Responde(ComCs("&M04Z")), "(M?m)");
+  // A stop ends the fueling in progress.
+  ASSERT_EQ(sim_.Executa("levanta 04 3"), "ok");
+  EXPECT_EQ(sim_.Responde(ComCs("&M04S")), "(M04)");
+  EXPECT_EQ(sim_.Bico("04")->estado, 'L');
+  EXPECT_EQ(sim_.Bico("04")->valorAndamento, 0);
 }
 
 TEST_F(SimuladorQuadrosTest, ValuesInProgressInOneFrameOrOnePerNozzle) {
