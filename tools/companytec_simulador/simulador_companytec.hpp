@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -80,6 +81,7 @@ class SimuladorCompanytec : public ControladorRoteirizado {
  private:
   std::string RespondeComando(std::string_view comando);
   std::string ComandoComChecksum(std::string_view corpo);
+  std::string TrocaPreco(std::string_view corpo);
   std::string RespondeCartao(std::string_view corpo);
   std::string Abastecimento(int layout) const;
   std::string Status() const;
@@ -108,7 +110,9 @@ class SimuladorCompanytec : public ControladorRoteirizado {
   std::vector<CartaoSimulado> cartoes_;  // slot i + 1; slot 0 is never used
   std::deque<std::pair<std::string, std::string>> leituras_;  // card, reader
   std::string relogio_;
-  int recusasPreco_ = 0;  // "&U" frames still to refuse
+  int recusasPreco_ = 0;  // "&U" frames still to refuse, any nozzle
+  std::map<std::string, int> recusasPorBico_;  // "&U" frames still to refuse, per nozzle
+  bool nivel2QuatroDigitos_ = false;  // level 2 taken in the four-digit form, as before
 };
 
 }  // namespace korvane::simulador
