@@ -144,7 +144,7 @@ std::string CanalCompanytec::EnviarComando(const std::string& comando, int esper
   }
   EscreveLog("Retorno <-" + TextoParaLog(resposta.value_or(std::string())));
   if (!resposta) return {};
-  ContaResposta(*resposta);
+  ContaResposta(quadro, *resposta);
   return std::move(*resposta);
 }
 
@@ -164,15 +164,33 @@ bool CanalCompanytec::EnviarSemResposta(const std::string& comando, bool envolve
   return true;
 }
 
-void CanalCompanytec::ContaResposta(const std::string& resposta) {
+void CanalCompanytec::ContaResposta(const std::string& quadro, const std::string& resposta) {
   if (!resposta.empty()) {
     ++respostasRecebidas_;
     trocasSemResposta_ = 0;
     return;
   }
+  // The fixed waits of before read a reply to "&I" too, and judged the link
+  // as before.
+  if (!configuracao_.leituraStatus.empty() && !EsperasFixas()) {
+    SemResposta(quadro);
+    return;
+  }
   if (++trocasSemResposta_ < kTrocasSemResposta) return;
   EscreveLog("Concentrador sem resposta em " + std::to_string(kTrocasSemResposta) +
              " trocas seguidas - conexão perdida");
+  Desconectar();
+}
+
+void CanalCompanytec::SemResposta(const std::string& quadro) {
+  EscreveLogErro("Comando sem resposta: " + TextoParaLog(quadro));
+  // The status read's own silence is judged by the exchange that sent it.
+  if (lendoStatus_) return;
+  lendoStatus_ = true;
+  const std::string status = EnviarComando(configuracao_.leituraStatus, 300, true);
+  lendoStatus_ = false;
+  if (!status.empty() || !Conectado()) return;
+  EscreveLog("Concentrador sem resposta ao comando e a leitura de status - conexão perdida");
   Desconectar();
 }
 

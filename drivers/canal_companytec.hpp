@@ -30,6 +30,12 @@ class CanalCompanytec {
     // When a reply is complete; the read stops there instead of waiting for
     // its deadline. Empty: the reply holds a ")" (Companytec frames).
     std::function<bool(std::string_view)> respostaCompleta;
+    // The status read ("&S") sent after an exchange that got no answer: a
+    // command without answer fails that command alone, and the link is lost
+    // only when this read goes unanswered too. Empty: the link is lost after
+    // kTrocasSemResposta exchanges in a row without answer (so also while
+    // EsperasFixas holds).
+    std::string leituraStatus;
   };
 
   // Exchanges in a row without any reply after which the controller counts
@@ -78,9 +84,12 @@ class CanalCompanytec {
   // link is closed; a partial frame when the link dropped or the deadline
   // passed mid-frame. Never throws for link failures.
   // A serial port that fails is closed (logged once); a TCP peer that closed
-  // is connected again once at the next exchange. After kTrocasSemResposta
-  // sent frames in a row got nothing back (late bytes of an earlier exchange
-  // count as an answer) the link is closed and stays closed until Conectar.
+  // is connected again once at the next exchange. A frame that got nothing
+  // back is logged and, with leituraStatus, followed by that status read:
+  // when it gets nothing either the link is closed. Without leituraStatus,
+  // after kTrocasSemResposta sent frames in a row got nothing back (late
+  // bytes of an earlier exchange count as an answer). A closed link stays
+  // closed until Conectar.
   std::string EnviarComando(const std::string& comando, int espera, bool envolver);
   // The same exchange, wrapped, with completa telling when this one reply is
   // whole (a record read by its length, not by a ")" its data may hold).
@@ -118,7 +127,10 @@ class CanalCompanytec {
   std::string Le(std::chrono::milliseconds prazo);
   void AtrasadosDescartados(std::size_t quantos);
   void FalhaSerial(const std::string& motivo);
-  void ContaResposta(const std::string& resposta);
+  void ContaResposta(const std::string& quadro, const std::string& resposta);
+  // An exchange got no answer: logged with its frame; the status read then
+  // decides whether the controller is still there.
+  void SemResposta(const std::string& quadro);
 
   Configuracao configuracao_;
   TEquipamentoProtocolo protocolo_ = TEquipamentoProtocolo::Serial;
@@ -130,6 +142,7 @@ class CanalCompanytec {
   int portaTcp_ = 0;
   platform::SystemTime proximaReconexao_{};
   int trocasSemResposta_ = 0;
+  bool lendoStatus_ = false;
   std::uint64_t respostasRecebidas_ = 0;
   // Set for one exchange by EnviarComandoAte.
   std::function<bool(std::string_view)> completaDaTroca_;

@@ -118,15 +118,26 @@ void TTrocaPreco::confirmaTroca(Conexao& pConexao, TBico& pBico) {
     TrocaLinha(encerranteDao, *aberta, pBico, *produto, prp_vl_preco);
   }
 
-  AtualizaColuna(pConexao, "UPDATE produtos SET valvenda = $1 WHERE codpro = $2", {prp_vl_preco, prp_cd_produto});
+  // The table prices the change carries too: a table-B or C nozzle's
+  // registered price is the product's, and must stay what the pump now has.
+  AtualizaColuna(pConexao,
+                 "UPDATE produtos SET valvenda = $1, "
+                 "pun_vl_tabela_preco = CASE WHEN $3::numeric > 0 THEN $3::numeric ELSE pun_vl_tabela_preco END, "
+                 "pun_vl_preco_venda_c = CASE WHEN $4::numeric > 0 THEN $4::numeric ELSE pun_vl_preco_venda_c END "
+                 "WHERE codpro = $2",
+                 {prp_vl_preco, prp_cd_produto, app_vl_tabela_preco, app_vl_preco_venda_c});
 
+  ConcluiSeTodosAlterados(pConexao, pBico.bic_cd_concentrador);
+}
+
+bool TTrocaPreco::ConcluiSeTodosAlterados(Conexao& pConexao, std::int32_t pConcentrador) {
   // Stations integrated per point of sale count only the nozzles of this controller.
   const bool porPdv = TEmpresaDao(pConexao).Read(Variante(std::int32_t{0}))->unn_bl_integra_por_pdv;
   TTrocaPrecoDao trocaDao(pConexao);
-  if (trocaDao.todosBicosAlterados(prp_cd_troca_preco, porPdv ? pBico.bic_cd_concentrador : 0)) {
-    prp_fl_situacao = "S";
-    trocaDao.ConcluiTroca(prp_cd_troca_preco);
-  }
+  if (!trocaDao.todosBicosAlterados(prp_cd_troca_preco, porPdv ? pConcentrador : 0)) return false;
+  prp_fl_situacao = "S";
+  trocaDao.ConcluiTroca(prp_cd_troca_preco);
+  return true;
 }
 
 }  // namespace korvane

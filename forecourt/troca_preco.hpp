@@ -25,11 +25,15 @@ struct TTrocaPreco : Entidade<TTrocaPreco> {
 
   // Brings the database in line after the controller accepted prp_vl_preco
   // for the nozzle: the nozzle's price, the till's totalizer rows, the
-  // product's price and, once every counted nozzle carries the price, the
-  // change's situation. Runs inside the caller's transaction. Prices are
-  // written column by column, so edits the point of sale made to those rows
-  // meanwhile survive.
+  // product's price (and the table B and C prices the change gives) and,
+  // once every counted nozzle carries the price, the change's situation.
+  // Runs inside the caller's transaction. Prices are written column by
+  // column, so edits the point of sale made to those rows meanwhile survive.
   void confirmaTroca(Conexao& pConexao, TBico& pBico);
+  // Marks the change done (SITU "S") when every counted nozzle carries its
+  // price: those of pConcentrador on stations integrated per point of sale,
+  // else all. True when it did.
+  bool ConcluiSeTodosAlterados(Conexao& pConexao, std::int32_t pConcentrador);
 };
 
 }  // namespace korvane

@@ -22,11 +22,15 @@ bool TTrocaPrecoDao::todosBicosAlterados(std::int32_t pControle, std::int32_t pC
   return r.Text(0, 0) == "0";
 }
 
-bool TTrocaPrecoDao::LimpaRegistrosCartaoPreco() {
-  executaUpdateInsert("truncate alteracao_preco_cartao ");
+bool TTrocaPrecoDao::LimpaRegistrosCartaoPreco(std::int32_t pConcentrador, const std::string& pCodigoConcentrador) {
+  executaUpdateInsert(
+      "DELETE FROM alteracao_preco_cartao WHERE apc_cd_concentrador = $1 AND apc_ds_cod_concentrador = $2",
+      {pConcentrador, pCodigoConcentrador});
   TAbastecimentoDao abastecimentoDao(conexao);
   bool todos = true;
   for (const auto& abastecimento : abastecimentoDao.ConsultarAbastecimentosAbertosComCartaoPreco()) {
+    if (abastecimento->abt_cd_concentrador != pConcentrador || abastecimento->abt_ds_codigo_cbc != pCodigoConcentrador)
+      continue;
     todos = abastecimentoDao.LimpaCartaoPreco(abastecimento->abt_cd_abastecimento) && todos;
   }
   return todos;

@@ -5,6 +5,7 @@
 // every value is bound.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "data/generic_dao.hpp"
@@ -24,11 +25,13 @@ class TTrocaPrecoDao : public TGenericDAO<TTrocaPreco> {
   // pConcentrador > 0) has a price other than the change's, compared in
   // thousandths; a null price counts as 0. True for a change that does not exist.
   bool todosBicosAlterados(std::int32_t pControle, std::int32_t pConcentrador);
-  // Empties the card-price processes of every controller, then clears the
-  // card of the pending fuelings that carry one (renewing their seals).
-  // Opens no transaction: what was done before a failure stays. True when
-  // every such fueling was updated.
-  bool LimpaRegistrosCartaoPreco();
+  // Drops the card-price processes of one nozzle (controller and the
+  // controller's code of the nozzle), which has just taken its new normal
+  // price, then clears the card of that nozzle's pending fuelings that carry
+  // one (renewing their seals). The processes of other nozzles stay, so
+  // their time-out still brings their normal price back. Opens no
+  // transaction of its own. True when every such fueling was updated.
+  bool LimpaRegistrosCartaoPreco(std::int32_t pConcentrador, const std::string& pCodigoConcentrador);
   // SITU "S" for the change, and nothing else of its row.
   void ConcluiTroca(std::int32_t pControle);
 };

@@ -12,8 +12,6 @@
 namespace korvane {
 namespace {
 
-constexpr int kTentativasTrocaPreco = 12;
-
 // The price a nozzle of the change gets: its table's price when the change
 // gives one, else the change's normal price. Always sent at level A.
 double PrecoDoBico(const TTrocaPreco& troca, const TBico& bico) {
@@ -35,6 +33,9 @@ void TAutomacao::AtualizarPrecoAutomacaoBicos(TConcentrador& concentrador) {
   if (equipamento == nullptr) return;
   for (const auto& bico : vBicoDao_->getListBicosSemPrecoAutomacao(concentrador.con_cd_concentrador)) {
     const retornoTotaisBico totais = equipamento->LeituraTotaisBico(bico->bic_ds_concentrador);
+    // No price read (no answer, or not a price frame): nothing stored, so
+    // the nozzle is read again in the next cycle.
+    if (totais.Preco <= 0) continue;
     vBicoDao_->AtualizaPrecoAutomacao(bico->bic_ds_referencia, totais.Preco);
   }
 }
@@ -51,22 +52,37 @@ void TAutomacao::trocarPreco(TConcentrador& concentrador) {
       if (!bicos.empty()) {
         EscreveLog("Existem   " + std::to_string(bicos.size()) + "Bicos configurados para o produto:" +
                    troca->prp_cd_produto + " Concentrador:" + idConcentrador);
+        std::string recusaram;
+        bool enviado = false;
         for (const auto& bico : bicos) {
+          // Confirmed already (its registered price is the change's): never
+          // sent nor confirmed again for this change.
+          if (PrecosIguais(bico->bic_vl_preco, troca->prp_vl_preco)) continue;
           EscreveLog("trocarPreco - Bico: " + bico->bic_ds_referencia);
+          enviado = true;
           const double preco = PrecoDoBico(*troca, *bico);
-          const bool aceito = TentaComRetentativas(kTentativasTrocaPreco, 0, "10", [&] {
-            return equipamento->AlteraPreco(bico->bic_ds_concentrador, preco, TNivelPreco::PRECO_A).sucesso;
-          });
-          // The database shows a price only once the pump has it: a refused
-          // change stays pending and is sent again in the next cycle.
-          if (!aceito) {
-            EscreveLogErro("trocarPreco - Bico: " + bico->bic_ds_referencia + " recusou o preco " +
-                           Texto15Digitos(preco) + "; a troca " + std::to_string(troca->prp_cd_troca_preco) +
-                           " continua pendente");
+          // One attempt per nozzle and cycle: a nozzle that does not take it
+          // is tried again in the next cycle, never at the cost of the
+          // controller's turn. The database shows a price only once the pump
+          // has it.
+          if (!equipamento->AlteraPreco(bico->bic_ds_concentrador, preco, TNivelPreco::PRECO_A).sucesso) {
+            recusaram += (recusaram.empty() ? "" : ",") + bico->bic_ds_referencia;
             continue;
           }
           pg::Transaction transacao(*vConexao_);
           troca->confirmaTroca(*vConexao_, *bico);
+          // Its card-price processes end with the normal price it now has.
+          trocaDao.LimpaRegistrosCartaoPreco(concentrador.con_cd_concentrador, bico->bic_ds_concentrador);
+          transacao.Commit();
+        }
+        if (!recusaram.empty()) {
+          EscreveLogErro("trocarPreco - troca " + std::to_string(troca->prp_cd_troca_preco) + " continua pendente: bicos " +
+                         recusaram + " recusaram o preco " + Texto15Digitos(troca->prp_vl_preco));
+        } else if (!enviado) {
+          // Every nozzle here carries the price already (confirmed in an
+          // earlier cycle, or priced so before the change).
+          pg::Transaction transacao(*vConexao_);
+          troca->ConcluiSeTodosAlterados(*vConexao_, concentrador.con_cd_concentrador);
           transacao.Commit();
         }
       } else {
@@ -78,7 +94,6 @@ void TAutomacao::trocarPreco(TConcentrador& concentrador) {
           transacao.Commit();
         }
       }
-      trocaDao.LimpaRegistrosCartaoPreco();
     } catch (const std::exception& e) {
       // The transaction, if one was open, rolled back on the way out.
       EscreveLogErro(std::string("trocarPreco - ") + e.what());

@@ -13,6 +13,7 @@ CanalCompanytec::Configuracao ConfiguracaoCBC04() {
   CanalCompanytec::Configuracao configuracao;
   configuracao.maximoSerial = 89;
   configuracao.logSemParenteses = true;
+  configuracao.leituraStatus = "&S";
   return configuracao;
 }
 
@@ -55,18 +56,7 @@ bool TCBC04::AlteraEstadoBico(const std::string& pBicCdCodigoConcentrador, TEqui
 
 retornoTrocaPreco TCBC04::AlteraPreco(const std::string& pBicCdCodigoConcentrador, double pPreco,
                                       TNivelPreco pNivel) {
-  switch (pNivel) {
-    case TNivelPreco::PRECO_A:
-      return EnviaPreco(pBicCdCodigoConcentrador, pPreco, "00");
-    case TNivelPreco::PRECO_B:
-      return EnviaPreco(pBicCdCodigoConcentrador, pPreco, "10");
-    case TNivelPreco::PRECO_C:
-      break;
-  }
-  // The CBC04 holds the cash price and level 1 only; sending level C as
-  // either would overwrite a price in force.
-  EscreveLogErro("AlteraPreco nível C não disponível no CBC04 - bico " + pBicCdCodigoConcentrador);
-  return {};
+  return EnviaPrecoNoNivel(pBicCdCodigoConcentrador, pPreco, pNivel, false);
 }
 
 bool TCBC04::CadastrarCartaoVeiculo(const CadastroCartaoVeiculo&) {

@@ -58,6 +58,7 @@ bool RespostaCompleta(std::string_view resposta, const std::optional<std::size_t
 CanalCompanytec::Configuracao ConfiguracaoCBC06(std::shared_ptr<std::optional<std::size_t>> gruposValor) {
   CanalCompanytec::Configuracao configuracao;
   configuracao.maximoSerial = 130;
+  configuracao.leituraStatus = "&S";
   configuracao.respostaCompleta = [gruposValor = std::move(gruposValor)](std::string_view resposta) {
     return RespostaCompleta(resposta, *gruposValor);
   };
@@ -169,8 +170,7 @@ bool TCBC06::AlteraEstadoBico(const std::string& pBicCdCodigoConcentrador, TEqui
 
 retornoTrocaPreco TCBC06::AlteraPreco(const std::string& pBicCdCodigoConcentrador, double pPreco,
                                       TNivelPreco pNivel) {
-  const char* nivel = pNivel == TNivelPreco::PRECO_A ? "0" : pNivel == TNivelPreco::PRECO_B ? "1" : "2";
-  return EnviaPreco(pBicCdCodigoConcentrador, pPreco, std::string(nivel) + "0");
+  return EnviaPrecoNoNivel(pBicCdCodigoConcentrador, pPreco, pNivel, true);
 }
 
 bool TCBC06::CadastrarCartaoVeiculo(const CadastroCartaoVeiculo&) {

@@ -1,5 +1,8 @@
 #include "drivers/companytec/equipamento_companytec.hpp"
 
+#include <algorithm>
+#include <string_view>
+
 #include "core/log.hpp"
 #include "core/numeros.hpp"
 #include "core/textos.hpp"
@@ -13,6 +16,17 @@ namespace {
 
 // The status answer is "(S" and one letter per status position.
 constexpr std::size_t kTamanhoStatus = 51;
+
+// The read-back of a nozzle's prices: "(TU" + code + two prices of four
+// digits + checksum + ")".
+constexpr std::size_t kTamanhoLeituraPreco = 16;
+
+bool PrecoLido(std::string_view resposta, std::string_view codigo) {
+  if (!ConfereRegistro(resposta, kTamanhoLeituraPreco)) return false;
+  if (resposta.substr(1, 2) != "TU" || !IguaisSemCaixaAscii(resposta.substr(3, 2), codigo)) return false;
+  const std::string_view digitos = resposta.substr(5, 8);
+  return std::all_of(digitos.begin(), digitos.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 }  // namespace
 
@@ -69,6 +83,12 @@ retornoTotaisBico EquipamentoCompanytec::LeituraTotaisBico(const std::string& pB
   retorno.Encerrante = static_cast<double>(NumeroOuZero(encerrante)) / 100.0;
 
   const std::string preco = EnviarComando(MontaChecksum("&T" + codigo + "U", false), 300);
+  // "(TU" + code + level 1 + level 0 + checksum + ")": only a whole reply
+  // for this nozzle gives a price; anything else leaves it 0 (not read).
+  if (!PrecoLido(preco, codigo)) {
+    EscreveLogErro("LeituraTotaisBico - bico " + codigo + ": preço não lido (resposta " + TextoParaLog(preco) + ")");
+    return retorno;
+  }
   retorno.Preco =
       static_cast<double>(NumeroOuZero(Coluna(preco, 10, 4))) / DivisorPreco(getCodVirgulaBico(pBicCdCodigoConcentrador));
   return retorno;
@@ -90,15 +110,36 @@ bool EquipamentoCompanytec::EnviaModo(const std::string& codigo, char letra, int
 }
 
 retornoTrocaPreco EquipamentoCompanytec::EnviaPreco(const std::string& codigo, double preco,
-                                                    const std::string& campoNivel) {
+                                                    const std::string& campoNivel, int largura) {
   retornoTrocaPreco retorno;
   const std::string codVirgula = getCodVirgulaBico(codigo);
-  const auto digitos = DigitosPrecoBico(preco, codigo, codVirgula, 4);
+  const auto digitos = DigitosPrecoBico(preco, codigo, codVirgula, largura);
   if (!digitos) return retorno;
   retorno.precoFormatado = static_cast<double>(NumeroObrigatorio(*digitos)) / DivisorPreco(codVirgula);
   const std::string resposta = EnviarComando(MontaChecksum("&U" + codigo + campoNivel + *digitos, false), 1000);
   retorno.sucesso = resposta == "(U" + codigo + ")";
+  // "(U?t)": the pump did not take it; "(U?b)": no such nozzle.
+  if (!retorno.sucesso)
+    EscreveLogErro("AlteraPreco - bico " + codigo + ": troca não aceita (resposta " + TextoParaLog(resposta) + ")");
   return retorno;
+}
+
+retornoTrocaPreco EquipamentoCompanytec::EnviaPrecoNoNivel(const std::string& codigo, double preco, TNivelPreco nivel,
+                                                           bool seisDigitos) {
+  switch (nivel) {
+    case TNivelPreco::PRECO_A:
+      return EnviaPreco(codigo, preco, "00");
+    case TNivelPreco::PRECO_B:
+      return EnviaPreco(codigo, preco, "10");
+    case TNivelPreco::PRECO_C:
+      break;
+  }
+  // Level 2 exists only in the six-digit form; in four digits a controller
+  // may not answer at all, and sent as another level it would overwrite a
+  // price in force.
+  if (seisDigitos) return EnviaPreco(codigo, preco, "20", 6);
+  EscreveLogErro("AlteraPreco nível C não disponível no CBC04 - bico " + codigo);
+  return {};
 }
 
 }  // namespace korvane

@@ -26,7 +26,8 @@ class EquipamentoCompanytec : public EquipamentoBase {
   // true on "(P" + code + ")". An amount that does not fit is refused.
   bool Preset(const std::string& pBicCdCodigoConcentrador, double pPreco) override;
   // "&T" + code + "l" (totalizer) and "&T" + code + "U" (unit price, by the
-  // nozzle's own decimal code).
+  // nozzle's own decimal code). Preco stays 0 unless the price reply is a
+  // whole "(TU" + code + ... frame with its checksum.
   retornoTotaisBico LeituraTotaisBico(const std::string& pBicCdCodigoConcentrador) override;
   // The link is up (the cycle connects again when it is not): false after a
   // port failure or a controller that stopped answering.
@@ -53,10 +54,17 @@ class EquipamentoCompanytec : public EquipamentoBase {
   std::string LeLetrasStatus();
   // "&M" + code + letter with checksum; true only on "(M" + code + ")".
   bool EnviaModo(const std::string& codigo, char letra, int espera);
-  // "&U" + code + campoNivel + four price digits, by the nozzle's decimal
-  // code; sucesso on "(U" + code + ")". Refused, with nothing sent, for a
-  // nozzle without decimal code or a price that does not fit.
-  retornoTrocaPreco EnviaPreco(const std::string& codigo, double preco, const std::string& campoNivel);
+  // "&U" + code + campoNivel + the price in `largura` digits (4, or 6 in the
+  // CBC06's wide form), by the nozzle's decimal code; sucesso on "(U" + code
+  // + ")", any other reply logged. Refused, with nothing sent, for a nozzle
+  // without decimal code or a price that does not fit.
+  retornoTrocaPreco EnviaPreco(const std::string& codigo, double preco, const std::string& campoNivel,
+                               int largura = 4);
+
+  // Levels A and B as levels 0 and 1 of the four-digit form; level C as
+  // level 2 of the six-digit form when seisDigitos, else refused (logged,
+  // nothing sent): the CBC04 holds the cash price and level 1 only.
+  retornoTrocaPreco EnviaPrecoNoNivel(const std::string& codigo, double preco, TNivelPreco nivel, bool seisDigitos);
 
   CanalCompanytec canal_;
 

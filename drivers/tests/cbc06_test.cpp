@@ -399,8 +399,9 @@ TEST_P(CBC06Teste, TrocaDePrecoPorNivel) {
   ambiente.Sim("bico 0A cv=2A preco=1 preco1=1 preco2=1");
   ASSERT_TRUE(Conecta());
 
+  // Level C (2) only exists in the six-digit form.
   const retornoTrocaPreco c = driver.AlteraPreco("0A", 5.49, TNivelPreco::PRECO_C);
-  EXPECT_EQ(ambiente.UltimoQuadro(), QuadroComChecksum("&U0A200549"));
+  EXPECT_EQ(ambiente.UltimoQuadro(), QuadroComChecksum("&U0A20000549"));
   EXPECT_TRUE(c.sucesso);
   EXPECT_DOUBLE_EQ(c.precoFormatado, 5.49);
 
@@ -421,6 +422,66 @@ TEST_P(CBC06Teste, TrocaDePrecoPorNivel) {
   EXPECT_FALSE(driver.AlteraPreco("0B", 5.0, TNivelPreco::PRECO_A).sucesso);
   EXPECT_TRUE(LogContem("Cod Virgula  bico 0B nao configurado"));
   EXPECT_EQ(ambiente.Quadros().size(), antes);
+}
+
+// The maker's examples, byte for byte: "(&U0400123409)" answered "(U04)",
+// level 2 of nozzle 08 in six digits, and the read-back of levels 1 and 0.
+TEST_P(CBC06Teste, TrocaELeituraDePrecoNasFormasDoFabricante) {
+  ambiente.AdicionaBico("04", "3E");
+  ambiente.AdicionaBico("08", "3E");
+  ambiente.Sim("bico 08 cv=3E preco=1 preco1=2,222 preco2=1");
+  ASSERT_TRUE(Conecta());
+
+  EXPECT_TRUE(driver.AlteraPreco("04", 1.234, TNivelPreco::PRECO_A).sucesso);
+  EXPECT_EQ(ambiente.UltimoQuadro(), "(&U0400123409)");
+  const retornoTrocaPreco c = driver.AlteraPreco("08", 3.333, TNivelPreco::PRECO_C);
+  EXPECT_TRUE(c.sucesso);
+  EXPECT_DOUBLE_EQ(c.precoFormatado, 3.333);
+  EXPECT_EQ(ambiente.UltimoQuadro(), QuadroComChecksum("&U0820003333"));
+  EXPECT_EQ(ambiente.Controlador().Bico("08")->precos[2], 3333);
+  EXPECT_EQ(ambiente.Controlador().Responde(QuadroComChecksum("&T08u")),
+            QuadroComChecksum("TU08" "2222" "1000" "3333"));
+
+  EXPECT_DOUBLE_EQ(driver.LeituraTotaisBico("08").Preco, 1.0);
+  EXPECT_EQ(ambiente.UltimoQuadro(), QuadroComChecksum("&T08U"));
+
+  // A pump that does not take it: refused, and logged with the reply.
+  ambiente.Sim("recusa preco 1 08");
+  EXPECT_FALSE(driver.AlteraPreco("08", 1.5, TNivelPreco::PRECO_A).sucesso);
+  EXPECT_TRUE(LogContem("AlteraPreco - bico 08: troca nao aceita (resposta (U?t))"));
+  EXPECT_EQ(ambiente.Controlador().Bico("08")->precos[0], 1000);
+}
+
+// A price read back is taken only from a whole "(TU" frame of that nozzle
+// with its checksum: anything else gives 0, which the cycle does not store.
+TEST_P(CBC06Teste, LeituraDePrecoSemRespostaOuMalFormadaNaoDaPreco) {
+  ambiente.AdicionaBico("04", "3E");
+  ambiente.Sim("bico 04 cv=3E preco=4,899 encerrante=10");
+  ASSERT_TRUE(Conecta());
+  const std::string certo = QuadroComChecksum("TU04" "4899" "4899");
+  const std::string casos[] = {
+      "",                                       // no answer
+      "(E)",
+      QuadroComChecksum("TU05" "4899" "4899"),  // another nozzle
+      "(TU0448994899FF)",                       // wrong checksum
+      certo.substr(0, 12),                      // cut short
+      QuadroComChecksum("TU04" "48a9" "4899"),
+  };
+  for (const std::string& resposta : casos) {
+    SCOPED_TRACE(resposta);
+    ambiente.Controlador().DefineObservador([&](const std::string& quadro) {
+      if (quadro.find("&T04U") == std::string::npos) return true;
+      if (!resposta.empty()) ambiente.Sim("lixo " + resposta);
+      else ambiente.Sim("mudo");
+      return true;
+    });
+    const retornoTotaisBico totais = driver.LeituraTotaisBico("04");
+    EXPECT_DOUBLE_EQ(totais.Preco, 0);
+    EXPECT_DOUBLE_EQ(totais.Encerrante, 10);
+  }
+  ambiente.Controlador().DefineObservador({});
+  EXPECT_DOUBLE_EQ(driver.LeituraTotaisBico("04").Preco, 4.899);
+  EXPECT_TRUE(driver.LinkAtivo());
 }
 
 TEST_P(CBC06Teste, CartaoLidoNoBicoEConfirmado) {

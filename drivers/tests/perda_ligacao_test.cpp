@@ -202,6 +202,75 @@ INSTANTIATE_TEST_SUITE_P(Sequencias, ControladorMudoTest,
                                   (std::get<0>(info.param) == ModoLigacao::Tcp ? "_Tcp" : "_Pty");
                          });
 
+// --- A command without answer and the status read after it ------------------
+
+// The Companytec links: an exchange without answer fails alone; the status
+// read sent after it decides. "mudo" silences the next frame, which after a
+// silent command is that status read.
+struct SemRespostaCaso {
+  const char* nome;
+  const char* comando;
+  int mudos;     // frames without answer from the command on
+  bool perdida;  // the link counts as lost
+};
+
+const SemRespostaCaso kCasosSemResposta[] = {
+    {"ComandoSemRespostaStatusResponde", "&U04200444", 1, false},
+    {"ComandoEStatusSemResposta", "&U04200444", 2, true},
+    {"StatusSemRespostaUmaVez", "&S", 1, false},
+    {"StatusSemRespostaDuasVezes", "&S", 2, true},
+};
+
+class ComandoSemRespostaTest : public ::testing::TestWithParam<std::tuple<ModoLigacao, SemRespostaCaso>> {
+ protected:
+  void SetUp() override { testing::EsperasDeTeste(simulador_.Simulador(), &esperas_); }
+  void TearDown() override { platform::SetSleeperForTests({}); }
+
+  korvane::testing::TempKorvaneHome home_;
+  ModoLigacao modo_ = std::get<0>(GetParam());
+  SimuladorCompanytecTeste simulador_{modo_, home_.Path() / "dev" / "COM7"};
+  std::vector<std::chrono::milliseconds> esperas_;
+};
+
+TEST_P(ComandoSemRespostaTest, LinkSoSePerdeQuandoALeituraDeStatusTambemNaoTemResposta) {
+  const SemRespostaCaso& caso = std::get<1>(GetParam());
+  CanalCompanytec::Configuracao configuracao;
+  configuracao.leituraStatus = "&S";
+  CanalCompanytec canal(configuracao);
+  ASSERT_TRUE(modo_ == ModoLigacao::Tcp
+                  ? canal.Conectar(TEquipamentoProtocolo::TCP, simulador_.PortaTexto(), "127.0.0.1")
+                  : canal.Conectar(TEquipamentoProtocolo::Serial, "7", ""));
+  simulador_.Comando("bico 04");
+  simulador_.Comando("mudo " + std::to_string(caso.mudos));
+  const auto antes = simulador_.Simulador().Quadros().size();
+
+  EXPECT_EQ(canal.EnviarComando(caso.comando, 0, true), "");
+
+  // The command, then one status read and no more.
+  const auto quadros = simulador_.Simulador().Quadros();
+  ASSERT_EQ(quadros.size(), antes + 2);
+  EXPECT_EQ(quadros[antes], std::string("(") + caso.comando + ")");
+  EXPECT_EQ(quadros[antes + 1], "(&S)");
+  EXPECT_EQ(canal.Conectado(), !caso.perdida);
+  const std::string log = korvane::testing::TextoDoLog();
+  // Each silent frame is logged: the command, and the status read when it was silent too.
+  const bool status = std::string(caso.comando) == "&S";
+  EXPECT_EQ(Ocorrencias(log, "ERRO->Comando sem resposta: (&S)"), (status ? 1u : 0u) + (caso.perdida ? 1u : 0u))
+      << log;
+  EXPECT_EQ(Ocorrencias(log, "ERRO->Comando sem resposta: ("), caso.perdida ? 2u : 1u) << log;
+  EXPECT_EQ(Ocorrencias(log, "conexao perdida"), caso.perdida ? 1u : 0u) << log;
+  EXPECT_EQ(canal.RespostasRecebidas(), caso.perdida ? 0u : 1u);
+  if (!caso.perdida) EXPECT_EQ(canal.EnviarComando("&S", 0, true), kStatus);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, ComandoSemRespostaTest,
+                         ::testing::Combine(::testing::Values(ModoLigacao::Tcp, ModoLigacao::Pty),
+                                            ::testing::ValuesIn(kCasosSemResposta)),
+                         [](const auto& info) {
+                           return std::string(std::get<1>(info.param).nome) +
+                                  (std::get<0>(info.param) == ModoLigacao::Tcp ? "_Tcp" : "_Pty");
+                         });
+
 // --- The drivers -------------------------------------------------------------
 
 class RespostasDoDriverTest : public ::testing::TestWithParam<ModoLigacao> {};
@@ -219,19 +288,22 @@ TEST_P(RespostasDoDriverTest, ContaSoAsTrocasRespondidasEPerdeOLinkQuandoOContro
   EXPECT_FALSE(driver.Preset("04", 10));  // refused, but answered
   EXPECT_EQ(driver.RespostasRecebidas(), inicio + 2);
 
-  ambiente.Sim("mudo 3");
-  EXPECT_FALSE(driver.Preset("04", 10));
+  // A preset without answer fails alone: the status read after it answers.
+  ambiente.Sim("mudo 1");
   EXPECT_FALSE(driver.Preset("04", 10));
   EXPECT_TRUE(driver.LinkAtivo());
+  EXPECT_EQ(driver.RespostasRecebidas(), inicio + 3);
+  // With the status read silent too, the controller is gone.
+  ambiente.Sim("mudo 2");
   EXPECT_FALSE(driver.Preset("04", 10));
   EXPECT_FALSE(driver.LinkAtivo());
-  EXPECT_EQ(driver.RespostasRecebidas(), inicio + 2);
+  EXPECT_EQ(driver.RespostasRecebidas(), inicio + 3);
 
   // What the reading cycle does when the link is down.
   ASSERT_TRUE(ambiente.Conecta(driver));
   EXPECT_TRUE(driver.LinkAtivo());
   EXPECT_TRUE(driver.Preset("04", 10));
-  EXPECT_EQ(driver.RespostasRecebidas(), inicio + 3);
+  EXPECT_EQ(driver.RespostasRecebidas(), inicio + 4);
 }
 
 TEST_P(RespostasDoDriverTest, Cbc04TambemContaAsRespostas) {
@@ -242,9 +314,10 @@ TEST_P(RespostasDoDriverTest, Cbc04TambemContaAsRespostas) {
   const auto inicio = driver.RespostasRecebidas();
   ASSERT_TRUE(inicio.has_value());
   EXPECT_TRUE(driver.Preset("04", 10));
-  ambiente.Sim("mudo");
+  ambiente.Sim("mudo 2");
   EXPECT_FALSE(driver.Preset("04", 10));
   EXPECT_EQ(driver.RespostasRecebidas(), *inicio + 1);
+  EXPECT_FALSE(driver.LinkAtivo());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ligacoes, RespostasDoDriverTest, ::testing::Values(ModoLigacao::Tcp, ModoLigacao::Pty),

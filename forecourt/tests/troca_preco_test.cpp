@@ -190,6 +190,40 @@ TEST_F(TrocaPrecoTest, SemLinhaAbertaNoCaixaCriaUmaLinhaNoTotalizadorDoBico) {
   EXPECT_EQ(Valor("SELECT valvenda::text FROM produtos WHERE codpro = 'GC'"), "5.899");
 }
 
+// The product's table prices follow the change when it gives them (above
+// 0), so a table-B or C nozzle's registered price is what its pump now has.
+TEST_F(TrocaPrecoTest, ConfirmacaoEscreveOsPrecosDeTabelaQueATrocaTraz) {
+  struct Caso {
+    const char* nome;
+    double tabelaB, precoC;
+    const char* esperado;  // valvenda/pun_vl_tabela_preco/pun_vl_preco_venda_c
+  };
+  const Caso casos[] = {
+      {"B e C", 6.1, 6.2, "5.899/6.100/6.200"},
+      {"so B", 6.1, 0, "5.899/6.100/5.700"},
+      {"so C", 0, 6.2, "5.899/5.600/6.200"},
+      {"nenhum", 0, 0, "5.899/5.600/5.700"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    conexao_->Execute("TRUNCATE fechabomba, fechacaixa, pdv, produtos, bombas, preco_programado, empresa CASCADE");
+    EstacaoBasica();
+    conexao_->Execute("UPDATE produtos SET pun_vl_tabela_preco = 5.6, pun_vl_preco_venda_c = 5.7 WHERE codpro = 'GC'");
+    const int controle = NovaTroca("GC", 5.899);
+    conexao_->Execute("UPDATE preco_programado SET app_vl_tabela_preco = $2, app_vl_preco_venda_c = $3 "
+                      "WHERE controle = $1",
+                      {controle, caso.tabelaB, caso.precoC});
+    auto troca = LeTroca(controle);
+    auto bico = LeBico("01");
+
+    troca->confirmaTroca(*conexao_, *bico);
+
+    EXPECT_EQ(Valor("SELECT valvenda || '/' || pun_vl_tabela_preco || '/' || pun_vl_preco_venda_c FROM produtos "
+                    "WHERE codpro = 'GC'"),
+              caso.esperado);
+  }
+}
+
 TEST_F(TrocaPrecoTest, LinhaAbertaFechaNoTotalizadorEAbreASeguinteNoNovoPreco) {
   struct Caso {
     const char* nome;
@@ -380,19 +414,29 @@ TEST_F(TrocaPrecoTest, ConcluiTrocaEscreveSoASituacao) {
 
 class LimpaCartaoPrecoTest : public TrocaPrecoTest {
  protected:
-  void Processo(const std::string& cartao) {
+  // A card-price process of the nozzle with that controller's code.
+  void Processo(const std::string& cartao, const std::string& codigo = "01", int concentrador = 1) {
     conexao_->Execute(
         "INSERT INTO alteracao_preco_cartao (apc_ds_sensor, apc_ds_cod_concentrador, apc_ds_cartao, "
-        "apc_cd_concentrador) VALUES ('A1', '01', $1, 1)",
-        {cartao});
+        "apc_cd_concentrador) VALUES ('A1', $2, $1, $3)",
+        {cartao, codigo, concentrador});
   }
   // Its CONTROLE.
-  int Abastecimento(const std::optional<std::string>& cartao, const std::optional<std::string>& imprimiu) {
+  int Abastecimento(const std::optional<std::string>& cartao, const std::optional<std::string>& imprimiu,
+                    const std::string& codigo = "01", int concentrador = 1) {
+    conexao_->Execute("INSERT INTO concentrador (con_cd_concentrador) VALUES ($1) ON CONFLICT DO NOTHING",
+                      {concentrador});
     const pg::Result r = conexao_->Execute(
-        "INSERT INTO abastecimentos (bomba, total, imprimiu, abt_ds_cartao_preco) VALUES ('01', 10, $1, $2) "
-        "RETURNING controle",
-        {imprimiu ? pg::Value(*imprimiu) : pg::Value(), cartao ? pg::Value(*cartao) : pg::Value()});
+        "INSERT INTO abastecimentos (bomba, total, imprimiu, abt_ds_cartao_preco, codcb, abt_cd_concentrador) "
+        "VALUES ('01', 10, $1, $2, $3, $4) RETURNING controle",
+        {imprimiu ? pg::Value(*imprimiu) : pg::Value(), cartao ? pg::Value(*cartao) : pg::Value(), codigo,
+         concentrador});
     return std::stoi(std::string(r.Text(0, 0)));
+  }
+  std::string Processos() {
+    return Valor("SELECT string_agg(apc_cd_concentrador || ':' || apc_ds_cod_concentrador || ':' || apc_ds_cartao, "
+                 "',' ORDER BY apc_cd_concentrador, apc_ds_cod_concentrador, apc_ds_cartao) "
+                 "FROM alteracao_preco_cartao");
   }
   std::string Cartao(int controle) {
     return Valor("SELECT abt_ds_cartao_preco FROM abastecimentos WHERE controle = $1", {controle});
@@ -407,40 +451,49 @@ class LimpaCartaoPrecoTest : public TrocaPrecoTest {
   }
 };
 
-TEST_F(LimpaCartaoPrecoTest, EsvaziaOsProcessosELimpaOCartaoDosPendentesRenovandoOSelo) {
+// Only the nozzle that took its new normal price loses its processes and
+// the card of its pending fuelings; other nozzles (of this controller or
+// another with the same code) keep theirs for their own return.
+TEST_F(LimpaCartaoPrecoTest, LimpaSoOsProcessosEOsPendentesDoBicoRenovandoOSelo) {
   db().WriteConnectionIni(home_, kSecaoIntegridadeTeste);
   Processo("1234567890123456");
   Processo("X");
+  Processo("Y", "02");
+  Processo("Z", "01", 2);
   const int pendente = Abastecimento("1234567890123456", std::nullopt);
   const int outroPendente = Abastecimento("X", std::nullopt);
   const int vendido = Abastecimento("X", std::string("S"));
   const int semCartao = Abastecimento(std::nullopt, std::nullopt);
+  const int deOutroBico = Abastecimento("Y", std::nullopt, "02");
+  const int deOutroConcentrador = Abastecimento("Z", std::nullopt, "01", 2);
 
-  EXPECT_TRUE(TTrocaPrecoDao(*conexao_).LimpaRegistrosCartaoPreco());
+  EXPECT_TRUE(TTrocaPrecoDao(*conexao_).LimpaRegistrosCartaoPreco(1, "01"));
 
-  EXPECT_EQ(Valor("SELECT count(*) FROM alteracao_preco_cartao"), "0");
+  EXPECT_EQ(Processos(), "1:02:Y,2:01:Z");
   for (const int controle : {pendente, outroPendente}) {
     SCOPED_TRACE(controle);
     EXPECT_EQ(Cartao(controle), "<null>");
     EXPECT_EQ(SeloGravado(controle), SeloEsperado(controle));
   }
   EXPECT_EQ(Cartao(vendido), "X");
-  EXPECT_EQ(SeloGravado(vendido), "<nenhuma>");
-  EXPECT_EQ(SeloGravado(semCartao), "<nenhuma>");
+  EXPECT_EQ(Cartao(deOutroBico), "Y");
+  EXPECT_EQ(Cartao(deOutroConcentrador), "Z");
+  for (const int controle : {vendido, semCartao, deOutroBico, deOutroConcentrador})
+    EXPECT_EQ(SeloGravado(controle), "<nenhuma>") << controle;
 }
 
-TEST_F(LimpaCartaoPrecoTest, SemChaveDeSeloOEsvaziamentoFicaEOsAbastecimentosNao) {
+TEST_F(LimpaCartaoPrecoTest, SemChaveDeSeloOsProcessosSaemEOsAbastecimentosNao) {
   db().WriteConnectionIni(home_);  // no integrity key
   Processo("X");
   TTrocaPrecoDao dao(*conexao_);
 
   // Nothing to seal: no key needed.
-  EXPECT_TRUE(dao.LimpaRegistrosCartaoPreco());
+  EXPECT_TRUE(dao.LimpaRegistrosCartaoPreco(1, "01"));
   EXPECT_EQ(Valor("SELECT count(*) FROM alteracao_preco_cartao"), "0");
 
   Processo("X");
   const int pendente = Abastecimento("X", std::nullopt);
-  EXPECT_THROW(dao.LimpaRegistrosCartaoPreco(), std::runtime_error);
+  EXPECT_THROW(dao.LimpaRegistrosCartaoPreco(1, "01"), std::runtime_error);
   EXPECT_EQ(Valor("SELECT count(*) FROM alteracao_preco_cartao"), "0");
   EXPECT_EQ(Cartao(pendente), "X");
 }

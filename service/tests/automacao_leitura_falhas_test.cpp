@@ -259,8 +259,9 @@ TEST_F(AutomacaoLeituraFalhasTest, ASilentControllerLosesItsLinkItsNozzlesFailAn
   const std::string lido = Valor("SELECT con_ts_ultimaleitura FROM concentrador");
   ASSERT_NE(lido, "<null>");
 
-  ASSERT_EQ(Comando("mudo 3"), "ok");
-  for (int ciclo = 0; ciclo < 3; ++ciclo) automacao->ProcessoLeitura();
+  // The fueling read gets no answer, and neither does the status read after it.
+  ASSERT_EQ(Comando("mudo 2"), "ok");
+  automacao->ProcessoLeitura();
   EXPECT_EQ(Valor("SELECT con_ts_ultimaleitura FROM concentrador"), lido);
   EXPECT_EQ(Valor("SELECT bic_fl_status FROM bombas WHERE codbom = '01'"), "L");
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "service/tests/estacao_ponta_a_ponta.hpp"
 
@@ -21,7 +22,7 @@ class PontaAPontaPrecos : public EstacaoPontaAPonta {
   std::int64_t PrecoNaBomba(const std::string& codigo, int nivel) {
     return Controlador().Simulador().Bico(codigo)->precos[static_cast<std::size_t>(nivel)];
   }
-  // Price frames ("&U") that reached the pump for the nozzle.
+  // Price frames ("&U") that reached the pump for the nozzle (and level, when given after it).
   int EnviosDePreco(const std::string& codigo) {
     int n = 0;
     for (const auto& quadro : Controlador().Simulador().Quadros()) n += quadro.rfind("(&U" + codigo, 0) == 0 ? 1 : 0;
@@ -63,25 +64,73 @@ TEST_F(PontaAPontaPrecos, TrocaAutorizadaChegaABombaEEntaoAoBanco) {
   EXPECT_TRUE(Programa().Para()) << Diagnostico();
 }
 
-TEST_F(PontaAPontaPrecos, PrecoRecusadoDeixaATrocaPendenteEOBancoComoEstava) {
+// Nozzle 05 does not take the change: it costs one attempt per cycle, with
+// the pending change in the database as it was for it; nozzle 04 takes it
+// once and is confirmed once.
+TEST_F(PontaAPontaPrecos, BicoQueRecusaTentaUmaVezPorCicloEOOutroEConfirmadoUmaVez) {
   if (!MontaEstacao()) return;
-  Comando("recusa preco 1000");
+  Conecta()->Execute(
+      "INSERT INTO fechabomba (enc_cd_caixa, dtmov, turno, codpdv, codbom, codtan, codpro, encltsa, enclts, ilha, "
+      "fec_cd_id_descontinuidade, preco, pcusto) "
+      "SELECT cai_cd_caixa, dtmov, turno, codpdv, '01', '01', '00001', 0, 0, 1, 1, 5.899, 5.100 "
+      "FROM fechacaixa WHERE codpdv = '001' AND fechado = 'N'");
+  Comando("recusa preco 100000 05");
   ProgramaTroca("6.199");
   IniciaServico();
-  // Twelve attempts at each nozzle, a second apart.
-  ASSERT_TRUE(Ate([&] { return EnviosDePreco("04") >= 12 && EnviosDePreco("05") >= 12; }, 120s)) << Diagnostico();
-  ASSERT_TRUE(Ate([&] { return Campo("SELECT count(*) FROM concentrador WHERE con_ts_ultimaleitura IS NOT NULL") == "1"; }));
+  ASSERT_TRUE(Ate([&] { return EnviosDePreco("0500") >= 4; })) << Diagnostico();
 
+  // Attempts at nozzle 05 per cycle (a cycle starts with its fueling read).
+  std::vector<int> porCiclo;
+  for (const auto& quadro : Controlador().Simulador().Quadros()) {
+    if (quadro.rfind("(&A", 0) == 0) porCiclo.push_back(0);
+    if (quadro.rfind("(&U0500", 0) == 0 && !porCiclo.empty()) ++porCiclo.back();
+  }
+  for (int tentativas : porCiclo) EXPECT_LE(tentativas, 1) << Diagnostico();
+  EXPECT_EQ(EnviosDePreco("0400"), 1);
+  EXPECT_EQ(PrecoNaBomba("04", 0), 6199);
+  EXPECT_EQ(PrecoNaBomba("05", 0), 5899);
   EXPECT_EQ(Campo("SELECT situ FROM preco_programado"), "N");
-  EXPECT_EQ(PrecoNaBomba("04", 0), 5899);
-  EXPECT_EQ(Campo("SELECT string_agg(preco::text, ',') FROM bombas WHERE codpro = '00001'"), "5.899,5.899");
-  EXPECT_EQ(Campo("SELECT valvenda FROM produtos WHERE codpro = '00001'"), "5.899");
-  EXPECT_EQ(Campo("SELECT count(*) FROM fechabomba WHERE altera_preco = 'A'"), "0");
+  EXPECT_EQ(Campo("SELECT string_agg(codbom || '=' || preco, ',' ORDER BY codbom) FROM bombas WHERE codpro = '00001'"),
+            "01=6.199,02=5.899");
+  EXPECT_EQ(Campo("SELECT string_agg(codbom || ':' || coalesce(altera_preco, '-'), ',' ORDER BY controle) "
+                  "FROM fechabomba WHERE codbom IN ('01', '02')"),
+            "01:A,01:-");
 
   // Once the pump takes it, the pending change goes through.
-  Comando("recusa preco 0");
-  ASSERT_TRUE(Ate([&] { return Campo("SELECT situ FROM preco_programado") == "S"; }, 120s)) << Diagnostico();
-  EXPECT_EQ(PrecoNaBomba("04", 0), 6199);
+  Comando("recusa preco 0 05");
+  ASSERT_TRUE(Ate([&] { return Campo("SELECT situ FROM preco_programado") == "S"; })) << Diagnostico();
+  EXPECT_EQ(PrecoNaBomba("05", 0), 6199);
+  EXPECT_EQ(EnviosDePreco("0400"), 1);
+  EXPECT_EQ(Campo("SELECT count(*) FROM fechabomba WHERE codbom = '01'"), "2");
+  EXPECT_TRUE(Programa().Para()) << Diagnostico();
+}
+
+// The sample station as shipped has level C prices: they reach the CBC06 in
+// the six-digit form and the link stays up the whole time.
+TEST_F(PontaAPontaPrecos, EstacaoDeExemploLevaONivelCSemPerderOLink) {
+  if (!MontaEstacao()) return;
+  IniciaServico();
+  ASSERT_TRUE(Ate([&] {
+    return Campo("SELECT string_agg(preco_b || '/' || preco_c, ',' ORDER BY codbom) FROM bombas") ==
+           "5.899/5.899,5.899/5.899,6.099/6.099";
+  })) << Diagnostico();
+  // A few more cycles with nothing left to send.
+  const auto quadros = Controlador().Simulador().QuadrosRecebidos();
+  ASSERT_TRUE(Ate([&] { return Controlador().Simulador().QuadrosRecebidos() > quadros + 20; })) << Diagnostico();
+
+  int seisDigitos = 0;
+  for (const auto& quadro : Controlador().Simulador().Quadros()) {
+    if (quadro.rfind("(&U", 0) != 0) continue;
+    // Level 2 only in the six-digit form; levels 0 and 1 in four.
+    EXPECT_EQ(quadro.size(), quadro[5] == '2' ? 16u : 14u) << quadro;
+    seisDigitos += quadro[5] == '2' ? 1 : 0;
+  }
+  EXPECT_EQ(seisDigitos, 3);
+  EXPECT_EQ(PrecoNaBomba("06", 2), 6099);
+  const std::string log = Programa().Log();
+  EXPECT_EQ(log.find("sem resposta"), std::string::npos) << Diagnostico();
+  EXPECT_EQ(log.find("perdida"), std::string::npos) << Diagnostico();
+  EXPECT_EQ(Campo("SELECT count(*) FROM bombas WHERE bic_fl_status = 'F'"), "0");
   EXPECT_TRUE(Programa().Para()) << Diagnostico();
 }
 
@@ -102,20 +151,28 @@ TEST_F(PontaAPontaPrecos, NiveisBeCSeguemOProdutoENivelQueFaltaNaoMexeNoAVista) 
 
 TEST_F(PontaAPontaPrecos, NivelQueOModeloNaoTemEhRecusadoSemMexerNoAVista) {
   if (!MontaEstacao()) return;
-  // Two levels only: B follows the product, C is refused every cycle.
+  // A CBC04: two levels only; B goes as level 1, C is refused every cycle
+  // without a frame.
   Comando("modelo cbc04");
-  Conecta()->Execute(
+  auto conexao = Conecta();
+  conexao->Execute("UPDATE concentrador SET con_ds_modelo = 'CBC04', con_ds_protocolo = 'CBCPROTOCOLO'");
+  conexao->Execute(
       "UPDATE produtos SET pun_vl_tabela_preco = 6.300, pun_vl_preco_venda_c = 6.400 WHERE codpro = '00001'");
   const std::string precoCAntes = Campo("SELECT coalesce(preco_c::text, '<nulo>') FROM bombas WHERE codbom = '01'");
   IniciaServico();
   ASSERT_TRUE(Ate([&] { return Campo("SELECT preco_b FROM bombas WHERE codbom = '01'") == "6.300"; }))
       << Diagnostico();
-  ASSERT_TRUE(Ate([&] { return EnviosDePreco("04") >= 4; })) << Diagnostico();
+  const auto quadros = Controlador().Simulador().QuadrosRecebidos();
+  ASSERT_TRUE(Ate([&] { return Controlador().Simulador().QuadrosRecebidos() > quadros + 20; })) << Diagnostico();
+  EXPECT_EQ(EnviosDePreco("04"), 1);  // level 1 only
   EXPECT_EQ(Campo("SELECT coalesce(preco_c::text, '<nulo>') FROM bombas WHERE codbom = '01'"), precoCAntes);
   EXPECT_EQ(PrecoNaBomba("04", 1), 6300);
   EXPECT_EQ(PrecoNaBomba("04", 2), 5899);
   EXPECT_EQ(PrecoNaBomba("04", 0), 5899);
   EXPECT_EQ(Campo("SELECT preco FROM bombas WHERE codbom = '01'"), "5.899");
+  EXPECT_NE(Programa().Log().find("no CBC04 - bico 04"), std::string::npos)
+      << Diagnostico();
+  EXPECT_EQ(Campo("SELECT count(*) FROM bombas WHERE bic_fl_status = 'F'"), "0");
   EXPECT_TRUE(Programa().Para()) << Diagnostico();
 }
 

@@ -120,6 +120,7 @@ std::string SimuladorCompanytec::ComandoComChecksum(std::string_view corpo) {
   if (corpo.size() < 4) return kErro;
   const std::string comando(corpo.substr(0, 2));
   const std::string codigo(corpo.substr(2, 2));
+  if (comando == "&U") return TrocaPreco(corpo);
   BicoSimulado* bico = Procura(codigo);
   if (bico == nullptr) return comando == "&M" && corpo.size() == 5 ? "(M?b)" : kErro;
 
@@ -129,19 +130,11 @@ std::string SimuladorCompanytec::ComandoComChecksum(std::string_view corpo) {
   if (comando == "&M" && corpo.size() == 5) return Modo(*bico, corpo[4]);
   if (comando == "&T" && corpo.size() == 5 && corpo[4] == 'l')
     return ComChecksum("T" + codigo + "l" + Digitos(bico->encerrante, 10));
-  if (comando == "&T" && corpo.size() == 5 && corpo[4] == 'U')
-    return ComChecksum("T" + codigo + "U" + "00" + Hex(bico->codVirgula, 2) + Digitos(bico->precos[0], 4) +
-                       Digitos(bico->precos[1], 4) + Digitos(bico->precos[2], 4));
-  if (comando == "&U" && corpo.size() == 10 && corpo[5] == '0' && SoDigitos(corpo.substr(4))) {
-    const int nivel = corpo[4] - '0';
-    const int niveis = modelo_ == Modelo::CBC04 ? 2 : 3;  // the CBC04 has cash and one more
-    if (nivel >= niveis) return kErro;
-    if (recusasPreco_ > 0) {
-      --recusasPreco_;
-      return kErro;
-    }
-    bico->precos[static_cast<std::size_t>(nivel)] = std::stoll(std::string(corpo.substr(6)));
-    return "(U" + codigo + ")";
+  if (comando == "&T" && corpo.size() == 5 && (corpo[4] == 'U' || corpo[4] == 'u')) {
+    // "(TU" + nozzle + level 1 + level 0, and level 2 after them for "u".
+    std::string precos = Digitos(bico->precos[1], 4) + Digitos(bico->precos[0], 4);
+    if (corpo[4] == 'u') precos += Digitos(bico->precos[2], 4);
+    return ComChecksum("TU" + codigo + precos);
   }
   return kErro;
 }
@@ -182,6 +175,35 @@ std::string SimuladorCompanytec::AceitaPreset(BicoSimulado& bico, std::string_vi
   }
   bico.ultimoPreset = std::string(corpo);
   return resposta;
+}
+
+// "&U" + nozzle + level + "0" + price: four digits for levels 0 and 1, six
+// (CBC06) for levels 0 to 2, the price in the places the nozzle's decimal
+// code gives.
+std::string SimuladorCompanytec::TrocaPreco(std::string_view corpo) {
+  const bool quatro = corpo.size() == 10;
+  const bool seis = corpo.size() == 12;
+  if ((!quatro && !seis) || corpo[5] != '0' || !SoDigitos(corpo.substr(4))) return kErro;
+  const int nivel = corpo[4] - '0';
+  const bool definido = quatro ? nivel <= 1 || (nivel == 2 && nivel2QuatroDigitos_ && modelo_ == Modelo::CBC06)
+                               : nivel <= 2 && modelo_ == Modelo::CBC06;
+  // A frame the maker's document does not define gets no answer (the six-
+  // digit form on a CBC04 is taken to be such a frame).
+  if (!definido) return {};
+  const std::string codigo(corpo.substr(2, 2));
+  BicoSimulado* bico = Procura(codigo);
+  if (bico == nullptr) return "(U?b)";
+  // A nozzle that does not take the change answers the pump time-out.
+  if (recusasPreco_ > 0) {
+    --recusasPreco_;
+    return "(U?t)";
+  }
+  if (auto recusa = recusasPorBico_.find(bico->codigo); recusa != recusasPorBico_.end() && recusa->second > 0) {
+    --recusa->second;
+    return "(U?t)";
+  }
+  bico->precos[static_cast<std::size_t>(nivel)] = std::stoll(std::string(corpo.substr(6)));
+  return "(U" + codigo + ")";
 }
 
 std::string SimuladorCompanytec::RespondeCartao(std::string_view corpo) {

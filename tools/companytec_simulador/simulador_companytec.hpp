@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -84,6 +85,7 @@ class SimuladorCompanytec : public ControladorRoteirizado {
   std::string Modo(BicoSimulado& bico, char letra);
   // The preset is taken, or refused while refusals are queued.
   std::string AceitaPreset(BicoSimulado& bico, std::string_view corpo, const std::string& resposta);
+  std::string TrocaPreco(std::string_view corpo);
   std::string RespondeCartao(std::string_view corpo);
   std::string Abastecimento(int layout) const;
   std::string Status() const;
@@ -112,8 +114,10 @@ class SimuladorCompanytec : public ControladorRoteirizado {
   std::vector<CartaoSimulado> cartoes_;  // slot i + 1; slot 0 is never used
   std::deque<std::pair<std::string, std::string>> leituras_;  // card, reader
   std::string relogio_;
-  int recusasPreco_ = 0;  // "&U" frames still to refuse
   int recusasPreset_ = 0;  // preset frames still to refuse
+  int recusasPreco_ = 0;  // "&U" frames still to refuse, any nozzle
+  std::map<std::string, int> recusasPorBico_;  // "&U" frames still to refuse, per nozzle
+  bool nivel2QuatroDigitos_ = false;  // level 2 taken in the four-digit form, as before
 };
 
 }  // namespace korvane::simulador

@@ -18,7 +18,8 @@ constexpr const char* kAjuda =
     "abastecimento <bico> <litros> <preco> [valor=] [data=dd/mm[/aaaa]] [hora=hh:mm] [duracao=s] "
     "[cartao=] [cartao2=] [tanque=litros] [registro=0-9999] [integridade=00] (cartões aceitam \\xHH) | "
     "levanta <bico> [valor] | solta <bico> | estado <bico> <letra> | registro <0-9999> | atraso <ms> | "
-    "tardio <ms> | pausa <ms> | lixo [texto] | corta | mudo [n] | recusa preco [n] | formato curto|longo | "
+    "tardio <ms> | pausa <ms> | lixo [texto] | corta | mudo [n] | recusa preset [n] | recusa preco [n] [bico] | "
+    "nivel2 quatro aceita|ignora | formato curto|longo | "
     "valores juntos|separados | cartao le <cartao> <leitor> | "
     "cartao grava <cartao> [permissao] [controle] | cartao apaga <cartao> | modelo cbc06|cbc04 | mostra";
 
@@ -71,11 +72,26 @@ std::string SimuladorCompanytec::ExecutaComando(const std::vector<std::string>& 
     return "ok";
   }
   if (verbo == "recusa") {
-    // A controller refuses a price change with "(E)" while the nozzle is busy.
-    if (partes.size() < 2 || partes[1] != "preco") return "erro uso: recusa preco [n]";
+    // A nozzle that does not take a price change answers "(U?t)" (pump time-out).
+    if (partes.size() < 2 || partes[1] != "preco") return "erro uso: recusa preco [n] [bico]";
     const auto n = partes.size() > 2 ? Inteiro(partes[2]) : std::optional<std::int64_t>(1);
     if (!n || *n < 0) return "erro número inválido";
-    recusasPreco_ = static_cast<int>(*n);
+    if (partes.size() > 3) {
+      BicoSimulado* bico = Procura(partes[3]);
+      if (bico == nullptr) return "erro bico desconhecido: " + partes[3];
+      recusasPorBico_[bico->codigo] = static_cast<int>(*n);
+    } else {
+      recusasPreco_ = static_cast<int>(*n);
+    }
+    return "ok";
+  }
+  if (verbo == "nivel2") {
+    // "quatro aceita": level 2 also in the four-digit price frame, as this
+    // simulator took it before; "quatro ignora" (the default): no answer.
+    if (partes.size() > 2 && partes[1] == "quatro" && (partes[2] == "aceita" || partes[2] == "ignora"))
+      nivel2QuatroDigitos_ = partes[2] == "aceita";
+    else
+      return "erro nivel2: quatro aceita|ignora";
     return "ok";
   }
   if (verbo == "formato") {

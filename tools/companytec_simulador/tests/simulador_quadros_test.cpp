@@ -1,6 +1,9 @@
 // The frames the simulated controller answers, straight through Responde.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+
 #include "tools/companytec_simulador/simulador_companytec.hpp"
 
 namespace korvane::simulador {
@@ -42,9 +45,8 @@ TEST_F(SimuladorQuadrosTest, CommandsAndTheirReplies) {
       {ComCs("&M0AL"), "(M0A)"},
       {ComCs("&M0AX"), "(M?m)"},
       {ComCs("&T0Al"), ComCs("T0Al0000010000")},
-      {ComCs("&U0A200549"), "(U0A)"},
-      {ComCs("&T0AU"), ComCs("T0AU002A054905390549")},
-      {ComCs("&U0A300549"), "(E)"},  // no level 3
+      {ComCs("&U0A000559"), "(U0A)"},
+      {ComCs("&T0AU"), ComCs("TU0A05390559")},
       {"(&H141523)", "(H)"},
       {"(&I)", ""},  // never answered
       {"&S", "(E)"},
@@ -124,10 +126,55 @@ TEST_F(SimuladorQuadrosTest, Cbc04AcceptsTwoPriceLevelsAndNoCards) {
   ASSERT_EQ(cbc04.Executa("bico 0A cv=2A preco=5"), "ok");
   EXPECT_EQ(cbc04.Responde(ComCs("&U0A000549")), "(U0A)");
   EXPECT_EQ(cbc04.Responde(ComCs("&U0A100539")), "(U0A)");
-  EXPECT_EQ(cbc04.Responde(ComCs("&U0A200529")), "(E)");
+  EXPECT_EQ(cbc04.Responde(ComCs("&U0A200529")), "");     // no level 2: no answer
+  EXPECT_EQ(cbc04.Responde(ComCs("&U0A20000529")), "");   // nor a six-digit price
+  EXPECT_EQ(cbc04.Responde(ComCs("&U0A00000529")), "");
+  EXPECT_EQ(cbc04.Bico("0A")->precos, (std::array<std::int64_t, 3>{549, 539, 0}));
   EXPECT_EQ(cbc04.Responde(ComCs("?A")), "(E)");
   EXPECT_EQ(cbc04.Responde(ComCs("&A")), "(E)");
   EXPECT_EQ(cbc04.Responde("(&A)"), "(0)");
+}
+
+// Price change and read-back as the maker's document gives them: four price
+// digits for levels 0 and 1, six for levels 0 to 2, "(U?b)" for a nozzle the
+// controller does not have and "(U?t)" when the pump does not take it.
+TEST_F(SimuladorQuadrosTest, PriceChangesAndReadBackInTheMakersForms) {
+  ASSERT_EQ(sim_.Executa("bico 08 cv=3E preco=1 preco1=1 preco2=1"), "ok");
+  ASSERT_EQ(sim_.Executa("recusa preco 1 08"), "ok");
+  struct Caso {
+    std::string quadro, resposta;
+  };
+  const Caso casos[] = {
+      {"(&U0400123409)", "(U04)"},  // the maker's example
+      {ComCs("&U08000999"), "(U?t)"},
+      {ComCs("&U08000999"), "(U08)"},  // the refusal was for one change
+      {ComCs("&U08102222"), "(U08)"},
+      {ComCs("&U0820003333"), "(U08)"},
+      {ComCs("&U08200444"), ""},  // level 2 in four digits is not in the document: no answer
+      {ComCs("&U08300444"), ""},
+      {ComCs("&U0830000444"), ""},
+      {ComCs("&T08U"), ComCs("TU0822220999")},          // level 1, level 0
+      {ComCs("&T08u"), ComCs("TU08222209993333")},      // and level 2
+      {ComCs("&U0800001111"), "(U08)"},
+      {ComCs("&T08U"), ComCs("TU0822221111")},
+      {ComCs("&U99001234"), "(U?b)"},
+      {ComCs("&T99U"), "(E)"},
+      {"(&U0800123400)", "(E)"},  // wrong checksum
+  };
+  for (const auto& caso : casos) EXPECT_EQ(sim_.Responde(caso.quadro), caso.resposta) << caso.quadro;
+  EXPECT_EQ(sim_.Bico("04")->precos[0], 1234);
+
+  // The switch back to taking level 2 in four digits, for older tests.
+  ASSERT_EQ(sim_.Executa("nivel2 quatro aceita"), "ok");
+  EXPECT_EQ(sim_.Responde(ComCs("&U08200444")), "(U08)");
+  EXPECT_EQ(sim_.Bico("08")->precos[2], 444);
+  ASSERT_EQ(sim_.Executa("nivel2 quatro ignora"), "ok");
+  EXPECT_EQ(sim_.Responde(ComCs("&U08200555")), "");
+  // Refusals for any nozzle.
+  ASSERT_EQ(sim_.Executa("recusa preco 2"), "ok");
+  EXPECT_EQ(sim_.Responde(ComCs("&U04001000")), "(U?t)");
+  EXPECT_EQ(sim_.Responde(ComCs("&U08001000")), "(U?t)");
+  EXPECT_EQ(sim_.Responde(ComCs("&U04001000")), "(U04)");
 }
 
 TEST_F(SimuladorQuadrosTest, Cbc04RecordMatchesTheMakersExample) {
