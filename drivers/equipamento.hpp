@@ -145,6 +145,9 @@ class IEquipamento {
   // True where ParaAbastecimento leaves the nozzle blocked at the controller
   // until a Libera.
   virtual bool ParadaBloqueiaBico() const { return false; }
+  // False where switching the nozzle's reader back on already undoes the
+  // block, and Libera would authorise a fueling nobody asked for.
+  virtual bool LiberaDesfazBloqueio() const { return true; }
 };
 
 // The shared conduct: an operation a family does not carry out writes one log

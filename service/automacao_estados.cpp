@@ -179,7 +179,8 @@ void TAutomacao::ControlarBloqueioBicos(TConcentrador& concentrador) {
       vBicoDao_->AtualizaBloqueioNumAbast(bico->bic_ds_referencia, false);
       // The block switched the reader off and blocked the nozzle: free it,
       // then switch the reader on again (only the reader, where there is one).
-      if (!equipamento->AlteraEstadoBico(bico->bic_ds_concentrador, TEquipamentoModoBomba::Libera))
+      if (equipamento->LiberaDesfazBloqueio() &&
+          !equipamento->AlteraEstadoBico(bico->bic_ds_concentrador, TEquipamentoModoBomba::Libera))
         EscreveLogErro("Desbloqueia Bico:" + bico->bic_ds_referencia + " liberação recusada pelo concentrador");
       equipamento->AlteraEstadoBico(bico->bic_ds_concentrador, TEquipamentoModoBomba::HabilitarSensor);
     });

@@ -71,6 +71,9 @@ class TEztech : public EquipamentoBase {
                           TIdentificadorPreset pIdentificadorPreset, TTipoPreset pTipoPreset,
                           bool pAutorizaBomba) override;
   bool AlteraEstadoBico(const std::string& pBicCdCodigoConcentrador, TEquipamentoModoBomba pModo) override;
+  // The block disables the hose; enabling it again is the release (Libera
+  // is Authorise here).
+  bool LiberaDesfazBloqueio() const override { return false; }
   retornoTotaisBico LeituraTotaisBico(const std::string& pBicCdCodigoConcentrador) override;
   // Each card read is deleted at the server once it is handed over.
   ListaCartoesNaoCadastrados LerCartaoNaoCadastrado() override;
