@@ -39,6 +39,8 @@ class THORUSTECH : public EquipamentoBase {
   bool PresetIdentificado(const std::string& pBicCdCodigoConcentrador, double pPreco, const std::string& pIdPreset,
                           TIdentificadorPreset pIdentificadorPreset, TTipoPreset pTipoPreset,
                           bool pAutorizaBomba) override;
+  // HabilitarSensor is the release after a block: "01" (free), then "06"
+  // (reader on) where the nozzle uses its reader; true when all were taken.
   bool AlteraEstadoBico(const std::string& pBicCdCodigoConcentrador, TEquipamentoModoBomba pModo) override;
   // Totalizer in litres and the price by the nozzle's decimal code; the
   // empty record when the reply is not whole.
@@ -47,14 +49,18 @@ class THORUSTECH : public EquipamentoBase {
   // digits; the price in six digits by the nozzle's decimal code.
   retornoTrocaPreco AlteraPreco(const std::string& pBicCdCodigoConcentrador, double pPreco,
                                 TNivelPreco pNivel) override;
-  // The oldest card read at a reader; acknowledged only when read whole.
+  // The oldest card read at a reader, when it came whole. It stays the
+  // controller's oldest until ConfirmarLeituraCartao.
   ListaCartoesNaoCadastrados LerCartaoNaoCadastrado() override;
+  // Acknowledges (index 18) the read last given, once.
+  void ConfirmarLeituraCartao() override;
   // Cadastrado only when the controller gives back the card with its slot.
   TRetornoCadastroCartao CadastrarCartaoIdentificacao(const CadastroCartaoFuncionario& vDadosCadastro) override;
   bool CadastrarCartaoVeiculo(const CadastroCartaoVeiculo& pCartao) override;
   // pCartao as the list gave it: idCartao is its slot.
   bool ExcluirCartaoIdentificacao(const TCartaoIdenficacao& pCartao) override;
-  // idCartao is the card's slot.
+  // idCartao is the card's slot. Walks past empty slots; throws
+  // ErroListaCartoes when a slot never answers whole.
   ListaCartoesIdentificacao ConsultarListaCartoesIdentificacao() override;
 
   bool LinkAtivo() const override { return canal_.Conectado(); }
@@ -87,10 +93,13 @@ class THORUSTECH : public EquipamentoBase {
   // when it is not a number from 0 to 99.
   std::optional<std::string> CampoBico(const std::string& codigo, const std::string& operacao);
   std::string getCodVirgulaBico(const std::string& codigo);
+  // The controller reads cards and the nozzle names the reader serving it.
+  bool UsaLeitor(const std::string& codigo);
 
   CanalCompanytec canal_;
   bool lerStatusConcentrador_;
   TTipoStringFull vTipoStringFull = TTipoStringFull::SEMIDENTIFICACAO;
+  bool leituraAConfirmar_ = false;
 };
 
 }  // namespace korvane

@@ -54,7 +54,7 @@ TEST_F(SimuladorQuadrosTest, EachCommandAndItsReply) {
       {">?00020162", Resposta("01LLBP")},
       {Pedido("0A26031501143000"), Resposta("0A00")},
       {">?00020C74", ">!00020C56"},
-      {">?0002186A", Resposta("18")},
+      {">?0002186A", Resposta("18" "000000" "000000")},
       {Pedido("0F000000"), ">!00020F59"},
   });
   EXPECT_EQ(sim_.UltimoRelogio(), "26031501143000");
@@ -71,8 +71,27 @@ TEST_F(SimuladorQuadrosTest, TotalsCarryTheTotalizersAndTheCashPrice) {
   ASSERT_EQ(sim_.Executa("bico 2 decimais=222 preco=4,99 preco1=4,89 encerrante=1000,5"), "ok");
   ASSERT_EQ(sim_.Executa("abastecimento 2 10 4,99"), "ok 1");
   // 1010,50 litres and 49,90 in money, in hundredths; the cash price in two decimals.
-  EXPECT_EQ(sim_.Responde(Pedido("050204")), Resposta("05" "0000101050" "0000004990" "0499"));
-  EXPECT_EQ(sim_.Responde(Pedido("050104")), Resposta("05" "0000000000" "0000000000" "5490"));
+  EXPECT_EQ(sim_.Responde(Pedido("050204")), Resposta("05" "0204" "0000101050" "0000004990" "0499"));
+  EXPECT_EQ(sim_.Responde(Pedido("050104")), Resposta("05" "0104" "0000000000" "0000000000" "5490"));
+}
+
+// The maker's own example frames, byte for byte.
+TEST_F(SimuladorQuadrosTest, MakersExamplesByteForByte) {
+  ASSERT_EQ(sim_.Executa("bico 1 decimais=233 preco=1,111 encerrante=5747,84"), "ok");
+  ASSERT_EQ(sim_.Executa("abastecimento 1 0 1,111 valor=12211,56"), "ok 1");
+  ASSERT_EQ(sim_.Executa("cartao grava B328000000000025 2 nome=CARD\\x20ATTENDANT\\x201\\x20L"), "ok 2");
+  ASSERT_EQ(sim_.Executa("cartao le B3CF6CCFFF1F51E6 01 data=01/02 hora=11:01"), "ok");
+  Confere({
+      {">?00080F0000029F",
+       "000002; B328000000000025; 27:CARD ATTENDANT 1 L; 11; FFFF; FFFFFFFF; B328000000000025; 00,00; 00000000;"},
+      {">?00080F0000019E", ">!00020F59"},
+      {">?00020C74", ">!00280C00000001000000B3CF6CCFFF1F51E60102110169"},
+      {">?0002186A", Resposta("18" "000001" "000001")},
+      {">?00020C74", ">!00020C56"},
+      {">?00060501042F", ">!001E050104000057478400012211561111DA"},
+      {">?00061301032D", ">!00041300A9"},
+      {">?00061301012B", ">!00041300A9"},
+  });
 }
 
 TEST_F(SimuladorQuadrosTest, ModesChangeTheLetterAndTheReader) {
