@@ -210,11 +210,11 @@ TEST_P(HorustechTeste, PresetEPresetIdentificado) {
   EXPECT_EQ(ambiente.Controlador().Responde(">?00242601B3280000000000120S00100030$000000B"), ">!00042600AD");
 
   EXPECT_FALSE(driver.Preset("09", 5.0));  // no such nozzle on the controller
-  EXPECT_TRUE(LogContem("ERRO->Concentrador recusou o preset do bico 09: erro E9"));
+  EXPECT_TRUE(LogContem("ERRO->Concentrador recusou o preset do bico 09: erro E7"));
   ambiente.Sim("recusa 26");
   EXPECT_FALSE(driver.PresetIdentificado("01", 10.0, "B328000000000012", TIdentificadorPreset::Frentista,
                                          TTipoPreset::Dinheiro, true));
-  EXPECT_TRUE(LogContem("Concentrador recusou o preset identificado do bico 01: erro E1"));
+  EXPECT_TRUE(LogContem("Concentrador recusou o preset identificado do bico 01: erro E5"));
 }
 
 TEST_P(HorustechTeste, PresetForaDoPadraoNaoEEnviado) {
@@ -270,7 +270,7 @@ TEST_P(HorustechTeste, MudancasDeModo) {
   EXPECT_FALSE(driver.AlteraEstadoBico("09", TEquipamentoModoBomba::Bloqueia));
   ambiente.Sim("recusa 13");
   EXPECT_FALSE(driver.AlteraEstadoBico("02", TEquipamentoModoBomba::Bloqueia));
-  EXPECT_TRUE(LogContem("Concentrador recusou a mudanca de modo do bico 02: erro E1"));
+  EXPECT_TRUE(LogContem("Concentrador recusou a mudanca de modo do bico 02: erro E5"));
   EXPECT_EQ(ambiente.Controlador().Bico(2)->estado, 'P');
   // Taken but not answered: not confirmed either.
   ambiente.Sim("mudo 1");
@@ -416,10 +416,10 @@ TEST_P(HorustechTeste, TrocaDePrecoPeloNumeroDoBicoNoConcentrador) {
   const retornoTrocaPreco recusada = driver.AlteraPreco("05", 5.0, TNivelPreco::PRECO_A);
   EXPECT_FALSE(recusada.sucesso);
   EXPECT_DOUBLE_EQ(recusada.precoFormatado, 5.0);
-  EXPECT_TRUE(LogContem("Concentrador recusou a troca de preco do bico 05: erro E9"));
+  EXPECT_TRUE(LogContem("Concentrador recusou a troca de preco do bico 05: erro E7"));
   ambiente.Sim("recusa 32");
   EXPECT_FALSE(driver.AlteraPreco("03", 5.0, TNivelPreco::PRECO_A).sucesso);
-  EXPECT_TRUE(LogContem("Concentrador recusou a troca de preco do bico 03: erro E1"));
+  EXPECT_TRUE(LogContem("Concentrador recusou a troca de preco do bico 03: erro E5"));
 
   const auto antes = ambiente.Quadros().size();
   EXPECT_FALSE(driver.AlteraPreco("AB", 5.0, TNivelPreco::PRECO_A).sucesso);

@@ -26,7 +26,16 @@ std::string Resposta(const std::string& dados) {
   return corpo + SimuladorHorustech::Checksum(corpo);
 }
 
-std::string Erro(const std::string& indice) { return Resposta(indice + "E9"); }
+// The maker's error digits.
+constexpr char kSemBico = '7';
+constexpr char kModoInvalido = '9';
+constexpr char kParametroInvalido = 'C';
+// Not given for a scripted refusal; the pump's own refusal is the nearest.
+constexpr char kRecusaDaBomba = '5';
+
+std::string Erro(const std::string& indice, char codigo = kParametroInvalido) {
+  return Resposta(indice + "E" + std::string(1, codigo));
+}
 
 // After the nozzle: id(16) + kind + authorise + amount(6) + two digits + type + "00000".
 bool PresetIdentificadoValido(std::string_view p) {
@@ -86,10 +95,10 @@ std::string SimuladorHorustech::RespondeQuadro(std::string_view quadro) {
   if (!comprimento || *comprimento < 2 || quadro.size() != 8 + static_cast<std::size_t>(*comprimento)) return {};
   if (Checksum(quadro.substr(0, quadro.size() - 2)) != quadro.substr(quadro.size() - 2)) return {};
   const std::string indice(quadro.substr(6, 2));
-  if (!IndiceConhecido(indice)) return {};
+  if (!IndiceConhecido(indice)) return Resposta(indice + "EE");
   if (const auto recusa = recusas_.find(indice); recusa != recusas_.end() && recusa->second > 0) {
     --recusa->second;
-    return Resposta(indice + (indice == "0D" || indice == "0E" ? "01" : "E1"));
+    return indice == "0D" || indice == "0E" ? Resposta(indice + "01") : Erro(indice, kRecusaDaBomba);
   }
   return RespondeIndice(indice, quadro.substr(8, static_cast<std::size_t>(*comprimento) - 2));
 }
@@ -110,8 +119,9 @@ std::string SimuladorHorustech::RespondeIndice(const std::string& indice, std::s
   if (indice == "0F") return ListaCartao(p);
 
   // The others name a nozzle first.
-  BicoHorustech* bico = p.size() >= 2 ? ProcuraTexto(p.substr(0, 2)) : nullptr;
-  if (bico == nullptr) return Erro(indice);
+  if (p.size() < 2) return Erro(indice);
+  BicoHorustech* bico = ProcuraTexto(p.substr(0, 2));
+  if (bico == nullptr) return Erro(indice, kSemBico);
   const std::string_view resto = p.substr(2);
   if (indice == "05") {
     if (resto != "04") return Erro(indice);
@@ -149,7 +159,7 @@ std::string SimuladorHorustech::Modo(BicoHorustech& bico, std::string_view modo)
   } else if (modo == "06" || modo == "07") {
     bico.leitorLigado = modo == "06";
   } else {
-    return Erro("13");
+    return Erro("13", modo.size() == 2 ? kModoInvalido : kParametroInvalido);
   }
   bico.ultimoModo = std::string(modo);
   return Resposta("1300");

@@ -61,10 +61,10 @@ const Troca kTrocas[] = {
     {Pedido("0F000001"), ">!00020F59"},
     {Pedido("0E000000" + std::string(16, '9')), Resposta("0E01")},
     {Pedido("0E000000" + kCartao), Resposta("0E00")},
-    {Pedido("130903"), Resposta("13E9")},
-    {Pedido("32" " 51005490"), Resposta("32E9")},
+    {Pedido("130903"), Resposta("13E7")},
+    {Pedido("32" " 51005490"), Resposta("32E7")},
     {">?00020163", ""},
-    {Pedido("77"), ""},
+    {Pedido("77"), Resposta("77EE")},
 };
 
 void ConfereTrocas(int fd) {

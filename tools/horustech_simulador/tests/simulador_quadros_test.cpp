@@ -134,31 +134,33 @@ TEST_F(SimuladorQuadrosTest, StatusShowsPumpsGapsAndAnyLetter) {
   EXPECT_EQ(sim_.Executa("estado 9 L").rfind("erro", 0), 0u);
 }
 
-TEST_F(SimuladorQuadrosTest, BadParametersAndUnknownNozzlesGetE9) {
+// The maker's digits: 7 no such nozzle, 9 bad mode, C bad parameter.
+TEST_F(SimuladorQuadrosTest, BadParametersUnknownNozzlesAndModesGetTheMakersCodes) {
   Confere({
-      {Pedido("0905001000"), Resposta("09E9")},  // no nozzle 5
-      {Pedido("090100100A"), Resposta("09E9")},
-      {Pedido("09010010"), Resposta("09E9")},  // amount too short
-      {Pedido("32" " 51005490"), Resposta("32E9")},  // the nozzle in two decimal digits
-      {Pedido("32013005490"), Resposta("32E9")},  // no level 3
-      {Pedido("1301"), Resposta("13E9")},
+      {Pedido("0905001000"), Resposta("09E7")},  // no nozzle 5
+      {Pedido("090100100A"), Resposta("09EC")},
+      {Pedido("09010010"), Resposta("09EC")},  // amount too short
+      {Pedido("32" " 51005490"), Resposta("32E7")},  // the nozzle in two decimal digits
+      {Pedido("32013005490"), Resposta("32EC")},  // no level 3
+      {Pedido("1301"), Resposta("13EC")},
       {Pedido("130105"), Resposta("13E9")},  // no such mode
-      {Pedido("050103"), Resposta("05E9")},
-      {Pedido("0A2603150114300"), Resposta("0AE9")},
-      {Pedido("0A26031501143O00"), Resposta("0AE9")},
-      {Pedido("0102"), Resposta("01E9")},
-      {Pedido("02A2"), Resposta("02E9")},
-      {Pedido("26" "01" "ABCDEFGHIJKLMNOP" "2" "S" "000550" "99" "$" "00000"), Resposta("26E9")},
-      {Pedido("26" "01" "ABCDEFGHIJKLMNOP" "1" "S" "000550" "99" "X" "00000"), Resposta("26E9")},
-      {Pedido("0D" "0000000000001234" "28"), Resposta("0DE9")},
-      {Pedido("0E" "00000A" "0000000000001234"), Resposta("0EE9")},
-      {Pedido("0F00001"), Resposta("0FE9")},
+      {Pedido("050103"), Resposta("05EC")},
+      {Pedido("0A2603150114300"), Resposta("0AEC")},
+      {Pedido("0A26031501143O00"), Resposta("0AEC")},
+      {Pedido("0102"), Resposta("01EC")},
+      {Pedido("02A2"), Resposta("02EC")},
+      {Pedido("26" "01" "ABCDEFGHIJKLMNOP" "2" "S" "000550" "99" "$" "00000"), Resposta("26EC")},
+      {Pedido("26" "01" "ABCDEFGHIJKLMNOP" "1" "S" "000550" "99" "X" "00000"), Resposta("26EC")},
+      {Pedido("0D" "0000000000001234" "28"), Resposta("0DEC")},
+      {Pedido("0E" "00000A" "0000000000001234"), Resposta("0EEC")},
+      {Pedido("0F00001"), Resposta("0FEC")},
+      {Pedido("77"), Resposta("77EE")},  // an index it does not know
   });
   EXPECT_TRUE(sim_.Bico(1)->ultimoPreset.empty());
   EXPECT_EQ(sim_.Bico(1)->precos[0], 5490);
 }
 
-TEST_F(SimuladorQuadrosTest, FramesWithAWrongChecksumOrLengthOrIndexGetSilence) {
+TEST_F(SimuladorQuadrosTest, FramesWithAWrongChecksumOrLengthGetSilence) {
   Confere({
       {">?00020163", ""},
       {">?000402a1d7", ""},               // lower case is another text: another sum
@@ -166,7 +168,7 @@ TEST_F(SimuladorQuadrosTest, FramesWithAWrongChecksumOrLengthOrIndexGetSilence) 
       {">?00030162", ""},                 // the length says one more than there is
       {">?0002016", ""},                  // cut short
       {">?00020162X", ""},                // one too many
-      {teste::Pedido("77"), ""},          // no such index
+      {teste::Quadro(">?", "7"), ""},     // too short for an index
       {teste::Quadro(">!", "01"), ""},    // a reply is no request
       {"?00020162", ""},
       {"", ""},
@@ -183,14 +185,14 @@ TEST_F(SimuladorQuadrosTest, ScriptedRefusalsTakeTheNextFramesOfTheirIndexOnly) 
   ASSERT_EQ(sim_.Executa("recusa 0d"), "ok");
   EXPECT_EQ(sim_.Executa("recusa 01").rfind("erro", 0), 0u);
   Confere({
-      {Pedido("32010004990"), Resposta("32E1")},
+      {Pedido("32010004990"), Resposta("32E5")},
       {">?00020162", Resposta("01LLLL")},
-      {Pedido("32010004990"), Resposta("32E1")},
+      {Pedido("32010004990"), Resposta("32E5")},
       {Pedido("32010004990"), ">!00043200AA"},
-      {Pedido("0901001000"), Resposta("09E1")},
+      {Pedido("0901001000"), Resposta("09E5")},
       {Pedido("0901001000"), ">!00040900AE"},
-      {">?00242601B3280000000000120S00100030$000000B", Resposta("26E1")},
-      {Pedido("130103"), Resposta("13E1")},
+      {">?00242601B3280000000000120S00100030$000000B", Resposta("26E5")},
+      {Pedido("130103"), Resposta("13E5")},
       {Pedido("0D" "0000000000001234" "27"), Resposta("0D01")},
       {Pedido("0D" "0000000000001234" "27"), Resposta("0D" "000000" "0000000000001234")},
   });
