@@ -151,7 +151,12 @@ std::unique_ptr<TAbastecimento> THORUSTECH::LerAbastecimento(int) {
   if (Trim(resposta).empty() || resposta == "(0)" || resposta == kSemAbastecimento) return nullptr;
   const std::string motivo = MotivoRegistroHorustechInvalido(resposta);
   if (!motivo.empty()) {
-    // Not used, so not acknowledged either: the controller gives it again.
+    // Whole by its length yet not a record (its checksum, its size): the
+    // controller gives it so every time, and the cycle keeps it as rejected
+    // after three reads instead of stalling on it.
+    if (QuadroDoIndice(resposta, "02"))
+      throw ErroRegistroAbastecimento("Abastecimento recusado (" + motivo + ")", TextoSeguro(resposta));
+    // Cut or mixed by the link: not used nor acknowledged; it comes again.
     EscreveLogErro("Abastecimento recusado (" + motivo + "), será lido novamente: " + TextoParaLog(resposta));
     return nullptr;
   }

@@ -23,8 +23,9 @@ class THORUSTECH : public EquipamentoBase {
   bool Conectar(TModeloEquipamento pModelo, TEquipamentoProtocolo pTipoProtocolo, TTipoStringFull pTipoStringFull,
                 const std::string& Porta, const std::string& IP) override;
   // The A1 record; none when the controller has none, and none (logged) for
-  // a reply that is not one whole record: it is neither stored nor
-  // acknowledged, and read again.
+  // a reply cut or mixed by the link: it is neither stored nor acknowledged,
+  // and read again. A frame whole by its length field that is still no
+  // record (checksum, size) throws ErroRegistroAbastecimento with it.
   std::unique_ptr<TAbastecimento> LerAbastecimento(int pConCdUltimoReg) override;
   // True exactly when the controller's next register is the one after the
   // fueling's.

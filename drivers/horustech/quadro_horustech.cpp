@@ -79,6 +79,13 @@ std::string MotivoRespostaInvalida(std::string_view resposta, std::string_view i
   return {};
 }
 
+bool QuadroDoIndice(std::string_view resposta, std::string_view indice) {
+  if (resposta.substr(0, kInicioResposta.size()) != kInicioResposta) return false;
+  const auto comprimento = Comprimento(resposta);
+  return comprimento && *comprimento >= indice.size() && resposta.size() == kCabecalho + *comprimento + kChecksum &&
+         resposta.substr(kCabecalho, indice.size()) == indice;
+}
+
 bool RespostaHorustechCompleta(std::string_view resposta) {
   if (resposta.substr(0, kInicioResposta.size()) != kInicioResposta) return LinhaCartaoCompleta(resposta);
   const auto comprimento = Comprimento(resposta);

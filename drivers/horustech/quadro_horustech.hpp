@@ -20,6 +20,11 @@ std::string QuadroHorustech(std::string_view indice, std::string_view parametros
 // Empty when it is whole; only then may any of it be used.
 std::string MotivoRespostaInvalida(std::string_view resposta, std::string_view indice);
 
+// A frame answering that index, whole by its own length field (">!" first,
+// 6 + LLLL + 2 characters, the index echoed), its checksum not yet looked at:
+// what it holds came as the controller sent it, not cut nor mixed by the link.
+bool QuadroDoIndice(std::string_view resposta, std::string_view indice);
+
 // The link's test: a reply starting ">!" is complete once 6 + LLLL + 2
 // characters have arrived; any other reply is a card-list line, complete
 // once its nine fields have arrived (LinhaCartaoCompleta).

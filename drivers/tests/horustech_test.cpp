@@ -94,22 +94,39 @@ TEST_P(HorustechTeste, RespostaCortadaOuDefeituosaNaoEUsadaNemConfirmada) {
   std::string trocado = bom;
   trocado[30] = trocado[30] == '1' ? '2' : '1';  // one digit of the total changed on the way
 
+  // Cut, mixed with other bytes or another command's: the link's doing, read again.
   struct Caso {
     std::string resposta;
     std::string motivo;
   };
   const Caso casos[] = {
-      {trocado, "Abastecimento recusado (checksum"},
       {bom.substr(0, 100), "Abastecimento recusado (tamanho 100 diferente de 126 (quadro cortado))"},
       {"xx" + bom, "Abastecimento recusado (2 caracteres antes do quadro)"},
       {">!00020C56", "Abastecimento recusado (indice '0C' diferente de '02')"},
-      {RespostaHorustech("02" + std::string(114, '0')), "Abastecimento recusado (tamanho 124 diferente de 126 do"},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.resposta);
     ambiente.Sim("lixo " + caso.resposta);
     EXPECT_EQ(driver.LerAbastecimento(0), nullptr);
     EXPECT_TRUE(LogContem(caso.motivo));
+  }
+  // Whole by its length field and still no record: the cycle's three reads
+  // decide, with the reply as it came.
+  const std::string curto = RespostaHorustech("02" + std::string(114, '0'));
+  const std::pair<std::string, std::string> inteiros[] = {
+      {trocado, "Abastecimento recusado (checksum"},
+      {curto, "Abastecimento recusado (tamanho 124 diferente de 126 do registro de abastecimento)"},
+  };
+  for (const auto& [resposta, motivo] : inteiros) {
+    SCOPED_TRACE(resposta);
+    ambiente.Sim("lixo " + resposta);
+    try {
+      driver.LerAbastecimento(0);
+      ADD_FAILURE() << "sem erro";
+    } catch (const ErroRegistroAbastecimento& erro) {
+      EXPECT_EQ(std::string(erro.what()).rfind(motivo, 0), 0u) << erro.what();
+      EXPECT_EQ(erro.Registro(), resposta);
+    }
   }
   EXPECT_TRUE(LogContem("sera lido novamente: " + bom.substr(0, 100)));
   // Neither taken nor acknowledged: the same record comes whole next time.
