@@ -76,6 +76,9 @@ class THORUSTECH : public EquipamentoBase {
   static constexpr int kUltimaPosicaoCartao = 9999;
   static constexpr int kPosicoesVaziasParaFim = 100;
   static constexpr int kTentativasPorPosicao = 5;
+  // The same unreadable card read, whole by its length, this many times in
+  // a row is dropped (logged, acknowledged).
+  static constexpr int kLeiturasAteDescartar = 3;
 
  private:
   // ">?00100A" + yymmdd + weekday ("01" Sunday) + hhnnss, local time.
@@ -101,6 +104,8 @@ class THORUSTECH : public EquipamentoBase {
   bool lerStatusConcentrador_;
   TTipoStringFull vTipoStringFull = TTipoStringFull::SEMIDENTIFICACAO;
   bool leituraAConfirmar_ = false;
+  std::string leituraRecusada_;
+  int leiturasRecusadas_ = 0;
 };
 
 }  // namespace korvane

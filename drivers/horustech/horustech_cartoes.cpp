@@ -57,10 +57,27 @@ ListaCartoesNaoCadastrados THORUSTECH::LerCartaoNaoCadastrado() {
   std::string motivo = MotivoRespostaInvalida(resposta, "0C");
   if (motivo.empty()) motivo = MotivoLeituraInvalida(resposta);
   if (!motivo.empty()) {
-    // Not acknowledged: the controller gives the card again next time.
-    EscreveLogErro("Leitura de cartão recusada (" + motivo + "), será lida novamente: " + TextoParaLog(resposta));
+    // Not acknowledged: the controller gives the card again next time. One
+    // that comes whole by its length yet unreadable the same way every time
+    // would hold the read log for ever: after kLeiturasAteDescartar such
+    // reads it is logged whole and acknowledged.
+    const bool inteira = QuadroDoIndice(resposta, "0C");
+    leiturasRecusadas_ = inteira && resposta == leituraRecusada_ ? leiturasRecusadas_ + 1 : (inteira ? 1 : 0);
+    leituraRecusada_ = inteira ? resposta : std::string();
+    if (leiturasRecusadas_ < kLeiturasAteDescartar) {
+      EscreveLogErro("Leitura de cartão recusada (" + motivo + "), será lida novamente: " + TextoParaLog(resposta));
+      return lista;
+    }
+    EscreveLogErro("Leitura de cartão descartada após " + std::to_string(kLeiturasAteDescartar) + " leituras (" +
+                   motivo + "): " + TextoParaLog(resposta));
+    leiturasRecusadas_ = 0;
+    leituraRecusada_.clear();
+    leituraAConfirmar_ = true;
+    ConfirmarLeituraCartao();
     return lista;
   }
+  leiturasRecusadas_ = 0;
+  leituraRecusada_.clear();
   auto cartao = std::make_unique<TCartaoNaoCadastrado>();
   cartao->Cartao = TextoSeguro(Coluna(resposta, kColunaCartaoLido, kTamanhoCartao));
   cartao->Sensor = TextoSeguro(Leitor(resposta));

@@ -150,6 +150,27 @@ TEST_P(CartoesHorustech, LeituraDeCartaoDefeituosaNaoEConfirmada) {
   EXPECT_EQ(cartoes[0]->Sensor, "03");
 }
 
+// The same unreadable read, whole by its length, three times: logged and
+// acknowledged so the read log moves on; a cut one never counts.
+TEST_P(CartoesHorustech, LeituraSempreIlegivelEDescartadaNaTerceira) {
+  ambiente.Sim("cartao le 1234 03 data=14/03 hora=09:15");
+  ambiente.Sim("cartao le 5678 03");
+  const std::string ilegivel = RespostaHorustech("0C" "000000" "0300000X" "0000000000001234" "14030915");
+  std::vector<std::string> respostas{ilegivel, ilegivel.substr(0, 20), ilegivel, ilegivel, ilegivel};
+  for (std::size_t i = 0; i < respostas.size(); ++i) {
+    SCOPED_TRACE(i);
+    ambiente.Sim("lixo " + respostas[i]);
+    EXPECT_TRUE(driver.LerCartaoNaoCadastrado().empty());
+    EXPECT_EQ(QuantosQuadros(">?0002186A"), i < 4 ? 0u : 1u);
+  }
+  EXPECT_TRUE(LogContem("Leitura de cartao descartada apos 3 leituras (posicao, bicos, data ou hora fora de digitos): " +
+                        ilegivel));
+  EXPECT_EQ(ambiente.Controlador().LeiturasCartao(), 1u);
+  const auto cartoes = driver.LerCartaoNaoCadastrado();
+  ASSERT_EQ(cartoes.size(), 1u);
+  EXPECT_EQ(cartoes[0]->Cartao, "0000000000005678");
+}
+
 // Read by the length its header gives and its checksum: a card holding the
 // "nothing read" reply, frame marks or a line end is one whole read.
 TEST_P(CartoesHorustech, CartaoComMarcasDeQuadroELidoInteiro) {
