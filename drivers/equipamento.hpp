@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,13 @@ class ErroRegistroAbastecimento : public ErroConversao {
  private:
   std::string registro_;
   std::optional<std::int32_t> numero_;
+};
+
+// The controller's card list could not be read to its end: what was read
+// says nothing about the cards after it, so nothing may be judged absent.
+class ErroListaCartoes : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 // ListaBicos (forecourt/bico.hpp): the controller's active nozzles. The
@@ -126,11 +134,16 @@ class IEquipamento {
   virtual bool AlteraEstadoBico(const std::string& pBicCdCodigoConcentrador, TEquipamentoModoBomba pModo) = 0;
   virtual retornoTotaisBico LeituraTotaisBico(const std::string& pBicCdCodigoConcentrador) = 0;
   virtual ListaCartoesNaoCadastrados LerCartaoNaoCadastrado() = 0;
+  // Called once the reads LerCartaoNaoCadastrado gave were stored: a
+  // controller that keeps a read until told so moves past them only now.
+  // Drivers whose controllers forget a read when it is given do nothing.
+  virtual void ConfirmarLeituraCartao() {}
   virtual retornoTrocaPreco AlteraPreco(const std::string& pBicCdCodigoConcentrador, double pPreco,
                                         TNivelPreco pNivel) = 0;
   virtual TRetornoCadastroCartao CadastrarCartaoIdentificacao(const CadastroCartaoFuncionario& vDadosCadastro) = 0;
   virtual bool CadastrarCartaoVeiculo(const CadastroCartaoVeiculo& pCartao) = 0;
   virtual bool ExcluirCartaoIdentificacao(const TCartaoIdenficacao& pCartao) = 0;
+  // May throw ErroListaCartoes when the list could not be read to its end.
   virtual ListaCartoesIdentificacao ConsultarListaCartoesIdentificacao() = 0;
 
   // False once the link to the controller broke (a send or read failed at the

@@ -66,6 +66,7 @@ void TAutomacao::lerCartaoTrocaPreco(TConcentrador& concentrador) {
     registro.cnc_ds_cartao = lido->Cartao;
     registro.cnc_cd_concentrador = id;
     naoCadastradoDao.incluir(registro);
+    equipamento->ConfirmarLeituraCartao();
 
     if (concentrador.getModelo() == TModeloEquipamento::EZTECH &&
         cartaoPrecoDao.cartaoJaInformado(lido->Cartao, lido->Sensor, lido->DataHora, id)) {

@@ -30,7 +30,15 @@ void TAutomacao::sincronizarCartoesIdentificacao(TConcentrador& concentrador) {
   const auto funcionarios = dao.getFuncionariosParaSincronizarIDF();
   if (funcionarios.empty()) return;
 
-  auto cartoes = equipamento->ConsultarListaCartoesIdentificacao();
+  ListaCartoesIdentificacao cartoes;
+  try {
+    cartoes = equipamento->ConsultarListaCartoesIdentificacao();
+  } catch (const ErroListaCartoes& e) {
+    // Without the whole list no card is known to be absent: nothing is
+    // stored, deleted or marked until it is read to its end.
+    EscreveLogErro(std::string(e.what()) + " - cartões sincronizados no próximo ciclo");
+    return;
+  }
   for (auto& cartao : cartoes) cartao->excluir = true;
   // An inactive employee's card counts as gone only once the controller
   // deleted it; until then the employee stays to be synchronised.

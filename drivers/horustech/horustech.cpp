@@ -23,8 +23,10 @@ constexpr std::size_t kMaximoSerial = 512;
 const std::string kSemAbastecimento = ">!00020245";
 // ">!000E06" + next register (6) + newest register (6) + checksum.
 constexpr std::size_t kTamanhoIncremento = 22;
-// ">!001A05" + litres (10) + money (10) + price (4) + checksum.
-constexpr std::size_t kTamanhoTotais = 34;
+// ">!001E05" + the nozzle and type asked + litres (10) + money (10) + price
+// (4) + checksum.
+constexpr std::size_t kTamanhoTotais = 38;
+const std::string kTipoTotais = "04";
 constexpr int kRegistrosNoCiclo = 10000;
 
 CanalCompanytec::Configuracao ConfiguracaoHorustech() {
@@ -149,7 +151,12 @@ std::unique_ptr<TAbastecimento> THORUSTECH::LerAbastecimento(int) {
   if (Trim(resposta).empty() || resposta == "(0)" || resposta == kSemAbastecimento) return nullptr;
   const std::string motivo = MotivoRegistroHorustechInvalido(resposta);
   if (!motivo.empty()) {
-    // Not used, so not acknowledged either: the controller gives it again.
+    // Whole by its length yet not a record (its checksum, its size): the
+    // controller gives it so every time, and the cycle keeps it as rejected
+    // after three reads instead of stalling on it.
+    if (QuadroDoIndice(resposta, "02"))
+      throw ErroRegistroAbastecimento("Abastecimento recusado (" + motivo + ")", TextoSeguro(resposta));
+    // Cut or mixed by the link: not used nor acknowledged; it comes again.
     EscreveLogErro("Abastecimento recusado (" + motivo + "), será lido novamente: " + TextoParaLog(resposta));
     return nullptr;
   }
@@ -220,7 +227,20 @@ bool THORUSTECH::AlteraEstadoBico(const std::string& pBicCdCodigoConcentrador, T
   const std::string operacao = "a mudança de modo do bico " + pBicCdCodigoConcentrador;
   const auto bico = CampoBico(pBicCdCodigoConcentrador, operacao);
   if (!bico) return false;
+  if (pModo != TEquipamentoModoBomba::HabilitarSensor)
+    return ComandoAceito("13", *bico + CodigoModo(pModo), 300, operacao);
+  // The reader on ("06") only makes the nozzle wait for a card: a nozzle
+  // blocked with "07" + "03" is freed ("01") first, and its reader goes on
+  // again only where the nozzle uses one.
+  if (!ComandoAceito("13", *bico + CodigoModo(TEquipamentoModoBomba::Libera), 300, operacao)) return false;
+  if (!UsaLeitor(pBicCdCodigoConcentrador)) return true;
   return ComandoAceito("13", *bico + CodigoModo(pModo), 300, operacao);
+}
+
+bool THORUSTECH::UsaLeitor(const std::string& codigo) {
+  if (vTipoStringFull == TTipoStringFull::SEMIDENTIFICACAO) return false;
+  const TBico* bico = BicoPorCodigo(codigo);
+  return bico != nullptr && !Trim(bico->bic_ds_sensor_idf).empty();
 }
 
 retornoTotaisBico THORUSTECH::LeituraTotaisBico(const std::string& pBicCdCodigoConcentrador) {
@@ -233,10 +253,12 @@ retornoTotaisBico THORUSTECH::LeituraTotaisBico(const std::string& pBicCdCodigoC
     return {};
   }
   const std::int32_t divisor = DivisorPreco(codVirgula);
-  const auto resposta = Troca("05", *bico + "04", 300, operacao);
+  const auto resposta = Troca("05", *bico + kTipoTotais, 300, operacao);
   if (!resposta) return {};
-  const auto litros = resposta->size() == kTamanhoTotais ? DigitosDecimais(Coluna(*resposta, 9, 10)) : std::nullopt;
-  const auto preco = resposta->size() == kTamanhoTotais ? DigitosDecimais(Coluna(*resposta, 29, 4)) : std::nullopt;
+  // Another nozzle's totals would put its price on this one.
+  const bool inteira = resposta->size() == kTamanhoTotais && Coluna(*resposta, 9, 4) == *bico + kTipoTotais;
+  const auto litros = inteira ? DigitosDecimais(Coluna(*resposta, 13, 10)) : std::nullopt;
+  const auto preco = inteira ? DigitosDecimais(Coluna(*resposta, 33, 4)) : std::nullopt;
   if (!litros || !preco) {
     EscreveLogErro("Resposta de totais do bico " + pBicCdCodigoConcentrador +
                    " fora do formato: " + TextoParaLog(*resposta));

@@ -23,8 +23,9 @@ class THORUSTECH : public EquipamentoBase {
   bool Conectar(TModeloEquipamento pModelo, TEquipamentoProtocolo pTipoProtocolo, TTipoStringFull pTipoStringFull,
                 const std::string& Porta, const std::string& IP) override;
   // The A1 record; none when the controller has none, and none (logged) for
-  // a reply that is not one whole record: it is neither stored nor
-  // acknowledged, and read again.
+  // a reply cut or mixed by the link: it is neither stored nor acknowledged,
+  // and read again. A frame whole by its length field that is still no
+  // record (checksum, size) throws ErroRegistroAbastecimento with it.
   std::unique_ptr<TAbastecimento> LerAbastecimento(int pConCdUltimoReg) override;
   // True exactly when the controller's next register is the one after the
   // fueling's.
@@ -39,6 +40,8 @@ class THORUSTECH : public EquipamentoBase {
   bool PresetIdentificado(const std::string& pBicCdCodigoConcentrador, double pPreco, const std::string& pIdPreset,
                           TIdentificadorPreset pIdentificadorPreset, TTipoPreset pTipoPreset,
                           bool pAutorizaBomba) override;
+  // HabilitarSensor is the release after a block: "01" (free), then "06"
+  // (reader on) where the nozzle uses its reader; true when all were taken.
   bool AlteraEstadoBico(const std::string& pBicCdCodigoConcentrador, TEquipamentoModoBomba pModo) override;
   // Totalizer in litres and the price by the nozzle's decimal code; the
   // empty record when the reply is not whole.
@@ -47,14 +50,18 @@ class THORUSTECH : public EquipamentoBase {
   // digits; the price in six digits by the nozzle's decimal code.
   retornoTrocaPreco AlteraPreco(const std::string& pBicCdCodigoConcentrador, double pPreco,
                                 TNivelPreco pNivel) override;
-  // The oldest card read at a reader; acknowledged only when read whole.
+  // The oldest card read at a reader, when it came whole. It stays the
+  // controller's oldest until ConfirmarLeituraCartao.
   ListaCartoesNaoCadastrados LerCartaoNaoCadastrado() override;
+  // Acknowledges (index 18) the read last given, once.
+  void ConfirmarLeituraCartao() override;
   // Cadastrado only when the controller gives back the card with its slot.
   TRetornoCadastroCartao CadastrarCartaoIdentificacao(const CadastroCartaoFuncionario& vDadosCadastro) override;
   bool CadastrarCartaoVeiculo(const CadastroCartaoVeiculo& pCartao) override;
   // pCartao as the list gave it: idCartao is its slot.
   bool ExcluirCartaoIdentificacao(const TCartaoIdenficacao& pCartao) override;
-  // idCartao is the card's slot.
+  // idCartao is the card's slot. Walks past empty slots; throws
+  // ErroListaCartoes when a slot never answers whole.
   ListaCartoesIdentificacao ConsultarListaCartoesIdentificacao() override;
 
   bool LinkAtivo() const override { return canal_.Conectado(); }
@@ -69,6 +76,9 @@ class THORUSTECH : public EquipamentoBase {
   static constexpr int kUltimaPosicaoCartao = 9999;
   static constexpr int kPosicoesVaziasParaFim = 100;
   static constexpr int kTentativasPorPosicao = 5;
+  // The same unreadable card read, whole by its length, this many times in
+  // a row is dropped (logged, acknowledged).
+  static constexpr int kLeiturasAteDescartar = 3;
 
  private:
   // ">?00100A" + yymmdd + weekday ("01" Sunday) + hhnnss, local time.
@@ -87,10 +97,15 @@ class THORUSTECH : public EquipamentoBase {
   // when it is not a number from 0 to 99.
   std::optional<std::string> CampoBico(const std::string& codigo, const std::string& operacao);
   std::string getCodVirgulaBico(const std::string& codigo);
+  // The controller reads cards and the nozzle names the reader serving it.
+  bool UsaLeitor(const std::string& codigo);
 
   CanalCompanytec canal_;
   bool lerStatusConcentrador_;
   TTipoStringFull vTipoStringFull = TTipoStringFull::SEMIDENTIFICACAO;
+  bool leituraAConfirmar_ = false;
+  std::string leituraRecusada_;
+  int leiturasRecusadas_ = 0;
 };
 
 }  // namespace korvane

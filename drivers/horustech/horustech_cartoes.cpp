@@ -18,42 +18,81 @@ namespace {
 
 constexpr std::size_t kTamanhoCartao = 16;
 const std::string kSemCartaoLido = ">!00020C56";
-// ">!00200C" + 6 not read + three reader fields + "00" + card + checksum.
-constexpr std::size_t kTamanhoCartaoLido = 40;
-// ">!0018" + index + slot (6) + card (16) + checksum: the card of a slot
-// (list) or the one just stored (register).
+// ">!00280C" + read position (6) + the four nozzles under the reader (2
+// each, "00" unused) + card (16) + day, month, hour, minute + checksum.
+constexpr std::size_t kTamanhoCartaoLido = 48;
+constexpr std::size_t kColunaCartaoLido = 23;
+// ">!000E18" + next read position (6) + write position (6) + checksum.
+constexpr std::size_t kTamanhoConfirmacaoLeitura = 22;
+// ">!0018" + index + slot (6) + card (16) + checksum: the card just stored.
 constexpr std::size_t kTamanhoCartaoGuardado = 32;
 // ">!0002" + index + checksum: an empty slot.
 constexpr std::size_t kTamanhoVazio = 10;
 
-// The reader's code: the first of the three reader fields that is not "00".
+// The reader's code: the first nozzle under it that is not "00".
 std::string Leitor(std::string_view resposta) {
-  for (std::size_t coluna : {15, 17})
+  for (std::size_t coluna : {15, 17, 19})
     if (const std::string campo = Coluna(resposta, coluna, 2); campo != "00") return campo;
-  return Coluna(resposta, 19, 2);
+  return Coluna(resposta, 21, 2);
+}
+
+// Why a whole 0C frame is not a card read: its size, or a position,
+// nozzle, date or time field that is not digits.
+std::string MotivoLeituraInvalida(std::string_view resposta) {
+  if (resposta.size() != kTamanhoCartaoLido)
+    return "tamanho " + std::to_string(resposta.size()) + " diferente de " + std::to_string(kTamanhoCartaoLido);
+  if (!DigitosDecimais(Coluna(resposta, 9, 14)) || !DigitosDecimais(Coluna(resposta, 39, 8)))
+    return "posição, bicos, data ou hora fora de dígitos";
+  return {};
 }
 
 }  // namespace
 
 ListaCartoesNaoCadastrados THORUSTECH::LerCartaoNaoCadastrado() {
   ListaCartoesNaoCadastrados lista;
+  // A read given before and never stored is given again by the controller.
+  leituraAConfirmar_ = false;
   const std::string resposta = Envia("0C", "", 500);
   if (Trim(resposta).empty() || resposta == kSemCartaoLido) return lista;
   std::string motivo = MotivoRespostaInvalida(resposta, "0C");
-  if (motivo.empty() && resposta.size() != kTamanhoCartaoLido)
-    motivo = "tamanho " + std::to_string(resposta.size()) + " diferente de " + std::to_string(kTamanhoCartaoLido);
+  if (motivo.empty()) motivo = MotivoLeituraInvalida(resposta);
   if (!motivo.empty()) {
-    // Not acknowledged: the controller gives the card again next time.
-    EscreveLogErro("Leitura de cartão recusada (" + motivo + "), será lida novamente: " + TextoParaLog(resposta));
+    // Not acknowledged: the controller gives the card again next time. One
+    // that comes whole by its length yet unreadable the same way every time
+    // would hold the read log for ever: after kLeiturasAteDescartar such
+    // reads it is logged whole and acknowledged.
+    const bool inteira = QuadroDoIndice(resposta, "0C");
+    leiturasRecusadas_ = inteira && resposta == leituraRecusada_ ? leiturasRecusadas_ + 1 : (inteira ? 1 : 0);
+    leituraRecusada_ = inteira ? resposta : std::string();
+    if (leiturasRecusadas_ < kLeiturasAteDescartar) {
+      EscreveLogErro("Leitura de cartão recusada (" + motivo + "), será lida novamente: " + TextoParaLog(resposta));
+      return lista;
+    }
+    EscreveLogErro("Leitura de cartão descartada após " + std::to_string(kLeiturasAteDescartar) + " leituras (" +
+                   motivo + "): " + TextoParaLog(resposta));
+    leiturasRecusadas_ = 0;
+    leituraRecusada_.clear();
+    leituraAConfirmar_ = true;
+    ConfirmarLeituraCartao();
     return lista;
   }
+  leiturasRecusadas_ = 0;
+  leituraRecusada_.clear();
   auto cartao = std::make_unique<TCartaoNaoCadastrado>();
-  cartao->Cartao = TextoSeguro(Coluna(resposta, 23, kTamanhoCartao));
+  cartao->Cartao = TextoSeguro(Coluna(resposta, kColunaCartaoLido, kTamanhoCartao));
   cartao->Sensor = TextoSeguro(Leitor(resposta));
   cartao->DataHora = TDateTime::Agora();
-  Troca("18", "", 500, "a confirmação da leitura de cartão");
+  leituraAConfirmar_ = true;
   lista.push_back(std::move(cartao));
   return lista;
+}
+
+void THORUSTECH::ConfirmarLeituraCartao() {
+  if (!leituraAConfirmar_) return;
+  leituraAConfirmar_ = false;
+  const auto resposta = Troca("18", "", 500, "a confirmação da leitura de cartão");
+  if (resposta && resposta->size() != kTamanhoConfirmacaoLeitura)
+    EscreveLogErro("Confirmação da leitura de cartão fora do formato: " + TextoParaLog(*resposta));
 }
 
 TRetornoCadastroCartao THORUSTECH::CadastrarCartaoIdentificacao(const CadastroCartaoFuncionario& vDadosCadastro) {
@@ -90,22 +129,17 @@ ListaCartoesIdentificacao THORUSTECH::ConsultarListaCartoesIdentificacao() {
   for (int posicao = 0; posicao <= kUltimaPosicaoCartao && vaziasSeguidas < kPosicoesVaziasParaFim;) {
     const std::string campoPosicao = *InteiroFixo(posicao, 6);
     const std::string resposta = Envia("0F", campoPosicao, 300);
-    if (resposta.empty()) {
-      EscreveLogErro("Lista de cartões interrompida: o concentrador não respondeu na posição " +
-                     std::to_string(posicao));
-      return lista;
-    }
-    const bool inteira = MotivoRespostaInvalida(resposta, "0F").empty();
-    const bool vazia = inteira && resposta.size() == kTamanhoVazio;
+    if (resposta.empty())
+      throw ErroListaCartoes("Lista de cartões interrompida: o concentrador não respondeu na posição " +
+                             std::to_string(posicao));
+    const bool vazia = resposta.size() == kTamanhoVazio && MotivoRespostaInvalida(resposta, "0F").empty();
     // A card of another slot would be deleted from the wrong one.
-    const bool comCartao =
-        inteira && resposta.size() == kTamanhoCartaoGuardado && Coluna(resposta, 9, 6) == campoPosicao;
-    if (!vazia && !comCartao) {
-      if (++tentativas >= kTentativasPorPosicao) {
-        EscreveLogErro("Lista de cartões interrompida: sem resposta válida na posição " + std::to_string(posicao) +
-                       " após " + std::to_string(kTentativasPorPosicao) + " tentativas: " + TextoParaLog(resposta));
-        return lista;
-      }
+    const auto cartao = vazia ? std::nullopt : CartaoDaLinha(resposta, campoPosicao);
+    if (!vazia && !cartao) {
+      if (++tentativas >= kTentativasPorPosicao)
+        throw ErroListaCartoes("Lista de cartões interrompida: sem resposta válida na posição " +
+                               std::to_string(posicao) + " após " + std::to_string(kTentativasPorPosicao) +
+                               " tentativas: " + TextoParaLog(resposta));
       continue;
     }
     tentativas = 0;
@@ -115,11 +149,11 @@ ListaCartoesIdentificacao THORUSTECH::ConsultarListaCartoesIdentificacao() {
       continue;
     }
     vaziasSeguidas = 0;
-    auto cartao = std::make_unique<TCartaoIdenficacao>();
-    cartao->idCartao = posicao - 1;
-    cartao->Cartao = TextoSeguro(Coluna(resposta, 15, kTamanhoCartao));
-    cartao->ativo = true;
-    lista.push_back(std::move(cartao));
+    auto lido = std::make_unique<TCartaoIdenficacao>();
+    lido->idCartao = posicao - 1;
+    lido->Cartao = TextoSeguro(*cartao);
+    lido->ativo = true;
+    lista.push_back(std::move(lido));
   }
   return lista;
 }

@@ -15,6 +15,12 @@ constexpr std::string_view kInicioResposta = ">!";
 // ">!" + LLLL before the index, the checksum after the data.
 constexpr std::size_t kCabecalho = 6;
 constexpr std::size_t kChecksum = 2;
+// Card-list line: slot + "; " + card, then the fields after the card's ";".
+constexpr std::size_t kPosicaoLinha = 6;
+constexpr std::size_t kCartaoLinha = 16;
+constexpr std::size_t kFimCartaoLinha = kPosicaoLinha + 2 + kCartaoLinha;
+// Two fields follow the card's second showing.
+constexpr std::size_t kCamposDepoisDaRepeticao = 2;
 
 // The length field of a reply; none when it is not four hexadecimal digits
 // (or has not all arrived).
@@ -24,6 +30,18 @@ std::optional<std::size_t> Comprimento(std::string_view resposta) {
   for (char c : campo)
     if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
   return static_cast<std::size_t>(HexParaInteiro(campo));
+}
+
+// The ";" after the card's second showing (the seventh field), which the
+// card's own bytes cannot fake; none while that showing has not arrived.
+std::optional<std::size_t> CamposDepoisDaRepeticao(std::string_view linha) {
+  if (linha.size() <= kFimCartaoLinha || linha[kFimCartaoLinha] != ';') return std::nullopt;
+  const std::string repetido = "; " + std::string(linha.substr(kPosicaoLinha + 2, kCartaoLinha)) + ";";
+  const auto inicio = linha.find(repetido, kFimCartaoLinha + 1);
+  if (inicio == std::string_view::npos) return std::nullopt;
+  std::size_t campos = 0;
+  for (char c : linha.substr(inicio + repetido.size())) campos += c == ';';
+  return campos;
 }
 
 }  // namespace
@@ -61,10 +79,29 @@ std::string MotivoRespostaInvalida(std::string_view resposta, std::string_view i
   return {};
 }
 
-bool RespostaHorustechCompleta(std::string_view resposta) {
+bool QuadroDoIndice(std::string_view resposta, std::string_view indice) {
   if (resposta.substr(0, kInicioResposta.size()) != kInicioResposta) return false;
   const auto comprimento = Comprimento(resposta);
+  return comprimento && *comprimento >= indice.size() && resposta.size() == kCabecalho + *comprimento + kChecksum &&
+         resposta.substr(kCabecalho, indice.size()) == indice;
+}
+
+bool RespostaHorustechCompleta(std::string_view resposta) {
+  if (resposta.substr(0, kInicioResposta.size()) != kInicioResposta) return LinhaCartaoCompleta(resposta);
+  const auto comprimento = Comprimento(resposta);
   return comprimento && resposta.size() >= kCabecalho + *comprimento + kChecksum;
+}
+
+bool LinhaCartaoCompleta(std::string_view linha) {
+  const auto campos = CamposDepoisDaRepeticao(linha);
+  return campos && *campos >= kCamposDepoisDaRepeticao;
+}
+
+std::optional<std::string> CartaoDaLinha(std::string_view linha, std::string_view posicao) {
+  if (CamposDepoisDaRepeticao(linha) != kCamposDepoisDaRepeticao || linha.substr(0, kPosicaoLinha) != posicao ||
+      linha.substr(kPosicaoLinha, 2) != "; " || linha.back() != ';')
+    return std::nullopt;
+  return std::string(linha.substr(kPosicaoLinha + 2, kCartaoLinha));
 }
 
 std::optional<std::string> StatusResposta(std::string_view resposta) {

@@ -20,9 +20,28 @@ std::string QuadroHorustech(std::string_view indice, std::string_view parametros
 // Empty when it is whole; only then may any of it be used.
 std::string MotivoRespostaInvalida(std::string_view resposta, std::string_view indice);
 
+// A frame answering that index, whole by its own length field (">!" first,
+// 6 + LLLL + 2 characters, the index echoed), its checksum not yet looked at:
+// what it holds came as the controller sent it, not cut nor mixed by the link.
+bool QuadroDoIndice(std::string_view resposta, std::string_view indice);
+
 // The link's test: a reply starting ">!" is complete once 6 + LLLL + 2
-// characters have arrived. Anything else is read until the deadline.
+// characters have arrived; any other reply is a card-list line, complete
+// once its nine fields have arrived (LinhaCartaoCompleta).
 bool RespostaHorustechCompleta(std::string_view resposta);
+
+// A slot of the card list holding a card answers a bare text line, not a
+// frame: slot (6) + "; " + card (16) + "; " + seven more fields, each ending
+// with ";" (control:name, ..., the card again, two more). It has no length,
+// no checksum and no line end: it is whole once the two fields after the
+// card's second showing have come. Slot and card are taken by their widths,
+// so a card holding ";" or ">" is still read whole.
+bool LinhaCartaoCompleta(std::string_view linha);
+
+// The card of a whole card-list line for that slot (six digits); none when
+// the line is not whole, names another slot or has more after its last
+// field.
+std::optional<std::string> CartaoDaLinha(std::string_view linha, std::string_view posicao);
 
 // The two status characters at whole-reply positions 9-10 of a reply that
 // carries only them (">!0004" + index + status + CC); none for a reply of

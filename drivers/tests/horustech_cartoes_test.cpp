@@ -8,6 +8,7 @@
 #include "drivers/horustech/horustech.hpp"
 #include "drivers/horustech/quadro_horustech.hpp"
 #include "drivers/tests/horustech_teste.hpp"
+#include "tools/horustech_simulador/tests/quadros_teste.hpp"
 
 namespace korvane {
 namespace {
@@ -17,6 +18,7 @@ using testing::FixaRelogio;
 using testing::LogContem;
 using testing::ModoHorustech;
 using testing::RespostaHorustech;
+using simulador::teste::Linha;
 
 const std::string kCartaoA = "0123456789ABCDEF";
 const std::string kCartaoB = "FEDCBA9876543210";
@@ -47,13 +49,21 @@ class CartoesHorustech : public ::testing::TestWithParam<ModoHorustech> {
     }
     return lista;
   }
+  std::string ErroDaLista() {
+    try {
+      driver.ConsultarListaCartoesIdentificacao();
+    } catch (const ErroListaCartoes& e) {
+      return e.what();
+    }
+    return "sem erro";
+  }
 
   AmbienteHorustech ambiente{GetParam()};
   THORUSTECH driver{ambiente.Bicos(), false};
 };
 
-TEST_P(CartoesHorustech, CartaoLidoEmQualquerCampoDeLeitorEConfirmado) {
-  for (const char* campo : {"1", "2", "3"}) {
+TEST_P(CartoesHorustech, CartaoLidoEmQualquerCampoDeBicoEConfirmadoDepoisDeGuardado) {
+  for (const char* campo : {"1", "2", "3", "4"}) {
     SCOPED_TRACE(campo);
     ambiente.Sim(std::string("cartao le ABCD 05 campo=") + campo);
     const auto cartoes = driver.LerCartaoNaoCadastrado();
@@ -61,35 +71,76 @@ TEST_P(CartoesHorustech, CartaoLidoEmQualquerCampoDeLeitorEConfirmado) {
     EXPECT_EQ(cartoes[0]->Cartao, "000000000000ABCD");
     EXPECT_EQ(cartoes[0]->Sensor, "05");
     EXPECT_EQ(cartoes[0]->DataHora.TextoDataHora(), "15/03/2024 10:30:00");
-    const auto quadros = ambiente.Quadros();
-    EXPECT_EQ(quadros[quadros.size() - 2], ">?00020C74");
-    EXPECT_EQ(quadros.back(), ">?0002186A");
+    // Not acknowledged until the caller stored it.
+    EXPECT_EQ(ambiente.UltimoQuadro(), ">?00020C74");
+    EXPECT_EQ(ambiente.Controlador().LeiturasCartao(), 1u);
+    driver.ConfirmarLeituraCartao();
+    EXPECT_EQ(ambiente.UltimoQuadro(), ">?0002186A");
     EXPECT_EQ(ambiente.Controlador().LeiturasCartao(), 0u);
+    // Once per read.
+    driver.ConfirmarLeituraCartao();
+    EXPECT_EQ(ambiente.UltimoQuadro(), ">?0002186A");
   }
-  // ">!00020C56": nothing read, nothing acknowledged.
+  EXPECT_EQ(QuantosQuadros(">?0002186A"), 4u);
+  // ">!00020C56": nothing read, nothing to acknowledge.
   EXPECT_TRUE(driver.LerCartaoNaoCadastrado().empty());
+  driver.ConfirmarLeituraCartao();
   EXPECT_EQ(ambiente.UltimoQuadro(), ">?00020C74");
-  EXPECT_EQ(QuantosQuadros(">?0002186A"), 3u);
+}
+
+// The maker's example: ">?00020C74" answered
+// ">!00280C00000001000000B3CF6CCFFF1F51E60102110169", then ">?0002186A".
+TEST_P(CartoesHorustech, LeituraNoExemploDoFabricanteEASeguinte) {
+  ambiente.Sim("cartao le B3CF6CCFFF1F51E6 01 data=01/02 hora=11:01");
+  ambiente.Sim("cartao le 1234 07 campo=3");
+  auto cartoes = driver.LerCartaoNaoCadastrado();
+  ASSERT_EQ(cartoes.size(), 1u);
+  EXPECT_EQ(cartoes[0]->Cartao, "B3CF6CCFFF1F51E6");
+  EXPECT_EQ(cartoes[0]->Sensor, "01");
+  // Not stored (the caller failed): the controller gives it again.
+  cartoes = driver.LerCartaoNaoCadastrado();
+  ASSERT_EQ(cartoes.size(), 1u);
+  EXPECT_EQ(cartoes[0]->Cartao, "B3CF6CCFFF1F51E6");
+  driver.ConfirmarLeituraCartao();
+  EXPECT_EQ(QuantosQuadros(">?0002186A"), 1u);
+  cartoes = driver.LerCartaoNaoCadastrado();
+  ASSERT_EQ(cartoes.size(), 1u);
+  EXPECT_EQ(cartoes[0]->Cartao, "0000000000001234");
+  EXPECT_EQ(cartoes[0]->Sensor, "07");
+  driver.ConfirmarLeituraCartao();
+  EXPECT_EQ(ambiente.Controlador().LeiturasCartao(), 0u);
+  // The maker's reply itself.
+  ambiente.Sim("lixo >!00280C00000001000000B3CF6CCFFF1F51E60102110169");
+  cartoes = driver.LerCartaoNaoCadastrado();
+  ASSERT_EQ(cartoes.size(), 1u);
+  EXPECT_EQ(cartoes[0]->Cartao, "B3CF6CCFFF1F51E6");
 }
 
 TEST_P(CartoesHorustech, LeituraDeCartaoDefeituosaNaoEConfirmada) {
-  ambiente.Sim("cartao le 1234 03");
+  ambiente.Sim("cartao le 1234 03 data=14/03 hora=09:15");
   const std::string boa = RespostaHorustech(
       "0C"
       "000000"
-      "030000"
-      "00"
-      "0000000000001234");
+      "03000000"
+      "0000000000001234"
+      "14030915");
   std::string trocada = boa;
   trocada[30] = '9';
-  for (const std::string& resposta : {boa.substr(0, 30), trocada, RespostaHorustech("0C000000")}) {
+  std::string semData = boa.substr(0, 38) + "1403 915";
+  const std::string semDataInteira = RespostaHorustech(semData.substr(6, 40));
+  for (const std::string& resposta :
+       {boa.substr(0, 30), trocada, RespostaHorustech("0C000000"), RespostaHorustech("0C" + std::string(40, '0')),
+        semDataInteira}) {
     SCOPED_TRACE(resposta);
     ambiente.Sim("lixo " + resposta);
     EXPECT_TRUE(driver.LerCartaoNaoCadastrado().empty());
+    driver.ConfirmarLeituraCartao();
   }
   EXPECT_TRUE(
-      LogContem("Leitura de cartao recusada (tamanho 30 diferente de 40 (quadro cortado)), sera lida novamente"));
-  EXPECT_TRUE(LogContem("Leitura de cartao recusada (tamanho 16 diferente de 40)"));
+      LogContem("Leitura de cartao recusada (tamanho 30 diferente de 48 (quadro cortado)), sera lida novamente"));
+  EXPECT_TRUE(LogContem("Leitura de cartao recusada (tamanho 16 diferente de 48)"));
+  EXPECT_TRUE(LogContem("Leitura de cartao recusada (tamanho 50 diferente de 48)"));
+  EXPECT_TRUE(LogContem("Leitura de cartao recusada (posicao, bicos, data ou hora fora de digitos)"));
   EXPECT_EQ(QuantosQuadros(">?0002186A"), 0u);
   EXPECT_EQ(ambiente.Controlador().LeiturasCartao(), 1u);
 
@@ -97,6 +148,41 @@ TEST_P(CartoesHorustech, LeituraDeCartaoDefeituosaNaoEConfirmada) {
   ASSERT_EQ(cartoes.size(), 1u);
   EXPECT_EQ(cartoes[0]->Cartao, "0000000000001234");
   EXPECT_EQ(cartoes[0]->Sensor, "03");
+}
+
+// The same unreadable read, whole by its length, three times: logged and
+// acknowledged so the read log moves on; a cut one never counts.
+TEST_P(CartoesHorustech, LeituraSempreIlegivelEDescartadaNaTerceira) {
+  ambiente.Sim("cartao le 1234 03 data=14/03 hora=09:15");
+  ambiente.Sim("cartao le 5678 03");
+  const std::string ilegivel = RespostaHorustech("0C" "000000" "0300000X" "0000000000001234" "14030915");
+  std::vector<std::string> respostas{ilegivel, ilegivel.substr(0, 20), ilegivel, ilegivel, ilegivel};
+  for (std::size_t i = 0; i < respostas.size(); ++i) {
+    SCOPED_TRACE(i);
+    ambiente.Sim("lixo " + respostas[i]);
+    EXPECT_TRUE(driver.LerCartaoNaoCadastrado().empty());
+    EXPECT_EQ(QuantosQuadros(">?0002186A"), i < 4 ? 0u : 1u);
+  }
+  EXPECT_TRUE(LogContem("Leitura de cartao descartada apos 3 leituras (posicao, bicos, data ou hora fora de digitos): " +
+                        ilegivel));
+  EXPECT_EQ(ambiente.Controlador().LeiturasCartao(), 1u);
+  const auto cartoes = driver.LerCartaoNaoCadastrado();
+  ASSERT_EQ(cartoes.size(), 1u);
+  EXPECT_EQ(cartoes[0]->Cartao, "0000000000005678");
+}
+
+// Read by the length its header gives and its checksum: a card holding the
+// "nothing read" reply, frame marks or a line end is one whole read.
+TEST_P(CartoesHorustech, CartaoComMarcasDeQuadroELidoInteiro) {
+  for (const std::string& cartao : {std::string(">!00020C56"), std::string(")(>!0004;"), std::string(">?0002186A\x0D\x0A")}) {
+    SCOPED_TRACE(cartao);
+    ambiente.Sim("cartao le " + cartao + " 02");
+    const auto cartoes = driver.LerCartaoNaoCadastrado();
+    ASSERT_EQ(cartoes.size(), 1u);
+    EXPECT_EQ(cartoes[0]->Sensor, "02");
+    driver.ConfirmarLeituraCartao();
+    EXPECT_EQ(ambiente.Controlador().LeiturasCartao(), 0u);
+  }
 }
 
 TEST_P(CartoesHorustech, CadastroListaComBuracoEExclusao) {
@@ -168,25 +254,34 @@ TEST_P(CartoesHorustech, ListaDesisteDeUmaPosicaoQueSoDaLixoOuSemResposta) {
   ambiente.Sim("cartao grava " + kCartaoA);
   ambiente.Sim("cartao grava " + kCartaoB + " 2");
   const std::string posicao2 = QuadroHorustech("0F", "000002");
-  // One bad reply is asked again; at the fifth the walk gives up with what it has.
-  int ruins = 1;
+  // Another slot's line, a line cut short, the framed form: asked again.
+  std::vector<std::string> ruins{Linha("000001", kCartaoB, "27:B"), Linha("000002", kCartaoB, "27:B").substr(0, 60),
+                                 RespostaHorustech("0F000002" + kCartaoB)};
   ambiente.Controlador().DefineObservador([&](const std::string& quadro) {
-    if (quadro == posicao2 && ruins-- > 0)
-      ambiente.Controlador().Executa("lixo " + RespostaHorustech("0F000001" + kCartaoB));
+    if (quadro == posicao2 && !ruins.empty()) {
+      ambiente.Controlador().Executa("lixo " + ruins.back());
+      ruins.pop_back();
+    }
     return true;
   });
   EXPECT_EQ(Lista(), (std::vector<std::pair<int, std::string>>{{0, kCartaoA}, {2, kCartaoB}}));
-  EXPECT_EQ(QuantosQuadros(posicao2), 2u);
+  EXPECT_EQ(QuantosQuadros(posicao2), 4u);
 
-  ruins = 100;
-  EXPECT_EQ(Lista(), (std::vector<std::pair<int, std::string>>{{0, kCartaoA}}));
-  EXPECT_EQ(QuantosQuadros(posicao2), 2u + THORUSTECH::kTentativasPorPosicao);
-  EXPECT_TRUE(LogContem("Lista de cartoes interrompida: sem resposta valida na posicao 2 apos 5 tentativas"));
+  // A slot that never answers whole, or no answer: the list is not known.
+  ruins.assign(100, Linha("000001", kCartaoB, "27:B"));
+  EXPECT_EQ(ErroDaLista(), "Lista de cartões interrompida: sem resposta válida na posição 2 após 5 tentativas: " +
+                               Linha("000001", kCartaoB, "27:B"));
+  EXPECT_EQ(QuantosQuadros(posicao2), 4u + THORUSTECH::kTentativasPorPosicao);
   ambiente.Controlador().DefineObservador({});
-
   ambiente.Sim("mudo 1");
-  EXPECT_TRUE(Lista().empty());
-  EXPECT_TRUE(LogContem("Lista de cartoes interrompida: o concentrador nao respondeu na posicao 0"));
+  EXPECT_EQ(ErroDaLista(), "Lista de cartões interrompida: o concentrador não respondeu na posição 0");
+}
+
+// A card whose bytes look like the line's own marks is taken by its width.
+TEST_P(CartoesHorustech, ListaComCartaoDeMarcasDeQuadro) {
+  ambiente.Sim("cartao grava ;>!00020F59; 0");
+  ambiente.Sim("cartao grava " + kCartaoA + " 1");
+  EXPECT_EQ(Lista(), (std::vector<std::pair<int, std::string>>{{0, "0000;>!00020F59;"}, {1, kCartaoA}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ligacoes, CartoesHorustech, ::testing::Values(ModoHorustech::Tcp, ModoHorustech::Pty),

@@ -99,5 +99,37 @@ TEST(QuadroHorustech, RespostaCompletaPeloCampoDeTamanho) {
   for (const Caso& caso : casos) EXPECT_EQ(RespostaHorustechCompleta(caso.recebido), caso.completa) << caso.recebido;
 }
 
+// A card-list slot holding a card answers a bare line (the maker's example
+// for slot 2); whole once the two fields after the card's second showing
+// have come, however many ";" the card itself holds.
+TEST(QuadroHorustech, LinhaDaListaDeCartoes) {
+  const std::string exemplo =
+      "000002; B328000000000025; 27:CARD ATTENDANT 1 L; 11; FFFF; FFFFFFFF; B328000000000025; 00,00; 00000000;";
+  const std::string marcas = "000007; ;>!00020F59;0)AB; 27:X; 11; FFFF; FFFFFFFF; ;>!00020F59;0)AB; 00,00; 00000000;";
+  struct Caso {
+    std::string linha;
+    const char* posicao;
+    bool completa;
+    std::optional<std::string> cartao;
+  };
+  const Caso casos[] = {
+      {exemplo, "000002", true, "B328000000000025"},
+      {exemplo, "000003", true, std::nullopt},  // another slot's card
+      {marcas, "000007", true, ";>!00020F59;0)AB"},
+      {marcas.substr(0, marcas.size() - 1), "000007", false, std::nullopt},
+      {exemplo.substr(0, exemplo.size() - 1), "000002", false, std::nullopt},
+      {exemplo.substr(0, 70), "000002", false, std::nullopt},
+      {exemplo + " 1;", "000002", true, std::nullopt},  // more than the line holds
+      {"000002; B328000000000025", "000002", false, std::nullopt},
+      {"000002;B328000000000025; 27:X; 11; FFFF; FFFFFFFF; B328000000000025; 00,00; 00000000;", "000002", false,
+       std::nullopt},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.linha);
+    EXPECT_EQ(RespostaHorustechCompleta(caso.linha), caso.completa);
+    EXPECT_EQ(CartaoDaLinha(caso.linha, caso.posicao), caso.cartao);
+  }
+}
+
 }  // namespace
 }  // namespace korvane

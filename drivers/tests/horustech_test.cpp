@@ -94,22 +94,39 @@ TEST_P(HorustechTeste, RespostaCortadaOuDefeituosaNaoEUsadaNemConfirmada) {
   std::string trocado = bom;
   trocado[30] = trocado[30] == '1' ? '2' : '1';  // one digit of the total changed on the way
 
+  // Cut, mixed with other bytes or another command's: the link's doing, read again.
   struct Caso {
     std::string resposta;
     std::string motivo;
   };
   const Caso casos[] = {
-      {trocado, "Abastecimento recusado (checksum"},
       {bom.substr(0, 100), "Abastecimento recusado (tamanho 100 diferente de 126 (quadro cortado))"},
       {"xx" + bom, "Abastecimento recusado (2 caracteres antes do quadro)"},
       {">!00020C56", "Abastecimento recusado (indice '0C' diferente de '02')"},
-      {RespostaHorustech("02" + std::string(114, '0')), "Abastecimento recusado (tamanho 124 diferente de 126 do"},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.resposta);
     ambiente.Sim("lixo " + caso.resposta);
     EXPECT_EQ(driver.LerAbastecimento(0), nullptr);
     EXPECT_TRUE(LogContem(caso.motivo));
+  }
+  // Whole by its length field and still no record: the cycle's three reads
+  // decide, with the reply as it came.
+  const std::string curto = RespostaHorustech("02" + std::string(114, '0'));
+  const std::pair<std::string, std::string> inteiros[] = {
+      {trocado, "Abastecimento recusado (checksum"},
+      {curto, "Abastecimento recusado (tamanho 124 diferente de 126 do registro de abastecimento)"},
+  };
+  for (const auto& [resposta, motivo] : inteiros) {
+    SCOPED_TRACE(resposta);
+    ambiente.Sim("lixo " + resposta);
+    try {
+      driver.LerAbastecimento(0);
+      ADD_FAILURE() << "sem erro";
+    } catch (const ErroRegistroAbastecimento& erro) {
+      EXPECT_EQ(std::string(erro.what()).rfind(motivo, 0), 0u) << erro.what();
+      EXPECT_EQ(erro.Registro(), resposta);
+    }
   }
   EXPECT_TRUE(LogContem("sera lido novamente: " + bom.substr(0, 100)));
   // Neither taken nor acknowledged: the same record comes whole next time.
@@ -210,11 +227,11 @@ TEST_P(HorustechTeste, PresetEPresetIdentificado) {
   EXPECT_EQ(ambiente.Controlador().Responde(">?00242601B3280000000000120S00100030$000000B"), ">!00042600AD");
 
   EXPECT_FALSE(driver.Preset("09", 5.0));  // no such nozzle on the controller
-  EXPECT_TRUE(LogContem("ERRO->Concentrador recusou o preset do bico 09: erro E9"));
+  EXPECT_TRUE(LogContem("ERRO->Concentrador recusou o preset do bico 09: erro E7"));
   ambiente.Sim("recusa 26");
   EXPECT_FALSE(driver.PresetIdentificado("01", 10.0, "B328000000000012", TIdentificadorPreset::Frentista,
                                          TTipoPreset::Dinheiro, true));
-  EXPECT_TRUE(LogContem("Concentrador recusou o preset identificado do bico 01: erro E1"));
+  EXPECT_TRUE(LogContem("Concentrador recusou o preset identificado do bico 01: erro E5"));
 }
 
 TEST_P(HorustechTeste, PresetForaDoPadraoNaoEEnviado) {
@@ -255,7 +272,6 @@ TEST_P(HorustechTeste, MudancasDeModo) {
       {TEquipamentoModoBomba::AutorizaUnicoAbastecimento, "02", 'P'},
       {TEquipamentoModoBomba::ParaAbastecimento, "04", 'P'},
       {TEquipamentoModoBomba::DesabilitarSensor, "07", 'P'},
-      {TEquipamentoModoBomba::HabilitarSensor, "06", 'P'},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.codigo);
@@ -265,17 +281,64 @@ TEST_P(HorustechTeste, MudancasDeModo) {
     EXPECT_EQ(bico->ultimoModo, caso.codigo);
     EXPECT_EQ(bico->estado, caso.estado);
   }
-  EXPECT_EQ(ambiente.UltimoQuadro(), ">?000613020631");
-  EXPECT_TRUE(ambiente.Controlador().Bico(2)->leitorLigado);
+  EXPECT_EQ(ambiente.UltimoQuadro(), ">?000613020732");
+  EXPECT_FALSE(ambiente.Controlador().Bico(2)->leitorLigado);
 
   EXPECT_FALSE(driver.AlteraEstadoBico("09", TEquipamentoModoBomba::Bloqueia));
   ambiente.Sim("recusa 13");
   EXPECT_FALSE(driver.AlteraEstadoBico("02", TEquipamentoModoBomba::Bloqueia));
-  EXPECT_TRUE(LogContem("Concentrador recusou a mudanca de modo do bico 02: erro E1"));
+  EXPECT_TRUE(LogContem("Concentrador recusou a mudanca de modo do bico 02: erro E5"));
   EXPECT_EQ(ambiente.Controlador().Bico(2)->estado, 'P');
   // Taken but not answered: not confirmed either.
   ambiente.Sim("mudo 1");
   EXPECT_FALSE(driver.AlteraEstadoBico("02", TEquipamentoModoBomba::Bloqueia));
+}
+
+// The maker's examples: ">?00061301032D" blocks, ">?00061301012B" frees,
+// both answered ">!00041300A9".
+TEST_P(HorustechTeste, LiberacaoDesfazOBloqueioEReligaOLeitorSoOndeOBicoUsa) {
+  struct Caso {
+    const char* nome;
+    TTipoStringFull tipo;
+    std::string leitor;  // bic_ds_sensor_idf
+    std::vector<std::string> liberacao;
+    bool leitorLigado;
+  };
+  const Caso casos[] = {
+      {"com leitor", TTipoStringFull::UMCARTAO, "01", {">?00061301012B", ">?000613010630"}, true},
+      {"sem leitor", TTipoStringFull::UMCARTAO, "  ", {">?00061301012B"}, false},
+      {"sem identificacao", TTipoStringFull::SEMIDENTIFICACAO, "01", {">?00061301012B"}, false},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    AmbienteHorustech ambiente{GetParam()};
+    THORUSTECH driver{ambiente.Bicos(), false};
+    ambiente.AdicionaBico("01", "001").bic_ds_sensor_idf = caso.leitor;
+    ASSERT_TRUE(ambiente.Conecta(driver, caso.tipo));
+    // The block by pending count: reader off, then blocked.
+    EXPECT_TRUE(driver.AlteraEstadoBico("01", TEquipamentoModoBomba::DesabilitarSensor));
+    EXPECT_TRUE(driver.AlteraEstadoBico("01", TEquipamentoModoBomba::Bloqueia));
+    EXPECT_EQ(ambiente.UltimoQuadro(), ">?00061301032D");
+    EXPECT_EQ(ambiente.Controlador().Executa("levanta 1"), "erro bico bloqueado");
+
+    const auto antes = ambiente.Quadros().size();
+    EXPECT_TRUE(driver.AlteraEstadoBico("01", TEquipamentoModoBomba::HabilitarSensor));
+    const auto quadros = ambiente.Quadros();
+    EXPECT_EQ(std::vector<std::string>(quadros.begin() + static_cast<std::ptrdiff_t>(antes), quadros.end()),
+              caso.liberacao);
+    EXPECT_EQ(ambiente.Controlador().Bico(1)->leitorLigado, caso.leitorLigado);
+    EXPECT_EQ(ambiente.Controlador().Executa("levanta 1"), "ok");
+  }
+}
+
+TEST_P(HorustechTeste, LiberacaoRecusadaNaoReligaOLeitor) {
+  ambiente.AdicionaBico("01", "001").bic_ds_sensor_idf = "01";
+  ASSERT_TRUE(Conecta());
+  EXPECT_TRUE(driver.AlteraEstadoBico("01", TEquipamentoModoBomba::Bloqueia));
+  ambiente.Sim("recusa 13");
+  EXPECT_FALSE(driver.AlteraEstadoBico("01", TEquipamentoModoBomba::HabilitarSensor));
+  EXPECT_EQ(ambiente.UltimoQuadro(), ">?00061301012B");
+  EXPECT_EQ(ambiente.Controlador().Bico(1)->estado, 'B');
 }
 
 TEST_P(HorustechTeste, LeituraDeTotais) {
@@ -296,10 +359,15 @@ TEST_P(HorustechTeste, LeituraDeTotais) {
   EXPECT_DOUBLE_EQ(duasCasas.Encerrante, 7.5);
   EXPECT_DOUBLE_EQ(duasCasas.Preco, 5.49);
 
-  // Refused, garbled or without a decimal code: the empty record.
+  // Refused, garbled, another nozzle's or another type's totals, or without
+  // a decimal code: the empty record.
   std::vector<retornoTotaisBico> vazios{driver.LeituraTotaisBico("09")};
-  ambiente.Sim("lixo " + RespostaHorustech("05" + std::string(24, '1')).substr(0, 30));
-  vazios.push_back(driver.LeituraTotaisBico("03"));
+  for (const std::string& outra :
+       {RespostaHorustech("05" "0304" + std::string(24, '1')).substr(0, 34), RespostaHorustech("05" + std::string(24, '1')),
+        RespostaHorustech("05" "0404" + std::string(24, '1')), RespostaHorustech("05" "0301" + std::string(24, '1'))}) {
+    ambiente.Sim("lixo " + outra);
+    vazios.push_back(driver.LeituraTotaisBico("03"));
+  }
   vazios.push_back(driver.LeituraTotaisBico("02"));
   for (const retornoTotaisBico& vazio : vazios) {
     EXPECT_EQ(vazio.BicDsCodigoConcentrador, "");
@@ -307,6 +375,24 @@ TEST_P(HorustechTeste, LeituraDeTotais) {
     EXPECT_EQ(vazio.Preco, 0);
   }
   EXPECT_TRUE(LogContem("Cod Virgula  bico 02 nao configurado"));
+  EXPECT_TRUE(LogContem("Resposta de totais do bico 03 fora do formato: " + RespostaHorustech("05" "0404" + std::string(24, '1'))));
+}
+
+// The maker's example: ">?00060501042F" answered
+// ">!001E050104000057478400012211561111DA" (nozzle and type echoed).
+TEST_P(HorustechTeste, TotaisNoExemploDoFabricante) {
+  ambiente.AdicionaBico("01", "001", "3E");
+  ambiente.Sim("bico 1 decimais=233 preco=1,111 encerrante=5747,84");
+  ambiente.Sim("abastecimento 1 0 1,111 valor=12211,56");
+  ASSERT_TRUE(Conecta());
+  const retornoTotaisBico totais = driver.LeituraTotaisBico("01");
+  EXPECT_EQ(ambiente.UltimoQuadro(), ">?00060501042F");
+  EXPECT_EQ(totais.BicDsCodigoConcentrador, "01");
+  EXPECT_DOUBLE_EQ(totais.Encerrante, 5747.84);
+  EXPECT_DOUBLE_EQ(totais.Preco, 1.111);
+  // The maker's reply itself, not the simulator's rendering of it.
+  ambiente.Sim("lixo >!001E050104000057478400012211561111DA");
+  EXPECT_DOUBLE_EQ(driver.LeituraTotaisBico("01").Encerrante, 5747.84);
 }
 
 TEST_P(HorustechTeste, TrocaDePrecoPeloNumeroDoBicoNoConcentrador) {
@@ -347,10 +433,10 @@ TEST_P(HorustechTeste, TrocaDePrecoPeloNumeroDoBicoNoConcentrador) {
   const retornoTrocaPreco recusada = driver.AlteraPreco("05", 5.0, TNivelPreco::PRECO_A);
   EXPECT_FALSE(recusada.sucesso);
   EXPECT_DOUBLE_EQ(recusada.precoFormatado, 5.0);
-  EXPECT_TRUE(LogContem("Concentrador recusou a troca de preco do bico 05: erro E9"));
+  EXPECT_TRUE(LogContem("Concentrador recusou a troca de preco do bico 05: erro E7"));
   ambiente.Sim("recusa 32");
   EXPECT_FALSE(driver.AlteraPreco("03", 5.0, TNivelPreco::PRECO_A).sucesso);
-  EXPECT_TRUE(LogContem("Concentrador recusou a troca de preco do bico 03: erro E1"));
+  EXPECT_TRUE(LogContem("Concentrador recusou a troca de preco do bico 03: erro E5"));
 
   const auto antes = ambiente.Quadros().size();
   EXPECT_FALSE(driver.AlteraPreco("AB", 5.0, TNivelPreco::PRECO_A).sucesso);
@@ -443,6 +529,7 @@ TEST(HorustechTcp, CadaComandoComASuaEspera) {
   EXPECT_DOUBLE_EQ(driver.LeituraTotaisBico("01").Preco, 5.49);
   EXPECT_TRUE(driver.AlteraPreco("01", 5.49, TNivelPreco::PRECO_A).sucesso);
   EXPECT_EQ(driver.LerCartaoNaoCadastrado().size(), 1u);
+  driver.ConfirmarLeituraCartao();
   CadastroCartaoFuncionario funcionario;
   funcionario.Cartao = "0123456789ABCDEF";
   EXPECT_EQ(driver.CadastrarCartaoIdentificacao(funcionario), TRetornoCadastroCartao::Cadastrado);

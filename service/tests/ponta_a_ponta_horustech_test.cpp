@@ -82,5 +82,33 @@ TEST_F(PontaAPontaHorustechFalhas, RespostaEstragadaNuncaGravadaNemConfirmada) {
   EXPECT_EQ(Campo("SELECT count(*) FROM abastecimentos WHERE imprimiu = 'X'"), "0");
 }
 
+// A record whose frame is whole by its length but never right (its checksum)
+// is read three times, kept as rejected with the reply as it came, and the
+// controller moves on to the next fueling.
+TEST_F(PontaAPontaHorustechFalhas, RegistroInteiroSemprePerdidoFicaRejeitadoEOPonteiroSegue) {
+  if (!MontaEstacao(Ligacao::Tcp, Servidor::Compartilhado, Familia::Horustech)) return;
+  Abastece("4 10 5,899");
+  Abastece("5 8 5,899");
+  std::string estragado = ControladorHorustech().Simulador().Responde(">?000402A1D7");
+  ASSERT_EQ(estragado.size(), 126u);
+  estragado[30] = estragado[30] == '1' ? '2' : '1';
+  DefineAcao([this, estragado](const std::string& quadro) {
+    if (quadro.rfind(kLeitura, 0) == 0 && ControladorHorustech().Simulador().Ponteiro() == 0)
+      ControladorHorustech().Comando("lixo " + estragado);
+    return true;
+  });
+  IniciaServico();
+  ASSERT_TRUE(Ate([&] { return Campo("SELECT count(*) FROM abastecimentos") == "2"; })) << Diagnostico();
+  EXPECT_EQ(Campo("SELECT imprimiu || ' ' || string_full FROM abastecimentos ORDER BY controle"), "X " + estragado);
+  EXPECT_EQ(Campo("SELECT motivo_erro LIKE 'REGISTRO NAO CONVERTIDO APOS 3 LEITURAS: Abastecimento recusado (checksum%' "
+                  "FROM abastecimentos WHERE imprimiu = 'X'"),
+            "t")
+      << Campo("SELECT motivo_erro FROM abastecimentos WHERE imprimiu = 'X'");
+  EXPECT_EQ(Campo("SELECT codcb || ' ' || qtdecbc FROM abastecimentos WHERE imprimiu IS NULL"), "05 8.000");
+  EXPECT_EQ(ControladorHorustech().Simulador().Ponteiro(), 2u);
+  EXPECT_EQ(Programa().Inicios(), 1);
+  EXPECT_TRUE(Programa().Para()) << Diagnostico();
+}
+
 }  // namespace
 }  // namespace korvane

@@ -22,7 +22,8 @@ constexpr const char* kAjuda =
     "[duracao=s] [frentista=] [cliente=] [tanque=litros] [registro=0-9999] (cartões aceitam \\xHH) | "
     "levanta <bico> [valor] | solta <bico> | estado <bico> <letra> | registro <0-9999> | atraso <ms> | "
     "tardio <ms> | pausa <ms> | lixo [texto] | corta | mudo [n] | recusa <09|26|32|13|0D|0E> [n] | "
-    "cartao le <cartao> <leitor> [campo=1|2|3] | cartao grava <cartao> [posicao] | cartao apaga <posicao> | "
+    "cartao le <cartao> <bico> [campo=1-4] [data=dd/mm] [hora=hh:mm] | cartao grava <cartao> [posicao] [nome=] | "
+    "cartao apaga <posicao> | "
     "mostra";
 
 // A card with escaped bytes (DecodificaEscapes), padded to 16; none when an
@@ -39,6 +40,35 @@ std::optional<int> NumeroBico(const std::vector<std::string>& partes) {
   const auto numero = Argumento(partes, 1, 1, 99);
   if (!numero) return std::nullopt;
   return static_cast<int>(*numero);
+}
+
+// "dd/mm[/aaaa]": false when it is not a date; the year only when given.
+bool LeData(const std::string& valor, int& dia, int& mes, int& ano) {
+  int d = 0, m = 0, a = 0;
+  const int lidos = std::sscanf(valor.c_str(), "%d/%d/%d", &d, &m, &a);
+  if (lidos < 2 || d < 1 || d > 31 || m < 1 || m > 12) return false;
+  dia = d;
+  mes = m;
+  if (lidos == 3) ano = a;
+  return true;
+}
+
+// "hh:mm[:ss]": false when it is not a time; seconds 0 when not given.
+bool LeHora(const std::string& valor, int& hora, int& minuto, int& segundo) {
+  int h = 0, mi = 0, s = 0;
+  const int lidos = std::sscanf(valor.c_str(), "%d:%d:%d", &h, &mi, &s);
+  if (lidos < 2 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59) return false;
+  hora = h;
+  minuto = mi;
+  segundo = lidos == 3 ? s : 0;
+  return true;
+}
+
+std::tm Agora() {
+  const std::time_t agora = std::chrono::system_clock::to_time_t(platform::Now());
+  std::tm local{};
+  localtime_r(&agora, &local);
+  return local;
 }
 
 }  // namespace
@@ -77,6 +107,8 @@ std::string SimuladorHorustech::ExecutaEstado(const std::vector<std::string>& pa
   std::lock_guard trava(mutex_);
   BicoHorustech* bico = Procura(*numero);
   if (bico == nullptr) return "erro bico desconhecido: " + partes[1];
+  // A blocked nozzle does not deliver until it is freed ("01").
+  if (partes[0] == "levanta" && bico->estado == 'B') return "erro bico bloqueado";
   return MudaEstado(partes, bico->estado, bico->valorAndamento);
 }
 
@@ -155,9 +187,7 @@ std::string SimuladorHorustech::ExecutaAbastecimento(const std::vector<std::stri
   r.registro = proximoRegistro_;
   r.frentista = r.cliente = std::string(16, '0');
 
-  const std::time_t agora = std::chrono::system_clock::to_time_t(platform::Now());
-  std::tm local{};
-  localtime_r(&agora, &local);
+  const std::tm local = Agora();
   r.dia = local.tm_mday;
   r.mes = local.tm_mon + 1;
   r.ano = local.tm_year + 1900;
@@ -171,19 +201,9 @@ std::string SimuladorHorustech::ExecutaAbastecimento(const std::vector<std::stri
       if (!v || *v < 0) return "erro valor inválido";
       total = *v;
     } else if (chave == "data") {
-      int d = 0, m = 0, a = 0;
-      const int lidos = std::sscanf(valor.c_str(), "%d/%d/%d", &d, &m, &a);
-      if (lidos < 2 || d < 1 || d > 31 || m < 1 || m > 12) return "erro data: dd/mm[/aaaa]";
-      r.dia = d;
-      r.mes = m;
-      if (lidos == 3) r.ano = a;
+      if (!LeData(valor, r.dia, r.mes, r.ano)) return "erro data: dd/mm[/aaaa]";
     } else if (chave == "hora") {
-      int h = 0, mi = 0, s = 0;
-      const int lidos = std::sscanf(valor.c_str(), "%d:%d:%d", &h, &mi, &s);
-      if (lidos < 2 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59) return "erro hora: hh:mm[:ss]";
-      r.hora = h;
-      r.minuto = mi;
-      r.segundo = lidos == 3 ? s : 0;
+      if (!LeHora(valor, r.hora, r.minuto, r.segundo)) return "erro hora: hh:mm[:ss]";
     } else if (chave == "duracao") {
       const auto s = Inteiro(valor);
       if (!s || *s < 0 || *s > 9999) return "erro duração em segundos, até 9999";
@@ -225,6 +245,7 @@ std::string SimuladorHorustech::ExecutaCartao(const std::vector<std::string>& pa
     const auto posicao = Argumento(partes, 2, 0, 999999);
     if (!posicao) return "erro posição inválida";
     if (cartoes_.erase(static_cast<int>(*posicao)) == 0) return "erro posição vazia";
+    rotulos_.erase(static_cast<int>(*posicao));
     return "ok";
   }
   const auto cartao = CartaoDe(partes[2]);
@@ -236,12 +257,24 @@ std::string SimuladorHorustech::ExecutaCartao(const std::vector<std::string>& pa
     if (leitura.leitor.empty() || leitura.leitor.size() > 2) return "erro leitor: um ou dois caracteres";
     leitura.leitor.insert(0, 2 - leitura.leitor.size(), '0');
     const auto opcoes = Opcoes(partes, 4);
-    if (!opcoes || opcoes->size() > 1 || (opcoes->size() == 1 && !opcoes->count("campo")))
-      return "erro uso: cartao le <cartao> <leitor> [campo=1|2|3]";
-    if (const auto campo = opcoes->find("campo"); campo != opcoes->end()) {
-      if (campo->second.size() != 1 || campo->second[0] < '1' || campo->second[0] > '3')
-        return "erro campo: 1, 2 ou 3";
-      leitura.campo = campo->second[0] - '0';
+    if (!opcoes) return "erro uso: cartao le <cartao> <bico> [campo=1-4] [data=dd/mm] [hora=hh:mm]";
+    const std::tm local = Agora();
+    leitura.dia = local.tm_mday;
+    leitura.mes = local.tm_mon + 1;
+    leitura.hora = local.tm_hour;
+    leitura.minuto = local.tm_min;
+    for (const auto& [chave, valor] : *opcoes) {
+      int ano = 0, segundo = 0;
+      if (chave == "campo") {
+        if (valor.size() != 1 || valor[0] < '1' || valor[0] > '4') return "erro campo: 1 a 4";
+        leitura.campo = valor[0] - '0';
+      } else if (chave == "data") {
+        if (!LeData(valor, leitura.dia, leitura.mes, ano)) return "erro data: dd/mm";
+      } else if (chave == "hora") {
+        if (!LeHora(valor, leitura.hora, leitura.minuto, segundo)) return "erro hora: hh:mm";
+      } else {
+        return "erro opção desconhecida: " + chave;
+      }
     }
     leituras_.push_back(std::move(leitura));
     return "ok";
@@ -250,13 +283,21 @@ std::string SimuladorHorustech::ExecutaCartao(const std::vector<std::string>& pa
     for (const auto& [posicao, guardado] : cartoes_)
       if (guardado == *cartao) return "erro cartão já gravado na posição " + std::to_string(posicao);
     std::optional<int> posicao = PosicaoLivre();
-    if (partes.size() > 3) {
+    std::size_t proxima = 3;
+    if (partes.size() > 3 && partes[3].find('=') == std::string::npos) {
       const auto pedida = Argumento(partes, 3, 0, static_cast<std::int64_t>(capacidadeCartoes_) - 1);
       if (!pedida) return "erro posição: 0 a " + std::to_string(capacidadeCartoes_ - 1);
       posicao = static_cast<int>(*pedida);
+      proxima = 4;
     }
     if (!posicao) return "erro memória de cartões cheia";
-    cartoes_[*posicao] = *cartao;
+    const auto opcoes = Opcoes(partes, proxima);
+    if (!opcoes || opcoes->size() > 1 || (opcoes->size() == 1 && !opcoes->count("nome")))
+      return "erro uso: cartao grava <cartao> [posicao] [nome=]";
+    std::optional<std::string> nome = "CARTAO " + Digitos(*posicao, 6);
+    if (const auto n = opcoes->find("nome"); n != opcoes->end()) nome = DecodificaEscapes(n->second);
+    if (!nome) return "erro nome: \\xHH para um byte, \\\\ para a barra";
+    GuardaCartao(*posicao, *cartao, "27:" + *nome);
     return "ok " + std::to_string(*posicao);
   }
   return "erro ação de cartão: le, grava ou apaga";

@@ -26,7 +26,16 @@ std::string Resposta(const std::string& dados) {
   return corpo + SimuladorHorustech::Checksum(corpo);
 }
 
-std::string Erro(const std::string& indice) { return Resposta(indice + "E9"); }
+// The maker's error digits.
+constexpr char kSemBico = '7';
+constexpr char kModoInvalido = '9';
+constexpr char kParametroInvalido = 'C';
+// Not given for a scripted refusal; the pump's own refusal is the nearest.
+constexpr char kRecusaDaBomba = '5';
+
+std::string Erro(const std::string& indice, char codigo = kParametroInvalido) {
+  return Resposta(indice + "E" + std::string(1, codigo));
+}
 
 // After the nozzle: id(16) + kind + authorise + amount(6) + two digits + type + "00000".
 bool PresetIdentificadoValido(std::string_view p) {
@@ -86,10 +95,10 @@ std::string SimuladorHorustech::RespondeQuadro(std::string_view quadro) {
   if (!comprimento || *comprimento < 2 || quadro.size() != 8 + static_cast<std::size_t>(*comprimento)) return {};
   if (Checksum(quadro.substr(0, quadro.size() - 2)) != quadro.substr(quadro.size() - 2)) return {};
   const std::string indice(quadro.substr(6, 2));
-  if (!IndiceConhecido(indice)) return {};
+  if (!IndiceConhecido(indice)) return Resposta(indice + "EE");
   if (const auto recusa = recusas_.find(indice); recusa != recusas_.end() && recusa->second > 0) {
     --recusa->second;
-    return Resposta(indice + (indice == "0D" || indice == "0E" ? "01" : "E1"));
+    return indice == "0D" || indice == "0E" ? Resposta(indice + "01") : Erro(indice, kRecusaDaBomba);
   }
   return RespondeIndice(indice, quadro.substr(8, static_cast<std::size_t>(*comprimento) - 2));
 }
@@ -99,11 +108,7 @@ std::string SimuladorHorustech::RespondeIndice(const std::string& indice, std::s
   if (indice == "02") return p == "A1" ? RegistroAbastecimento() : Erro(indice);
   if (indice == "06") return p.empty() ? Incremento() : Erro(indice);
   if (indice == "0C") return p.empty() ? LeituraPendente() : Erro(indice);
-  if (indice == "18") {
-    if (!p.empty()) return Erro(indice);
-    if (!leituras_.empty()) leituras_.pop_front();
-    return Resposta("18");
-  }
+  if (indice == "18") return p.empty() ? ConfirmaLeitura() : Erro(indice);
   if (indice == "0A") {
     if (p.size() != 14 || !SoDigitos(p)) return Erro(indice);
     relogio_ = std::string(p);
@@ -114,12 +119,13 @@ std::string SimuladorHorustech::RespondeIndice(const std::string& indice, std::s
   if (indice == "0F") return ListaCartao(p);
 
   // The others name a nozzle first.
-  BicoHorustech* bico = p.size() >= 2 ? ProcuraTexto(p.substr(0, 2)) : nullptr;
-  if (bico == nullptr) return Erro(indice);
+  if (p.size() < 2) return Erro(indice);
+  BicoHorustech* bico = ProcuraTexto(p.substr(0, 2));
+  if (bico == nullptr) return Erro(indice, kSemBico);
   const std::string_view resto = p.substr(2);
   if (indice == "05") {
     if (resto != "04") return Erro(indice);
-    return Resposta("05" + Digitos(bico->encerrante, 10) + Digitos(bico->encerranteValor, 10) +
+    return Resposta("05" + std::string(p) + Digitos(bico->encerrante, 10) + Digitos(bico->encerranteValor, 10) +
                     Digitos(bico->precos[0], 4));
   }
   if (indice == "09") {
@@ -153,7 +159,7 @@ std::string SimuladorHorustech::Modo(BicoHorustech& bico, std::string_view modo)
   } else if (modo == "06" || modo == "07") {
     bico.leitorLigado = modo == "06";
   } else {
-    return Erro("13");
+    return Erro("13", modo.size() == 2 ? kModoInvalido : kParametroInvalido);
   }
   bico.ultimoModo = std::string(modo);
   return Resposta("1300");
@@ -212,10 +218,21 @@ void SimuladorHorustech::Guarda(AbastecimentoHorustech abastecimento) {
 
 std::string SimuladorHorustech::LeituraPendente() const {
   if (leituras_.empty()) return Resposta("0C");
-  const LeituraCartao& leitura = leituras_.front();
-  std::string leitores;
-  for (int campo = 1; campo <= 3; ++campo) leitores += campo == leitura.campo ? leitura.leitor : "00";
-  return Resposta("0C" "000000" + leitores + "00" + leitura.cartao);
+  const LeituraCartao& l = leituras_.front();
+  std::string bicos;
+  for (int campo = 1; campo <= 4; ++campo) bicos += campo == l.campo ? l.leitor : "00";
+  return Resposta("0C" + Digitos(posicaoLeitura_, 6) + bicos + l.cartao + Digitos(l.dia, 2) + Digitos(l.mes, 2) +
+                  Digitos(l.hora, 2) + Digitos(l.minuto, 2));
+}
+
+std::string SimuladorHorustech::ConfirmaLeitura() {
+  if (!leituras_.empty()) {
+    leituras_.pop_front();
+    // Guess: the read log's positions wrap as six digits do.
+    posicaoLeitura_ = (posicaoLeitura_ + 1) % 1000000;
+  }
+  const int escrita = (posicaoLeitura_ + static_cast<int>(leituras_.size())) % 1000000;
+  return Resposta("18" + Digitos(posicaoLeitura_, 6) + Digitos(escrita, 6));
 }
 
 std::string SimuladorHorustech::CadastraCartao(std::string_view p) {
@@ -225,8 +242,14 @@ std::string SimuladorHorustech::CadastraCartao(std::string_view p) {
     if (guardado == cartao) return Resposta("0D02");
   const auto posicao = PosicaoLivre();
   if (!posicao) return Resposta("0D01");
-  cartoes_[*posicao] = cartao;
+  // Guess: the controller's own name for a card registered without one.
+  GuardaCartao(*posicao, cartao, std::string(p.substr(16)) + ":CARTAO " + Digitos(*posicao, 6));
   return Resposta("0D" + Digitos(*posicao, 6) + cartao);
+}
+
+void SimuladorHorustech::GuardaCartao(int posicao, const std::string& cartao, const std::string& rotulo) {
+  cartoes_[posicao] = cartao;
+  rotulos_[posicao] = rotulo;
 }
 
 std::optional<int> SimuladorHorustech::PosicaoLivre() const {
@@ -243,6 +266,7 @@ std::string SimuladorHorustech::ApagaCartao(std::string_view p) {
   if (p.size() != 22 || !SoDigitos(p.substr(0, 6))) return Erro("0E");
   const auto guardado = cartoes_.find(std::stoi(std::string(p.substr(0, 6))));
   if (guardado == cartoes_.end() || guardado->second != p.substr(6)) return Resposta("0E01");
+  rotulos_.erase(guardado->first);
   cartoes_.erase(guardado);
   return Resposta("0E00");
 }
@@ -251,7 +275,12 @@ std::string SimuladorHorustech::ListaCartao(std::string_view p) const {
   if (p.size() != 6 || !SoDigitos(p)) return Erro("0F");
   const auto guardado = cartoes_.find(std::stoi(std::string(p)));
   if (guardado == cartoes_.end()) return Resposta("0F");
-  return Resposta("0F" + std::string(p) + guardado->second);
+  // A slot holding a card answers a bare line, not a frame. The fields after
+  // control:name are shown as the maker's example has them (guess: their
+  // meaning is not given).
+  const std::string& cartao = guardado->second;
+  return std::string(p) + "; " + cartao + "; " + rotulos_.at(guardado->first) + "; 11; FFFF; FFFFFFFF; " + cartao +
+         "; 00,00; 00000000;";
 }
 
 BicoHorustech* SimuladorHorustech::Procura(int numero) {

@@ -76,8 +76,9 @@ class SimuladorHorustech : public ControladorRoteirizado {
  private:
   struct LeituraCartao {
     std::string cartao;  // 16 characters
-    std::string leitor;  // 2 characters
-    int campo = 1;       // 1..3: which reader field carries the code
+    std::string leitor;  // 2 characters: a nozzle under the reader
+    int campo = 1;       // 1..4: which of the four nozzle fields carries it
+    int dia = 1, mes = 1, hora = 0, minuto = 0;
   };
 
   std::string RespondeIndice(const std::string& indice, std::string_view parametros);
@@ -91,6 +92,9 @@ class SimuladorHorustech : public ControladorRoteirizado {
   std::string ApagaCartao(std::string_view parametros);
   std::string ListaCartao(std::string_view parametros) const;
   std::string LeituraPendente() const;
+  std::string ConfirmaLeitura();
+  // Stores a card in a slot with the control:name its list line shows.
+  void GuardaCartao(int posicao, const std::string& cartao, const std::string& rotulo);
   // The lowest card slot without a card, none when the memory is full.
   std::optional<int> PosicaoLivre() const;
   BicoHorustech* Procura(int numero);
@@ -114,7 +118,9 @@ class SimuladorHorustech : public ControladorRoteirizado {
   std::size_t incrementos_ = 0;                // fuelings taken by increments
   std::size_t capacidadeCartoes_;
   std::map<int, std::string> cartoes_;
+  std::map<int, std::string> rotulos_;  // slot -> "control:name" of the list line
   std::deque<LeituraCartao> leituras_;
+  int posicaoLeitura_ = 0;  // read log position of the oldest read not acknowledged
   std::string relogio_;
   std::map<std::string, int> recusas_;  // index -> frames still to refuse
 };

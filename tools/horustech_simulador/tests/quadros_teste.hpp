@@ -25,4 +25,9 @@ inline std::string Quadro(const std::string& inicio, const std::string& dados) {
 inline std::string Pedido(const std::string& dados) { return Quadro(">?", dados); }
 inline std::string Resposta(const std::string& dados) { return Quadro(">!", dados); }
 
+// A slot of the card list holding a card: a bare line, fields ending in ";".
+inline std::string Linha(const std::string& posicao, const std::string& cartao, const std::string& rotulo) {
+  return posicao + "; " + cartao + "; " + rotulo + "; 11; FFFF; FFFFFFFF; " + cartao + "; 00,00; 00000000;";
+}
+
 }  // namespace korvane::simulador::teste

@@ -50,20 +50,21 @@ const Troca kTrocas[] = {
     {Pedido("130103"), ">!00041300A9"},
     {kStatus, Resposta("01BLLL")},
     {Pedido("130101"), ">!00041300A9"},
-    {Pedido("050204"), Resposta("05" "0000000000" "0000000000" "5490")},
+    {Pedido("050204"), Resposta("05" "0204" "0000000000" "0000000000" "5490")},
     {Pedido("0A26031501143000"), Resposta("0A00")},
     {">?00020C74", ">!00020C56"},
-    {">?0002186A", Resposta("18")},
+    {">?0002186A", Resposta("18" "000000" "000000")},
     {Pedido("0D" + kCartao + "27"), Resposta("0D000000" + kCartao)},
     {Pedido("0D" + kCartao + "04"), Resposta("0D02")},
-    {Pedido("0F000000"), Resposta("0F000000" + kCartao)},
+    {Pedido("0F000000"), "000000; " + kCartao + "; 27:CARTAO 000000; 11; FFFF; FFFFFFFF; " + kCartao +
+                             "; 00,00; 00000000;"},
     {Pedido("0F000001"), ">!00020F59"},
     {Pedido("0E000000" + std::string(16, '9')), Resposta("0E01")},
     {Pedido("0E000000" + kCartao), Resposta("0E00")},
-    {Pedido("130903"), Resposta("13E9")},
-    {Pedido("32" " 51005490"), Resposta("32E9")},
+    {Pedido("130903"), Resposta("13E7")},
+    {Pedido("32" " 51005490"), Resposta("32E7")},
     {">?00020163", ""},
-    {Pedido("77"), ""},
+    {Pedido("77"), Resposta("77EE")},
 };
 
 void ConfereTrocas(int fd) {
@@ -186,7 +187,7 @@ TEST(SimuladorPrograma, ServesTcpPtyAndControlUntilTerminated) {
     const std::string status = Resposta("01L-----L");
     EXPECT_EQ(LeBytes(tcp.Valor(), status.size()), status);
     Escreve(tcp.Valor(), Pedido("050704"));
-    const std::string totais = Resposta("05" "0000000200" "0000000998" "0499");
+    const std::string totais = Resposta("05" "0704" "0000000200" "0000000998" "0499");
     EXPECT_EQ(LeBytes(tcp.Valor(), totais.size()), totais);
 
     Descritor serial(::open(ligacao.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));

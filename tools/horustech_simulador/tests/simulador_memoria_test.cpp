@@ -11,6 +11,7 @@ namespace korvane::simulador {
 namespace {
 
 using teste::Pedido;
+using teste::Linha;
 using teste::Resposta;
 
 const std::string kLeitura = ">?000402A1D7";
@@ -148,8 +149,8 @@ TEST(SimuladorCartoes, RegisterListAndDeleteInTheirSlots) {
       {Pedido("0D" + b + "04"), Resposta("0D000001" + b)},
       {cadastra(c), Resposta("0D01")},  // full
       {cadastra(a), Resposta("0D02")},  // already stored
-      {Pedido("0F000000"), Resposta("0F000000" + a)},
-      {Pedido("0F000001"), Resposta("0F000001" + b)},
+      {Pedido("0F000000"), Linha("000000", a, "27:CARTAO 000000")},
+      {Pedido("0F000001"), Linha("000001", b, "04:CARTAO 000001")},
       {Pedido("0F000002"), ">!00020F59"},  // past the memory
       {Pedido("0E000000" + b), Resposta("0E01")},  // not at that position
       {Pedido("0E000000" + a), Resposta("0E00")},
@@ -164,27 +165,35 @@ TEST(SimuladorCartoes, RegisterListAndDeleteInTheirSlots) {
   EXPECT_EQ(sim.Executa("cartao apaga 1"), "erro posição vazia");
   EXPECT_EQ(sim.Executa("cartao grava CCCC").rfind("erro", 0), 0u);
   EXPECT_EQ(sim.Executa("cartao grava \\xFF"), "ok 1");
-  EXPECT_EQ(sim.Responde(Pedido("0F000001")), Resposta("0F000001" + std::string(15, '0') + "\xFF"));
+  EXPECT_EQ(sim.Responde(Pedido("0F000001")), Linha("000001", std::string(15, '0') + "\xFF", "27:CARTAO 000001"));
+  EXPECT_EQ(sim.Executa("cartao apaga 1"), "ok");
+  // A card holding what looks like frame marks goes out as it is.
+  EXPECT_EQ(sim.Executa("cartao grava ;>!0002)(\\x0D 1 nome=A"), "ok 1");
+  EXPECT_EQ(sim.Responde(Pedido("0F000001")), Linha("000001", "000000;>!0002)(\r", "27:A"));
   EXPECT_EQ(sim.Executa("cartao grava DDDD").rfind("erro", 0), 0u);  // full
   EXPECT_EQ(sim.Executa("cartao grava DDDD 2").rfind("erro", 0), 0u);  // past the memory
   EXPECT_EQ(sim.Executa("cartao grava DDDD 0"), "ok 0");
 }
 
-TEST(SimuladorCartoes, CardReadsWaitUntilAcknowledged) {
+TEST(SimuladorCartoes, CardReadsWaitUntilAcknowledgedInTheirReadLogPlace) {
   SimuladorHorustech sim;
-  EXPECT_EQ(sim.Executa("cartao le 1234 7 campo=2"), "ok");
-  EXPECT_EQ(sim.Executa("cartao le ABCDEF0123456789 A1"), "ok");
+  EXPECT_EQ(sim.Executa("cartao le 1234 7 campo=2 data=31/12 hora=23:59"), "ok");
+  EXPECT_EQ(sim.Executa("cartao le ABCDEF0123456789 A1 campo=4 data=01/01 hora=00:00"), "ok");
   EXPECT_EQ(sim.Executa("cartao le 1 123").rfind("erro", 0), 0u);
-  EXPECT_EQ(sim.Executa("cartao le 1 01 campo=4").rfind("erro", 0), 0u);
+  EXPECT_EQ(sim.Executa("cartao le 1 01 campo=5").rfind("erro", 0), 0u);
+  EXPECT_EQ(sim.Executa("cartao le 1 01 hora=24:00").rfind("erro", 0), 0u);
   EXPECT_EQ(sim.LeiturasCartao(), 2u);
-  const std::string primeira = Resposta("0C" "000000" "00" "07" "00" "00" "0000000000001234");
+  // Read position, the four nozzles under the reader, card, day, month, hour, minute.
+  const std::string primeira = Resposta("0C" "000000" "00" "07" "00" "00" "0000000000001234" "31122359");
   EXPECT_EQ(sim.Responde(">?00020C74"), primeira);
   EXPECT_EQ(sim.Responde(">?00020C74"), primeira);  // still there until acknowledged
-  EXPECT_EQ(sim.Responde(">?0002186A"), Resposta("18"));
-  EXPECT_EQ(sim.Responde(">?00020C74"), Resposta("0C" "000000" "A1" "00" "00" "00" "ABCDEF0123456789"));
-  EXPECT_EQ(sim.Responde(">?0002186A"), Resposta("18"));
+  // Next read position, write position.
+  EXPECT_EQ(sim.Responde(">?0002186A"), Resposta("18" "000001" "000002"));
+  EXPECT_EQ(sim.Responde(">?00020C74"),
+            Resposta("0C" "000001" "00" "00" "00" "A1" "ABCDEF0123456789" "01010000"));
+  EXPECT_EQ(sim.Responde(">?0002186A"), Resposta("18" "000002" "000002"));
   EXPECT_EQ(sim.Responde(">?00020C74"), ">!00020C56");
-  EXPECT_EQ(sim.Responde(">?0002186A"), Resposta("18"));
+  EXPECT_EQ(sim.Responde(">?0002186A"), Resposta("18" "000002" "000002"));
   EXPECT_EQ(sim.LeiturasCartao(), 0u);
 }
 

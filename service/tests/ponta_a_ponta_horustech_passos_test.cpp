@@ -1,0 +1,153 @@
+// The card and nozzle steps of the reading cycle against a Horustech
+// controller with the real program: the card list kept equal to the
+// employees, card reads stored before they are acknowledged and their card
+// price sent, and a nozzle blocked and released so the next vehicle fuels.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "drivers/horustech/quadro_horustech.hpp"
+#include "service/tests/estacao_ponta_a_ponta.hpp"
+
+namespace korvane {
+namespace {
+
+class PontaAPontaHorustechPassos : public EstacaoPontaAPonta {
+ protected:
+  bool Monta() { return MontaEstacao(Ligacao::Tcp, Servidor::Compartilhado, Familia::Horustech); }
+  simulador::SimuladorHorustech& Sim() { return ControladorHorustech().Simulador(); }
+  bool EsperaCiclos(int ciclos) {
+    const int base = LeiturasDeAbastecimento();
+    return Ate([&] { return LeiturasDeAbastecimento() >= base + ciclos; });
+  }
+  std::size_t Quantos(const std::string& quadro) {
+    std::size_t n = 0;
+    for (const auto& q : Sim().Quadros()) n += q == quadro ? 1 : 0;
+    return n;
+  }
+  long Primeiro(const std::string& quadro) {
+    const auto quadros = Sim().Quadros();
+    for (std::size_t i = 0; i < quadros.size(); ++i)
+      if (quadros[i] == quadro) return static_cast<long>(i);
+    return -1;
+  }
+  void Funcionario(const std::string& matricula, const std::string& cartao, const std::string& inativo) {
+    Conecta()->Execute(
+        "INSERT INTO funcionarios (nome, matr, cartaoidentfid, inativo, fun_ds_md5, fun_tm_inicio_turno, "
+        "fun_tm_final_turno) VALUES ('FRENTISTA ' || $1, $1, $2, $3, 'md5-' || $1, '06:00', '14:00')",
+        {matricula, cartao, inativo});
+  }
+  std::string Sincronizado(const std::string& matricula) {
+    return Campo("SELECT coalesce(fun_ds_md5_cartao_idf, '<null>') FROM funcionarios WHERE matr = $1", {matricula});
+  }
+};
+
+// Slot 1 empty between two cards; the inactive employee's card in slot 2 is
+// deleted only once the list could be read to its end.
+TEST_F(PontaAPontaHorustechPassos, ListaDeCartoesComBuracoEExclusaoDoInativo) {
+  if (!Monta()) return;
+  const std::string ativo = "00000000AB12CD34", inativo = "B328000000000025";
+  Funcionario("00007", ativo, "N");
+  Funcionario("00008", inativo, "S");
+  Conecta()->Execute("UPDATE concentrador SET con_bl_sincronizar_idf = true");
+  Comando("cartao grava " + ativo + " 0");
+  Comando("cartao grava " + inativo + " 2 nome=CARD\\x20ATTENDANT\\x201\\x20L");
+  // Slot 2 does not answer at first: the list is not known.
+  const std::string posicao2 = QuadroHorustech("0F", "000002");
+  auto mudo = std::make_shared<std::atomic<bool>>(true);
+  auto calados = std::make_shared<std::atomic<int>>(0);
+  DefineAcao([posicao2, mudo, calados](const std::string& quadro) {
+    if (!*mudo || quadro != posicao2) return true;
+    ++*calados;
+    return false;
+  });
+  IniciaServico();
+  ASSERT_TRUE(Ate([&] { return *calados >= 2; })) << Diagnostico();
+  ASSERT_TRUE(EsperaCiclos(1)) << Diagnostico();
+  EXPECT_EQ(Sincronizado("00008"), "<null>") << Diagnostico();
+  EXPECT_EQ(Sim().Cartoes(), (std::map<int, std::string>{{0, ativo}, {2, inativo}}));
+
+  *mudo = false;
+  ASSERT_TRUE(Ate([&] { return Sincronizado("00008") == "md5-00008"; })) << Diagnostico();
+  EXPECT_EQ(Sim().Cartoes(), (std::map<int, std::string>{{0, ativo}}));
+  EXPECT_EQ(Quantos(QuadroHorustech("0E", "000002" + inativo)), 1u) << Diagnostico();
+  ASSERT_TRUE(Ate([&] { return Sincronizado("00007") == "md5-00007"; })) << Diagnostico();
+  // Found in the list: not registered again.
+  EXPECT_EQ(Quantos(QuadroHorustech("0D", ativo + "27")), 0u) << Diagnostico();
+  EXPECT_EQ(Programa().Inicios(), 1);
+  EXPECT_TRUE(Programa().Para()) << Diagnostico();
+}
+
+// Each read is stored before its acknowledgement reaches the controller, and
+// a card with a card price gets it at the nozzles of its reader.
+TEST_F(PontaAPontaHorustechPassos, LeiturasDeCartaoGuardadasConfirmadasEComPrecoDeCartao) {
+  if (!Monta()) return;
+  const std::string cartao = "B3CF6CCFFF1F51E6", outro = "0000000000001234";
+  auto conexao = Conecta();
+  conexao->Execute("UPDATE concentrador SET con_bl_usa_cartao_preco = true, con_cd_tempo_retorno = 30");
+  // The controller names a reader by the first nozzle under it.
+  conexao->Execute("UPDATE bombas SET bic_ds_sensor_idf = '04' WHERE codbom = '01'");
+  conexao->Execute(
+      "INSERT INTO cartao_preco (crp_ds_cartao, crp_ds_produto_referencia, crp_fl_tipo_preco, crp_vl_preco, "
+      "cpp_fl_bc_preco_venda) VALUES ($1, '00001', 'V', 5.500, 'A')",
+      {cartao});
+  auto guardadasNaConfirmacao = std::make_shared<std::vector<std::string>>();
+  DefineAcao([this, guardadasNaConfirmacao](const std::string& quadro) {
+    if (quadro == ">?0002186A") guardadasNaConfirmacao->push_back(Campo("SELECT count(*) FROM cartao_nao_cadastrado"));
+    return true;
+  });
+  Comando("cartao le " + cartao + " 04 data=01/02 hora=11:01");
+  IniciaServico();
+  ASSERT_TRUE(Ate([&] { return Campo("SELECT count(*) FROM alteracao_preco_cartao") == "1"; })) << Diagnostico();
+  ASSERT_TRUE(Ate([&] { return Sim().LeiturasCartao() == 0; })) << Diagnostico();
+  EXPECT_EQ(Campo("SELECT cnc_ds_sensor || ' ' || cnc_ds_cartao FROM cartao_nao_cadastrado"), "04 " + cartao);
+  EXPECT_EQ(Campo("SELECT apc_ds_cod_concentrador || ' ' || apc_vl_preco_alterado FROM alteracao_preco_cartao"),
+            "04 5.500");
+  EXPECT_EQ(Sim().Bico(4)->precos[0], 5500);
+  // Every nozzle's price at the controller, read from its totals.
+  EXPECT_EQ(Campo("SELECT count(*) FROM bombas WHERE bic_cd_concentrador = 1 AND bic_vl_preco_automacao = preco"),
+            Campo("SELECT count(*) FROM bombas WHERE bic_cd_concentrador = 1"))
+      << Diagnostico();
+
+  Comando("cartao le " + outro + " 04 campo=2");
+  ASSERT_TRUE(Ate([&] { return Campo("SELECT count(*) FROM cartao_nao_cadastrado") == "2"; })) << Diagnostico();
+  ASSERT_TRUE(Ate([&] { return Sim().LeiturasCartao() == 0; })) << Diagnostico();
+  EXPECT_EQ(*guardadasNaConfirmacao, (std::vector<std::string>{"1", "2"})) << Diagnostico();
+  EXPECT_EQ(Campo("SELECT count(*) FROM alteracao_preco_cartao"), "1");
+  EXPECT_TRUE(Programa().Para()) << Diagnostico();
+}
+
+// Blocked by its pending fuelings (reader off, then blocked) and released
+// once they are settled: the nozzle is free again and the next vehicle fuels.
+TEST_F(PontaAPontaHorustechPassos, BloqueioELiberacaoDeixamOProximoVeiculoAbastecer) {
+  if (!Monta()) return;
+  auto conexao = Conecta();
+  conexao->Execute("UPDATE concentrador SET con_bl_ler_status = true");
+  conexao->Execute("UPDATE empresa SET pcx_bl_bloq_bico_qtd_aberto = true");
+  conexao->Execute("UPDATE bombas SET bic_cd_max_abastecimentos = 1 WHERE codbom = '01'");
+  IniciaServico();
+  Abastece("4 10 5,899");
+  ASSERT_TRUE(Ate([&] { return Sim().Bico(4)->estado == 'B'; })) << Diagnostico();
+  const long desliga = Primeiro(QuadroHorustech("13", "0407"));
+  EXPECT_GE(desliga, 0) << Diagnostico();
+  EXPECT_GT(Primeiro(QuadroHorustech("13", "0403")), desliga) << Diagnostico();
+  EXPECT_EQ(Sim().Executa("levanta 4"), "erro bico bloqueado");
+
+  conexao->Execute("UPDATE abastecimentos SET imprimiu = 'S' WHERE bomba = '01'");
+  ASSERT_TRUE(Ate([&] { return Campo("SELECT bic_bl_bloq_num_abast FROM bombas WHERE codbom = '01'") == "f"; }))
+      << Diagnostico();
+  ASSERT_TRUE(Ate([&] { return Sim().Bico(4)->estado == 'L'; })) << Diagnostico();
+  EXPECT_EQ(Quantos(QuadroHorustech("13", "0401")), 1u) << Diagnostico();
+  ASSERT_EQ(Sim().Executa("levanta 4 3"), "ok");
+  Abastece("4 2 5,899");
+  ASSERT_TRUE(EsperaTudoLido(2)) << Diagnostico();
+  ConfereCadaAbastecimentoUmaVez();
+  EXPECT_TRUE(Programa().Para()) << Diagnostico();
+}
+
+}  // namespace
+}  // namespace korvane
