@@ -44,6 +44,11 @@ enum class Exige {
   Logon,    // that link, logged on
 };
 
+// The ClientID this copy of the library logged on with. The server's state
+// is shared by every client; each client (a process, or another copy of the
+// library) has its own session, so locks tell the clients apart.
+Int32& ClienteDaSessao();
+
 class Sessao {
   korvane::fakes::EstadoCompartilhado<Estado> compartilhado_;  // first: estado refers to it
 
