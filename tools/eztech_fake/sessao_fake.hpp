@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "drivers/eztech/ezclient_abi.h"
 #include "tools/eztech_fake/estado_fake.hpp"
 #include "tools/fake_comum/estado_compartilhado.hpp"
 
