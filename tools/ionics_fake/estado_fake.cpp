@@ -4,31 +4,18 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "tools/fake_comum/texto_hex.hpp"
+
 namespace ionics_fake {
 
 namespace {
 
+using korvane::fakes::DeHex;
+using korvane::fakes::Hex;
+
 // The calls kept in the file at most (the newest), so a long run does not
 // rewrite an ever-growing file at every call.
 constexpr std::size_t kMaximoChamadas = 200000;
-
-// Texts in hex: never empty, any byte.
-std::string Hex(const std::string& bytes) {
-  static const char* digitos = "0123456789abcdef";
-  std::string texto = "x";
-  for (unsigned char c : bytes) {
-    texto += digitos[c >> 4];
-    texto += digitos[c & 15];
-  }
-  return texto;
-}
-
-std::string DeHex(const std::string& texto) {
-  std::string bytes;
-  for (std::size_t i = 1; i + 1 < texto.size(); i += 2)
-    bytes += static_cast<char>(std::stoi(texto.substr(i, 2), nullptr, 16));
-  return bytes;
-}
 
 // Numbers exactly, as hexadecimal floating point.
 std::string Exato(double valor) {
