@@ -4,6 +4,10 @@
 // interface of ours. The factory is told which version of the interface the
 // driver was built against and answers null when it speaks another one, so a
 // stale plug-in is refused instead of called through the wrong table.
+//
+// The factory is an unmangled C symbol: extern "C" I* KorvaneCriaPlugin(int
+// versao). The caller owns the object and deletes it through the interface's
+// virtual destructor; the library is never unloaded.
 #include <filesystem>
 #include <memory>
 #include <stdexcept>

@@ -72,6 +72,14 @@ TControlTech::TControlTech(std::shared_ptr<ListaBicos> pBicos) : EquipamentoBase
 bool TControlTech::Conectar(TModeloEquipamento, TEquipamentoProtocolo pTipoProtocolo, TTipoStringFull,
                             const std::string& Porta, const std::string& IP) {
   const Int32 porta = controltech::NumeroBico(Porta);
+  if (!biblioteca_.TomaLigacao()) {
+    // Both would read whichever controller the library was pointed at last.
+    EscreveLogErro(
+        "ControlTech: a biblioteca ControlTech32 mantém uma só ligação por processo e ela já serve outro "
+        "concentrador CTECH; este concentrador não é conectado");
+    linkAtivo_ = false;
+    return false;
+  }
   const Int32 resultado = pTipoProtocolo == TEquipamentoProtocolo::Serial ? biblioteca_.InicializaCom(porta, "", 0)
                                                                           : biblioteca_.InicializaCom(0, IP, porta);
   linkAtivo_ = resultado == 0;

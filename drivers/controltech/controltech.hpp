@@ -28,7 +28,9 @@ class TControlTech : public EquipamentoBase {
 
   using EquipamentoBase::Conectar;
   // Starts the library's link and reads the configured nozzle numbers;
-  // false when the library refused the start. Model and identification
+  // false when the library refused the start, and (with a log line,
+  // nothing sent) when another CTECH controller of this process holds the
+  // library's only link. Model and identification
   // mode are not used.
   bool Conectar(TModeloEquipamento pModelo, TEquipamentoProtocolo pTipoProtocolo, TTipoStringFull pTipoStringFull,
                 const std::string& Porta, const std::string& IP) override;

@@ -1,5 +1,6 @@
 #include "drivers/controltech/controltech32.hpp"
 
+#include <mutex>
 #include <stdexcept>
 
 #include "platform/paths.hpp"
@@ -12,7 +13,32 @@ std::filesystem::path TControlTech32::Caminho() {
   return platform::MapWindowsPath("C:\\KORVANE\\INTERFACE\\ControlTech32.so");
 }
 
+namespace {
+
+std::mutex mutexLigacao;
+const TControlTech32* donoLigacao = nullptr;
+
+}  // namespace
+
+TControlTech32::~TControlTech32() {
+  const std::lock_guard trava(mutexLigacao);
+  if (donoLigacao == this) donoLigacao = nullptr;
+}
+
+bool TControlTech32::TomaLigacao() {
+  const std::lock_guard trava(mutexLigacao);
+  if (donoLigacao != nullptr && donoLigacao != this) return false;
+  donoLigacao = this;
+  return true;
+}
+
 void* TControlTech32::Endereco(const char* nome) {
+  {
+    const std::lock_guard trava(mutexLigacao);
+    if (donoLigacao != nullptr && donoLigacao != this)
+      throw std::runtime_error(std::string("Função ") + nome +
+                               " não chamada: a biblioteca ControlTech32 serve outro concentrador neste processo");
+  }
   if (!biblioteca_) {
     const std::filesystem::path caminho = Caminho();
     std::string erro;

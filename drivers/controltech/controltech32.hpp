@@ -40,8 +40,18 @@ class BufferControlTech {
 
 class TControlTech32 {
  public:
+  TControlTech32() = default;
+  ~TControlTech32();
+  TControlTech32(const TControlTech32&) = delete;
+  TControlTech32& operator=(const TControlTech32&) = delete;
+
   // The library's path in the station folders.
   static std::filesystem::path Caminho();
+
+  // The library keeps one link per process: the first binding that takes
+  // it keeps it while it lives; false for every other one, whose calls
+  // then throw without reaching the library.
+  bool TomaLigacao();
 
   controltech32::Int32 InicializaCom(controltech32::Int32 porta, const std::string& ip, controltech32::Int32 portaTcp);
   controltech32::Int32 GetConfig(controltech32::Int32 indice1, controltech32::Int32 indice2,

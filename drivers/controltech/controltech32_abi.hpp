@@ -9,6 +9,10 @@
 // declared number of bytes into them and need not end them with a NUL, so
 // the caller hands a larger, zeroed buffer and reads no further than the
 // declared size.
+//
+// Every export is an unmangled C symbol (declared extern "C" when the library
+// is written in C++) with the platform's C calling convention; the program
+// binds them by these names with dlsym.
 #include <cstddef>
 #include <cstdint>
 

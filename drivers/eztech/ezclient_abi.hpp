@@ -13,6 +13,12 @@
 // ReserveTypeString) answer a `char16_t*` allocated the same way, also freed
 // by the caller with std::free. Every other export answers an Int32 result
 // code, 0 for success.
+//
+// Every export is an unmangled C symbol (extern "C" when the library is
+// written in C++) with the platform's C calling convention, bound by name
+// with dlsym. drivers/eztech/ezclient_abi.h declares the same exports as C
+// prototypes, for a library written against it in C or C++; the tests check
+// that both agree.
 #include <cstdint>
 
 namespace korvane::ezclient {

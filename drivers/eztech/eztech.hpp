@@ -200,6 +200,14 @@ class TEztech : public EquipamentoBase {
 
   std::int32_t LocalizaGrade(const std::string& codProduto);
 
+  // The last delivery handed to the cycle, for a take-over of the record
+  // the cycle kept as rejected.
+  struct EntregaLida {
+    std::int32_t id = 0;
+    std::int16_t estado = 0, tipo = 0;
+  };
+  std::optional<EntregaLida> ultimaLida_;
+
   std::unique_ptr<TEZClient> EZInterface;
   std::string vIp;
   std::int32_t vPorta = 0;  // this client's id at the server

@@ -28,6 +28,14 @@ const std::string kSemCartao = "0000000000000000";
 
 std::string Numero(double valor) { return Texto15Digitos(valor, kFormatoSistema); }
 
+// A text of the server inside the record: its ";" written as "\x3B", as a
+// byte that is no text is, so that no text moves the fields after it.
+std::string TextoNoRegistro(const std::string& texto) {
+  std::string saida;
+  for (char c : texto) saida += c == ';' ? std::string("\\x3B") : std::string(1, c);
+  return saida;
+}
+
 double CampoNumero(const std::string& registro, int numero, const char* nome) {
   const std::string campo = PegaItemLista(registro, numero);
   try {
@@ -91,7 +99,13 @@ std::unique_ptr<TAbastecimento> TEztech::LerAbastecimento(int) {
     if (EntregaJaTomada(*entrega)) continue;
     const std::string registro = MontaRegistroEntrega(*entrega);
     EscreveLog(registro);
-    return ConverteStringFullAbastecimento(registro);
+    ultimaLida_ = EntregaLida{entrega->id, entrega->estado, entrega->tipo};
+    try {
+      return ConverteStringFullAbastecimento(registro);
+    } catch (const ErroRegistroAbastecimento& erro) {
+      // With its id, the record kept as rejected takes the delivery over.
+      throw ErroRegistroAbastecimento(erro.what(), erro.Registro(), entrega->id);
+    }
   }
   return nullptr;
 }
@@ -146,11 +160,11 @@ std::string TEztech::MontaRegistroEntrega(const Entrega& e) {
                                    std::to_string(e.tag),
                                    std::to_string(e.duracao),
                                    std::to_string(e.clienteCartao),
-                                   cartaoAtendente,
+                                   TextoNoRegistro(cartaoAtendente),
                                    codigoBico})
     r += campo + ";";
   // With a card the zeros follow it; without one they stand in its place.
-  if (cartao) r += *cartao + ";";
+  if (cartao) r += TextoNoRegistro(*cartao) + ";";
   r += kSemCartao + ";";
   return r;
 }
@@ -176,17 +190,31 @@ std::unique_ptr<TAbastecimento> ConverteStringFullAbastecimento(const std::strin
 
 bool TEztech::IncrementarPonteiroAbastecimento(const TAbastecimento& pAbastecimento) {
   const ezclient::Int32 id = pAbastecimento.abt_cd_reg_automacao;
+  std::int16_t estado = pAbastecimento.abt_cd_state_eztech;
+  std::int16_t tipo = pAbastecimento.abt_cd_dtype_eztech;
+  // A record kept as rejected carries neither: the delivery as it was read.
+  if (estado == 0 && tipo == 0 && ultimaLida_ && ultimaLida_->id == id) {
+    estado = ultimaLida_->estado;
+    tipo = ultimaLida_->tipo;
+  }
   // Already locked, by an earlier acknowledgement whose clearing failed: the
-  // clearing is tried again (the server refuses it when another client holds
-  // the lock), or the stored delivery would come back at every cycle.
+  // clearing is tried again, or the stored delivery would come back at
+  // every cycle. Locked by another client, it is not ours to take over.
   const ezclient::Int32 travada = Chama(EZInterface->LockDelivery, "LockDelivery", id);
-  if (travada == kEntregaJaTravada)
+  if (travada == kEntregaJaTravada) {
+    const auto entrega = LeEntrega(id);
+    if (!entrega || entrega->travadaPor != vPorta) {
+      EscreveLog("LockDelivery: entrega " + std::to_string(id) + " travada por outro cliente (" +
+                 (entrega ? std::to_string(entrega->travadaPor) : std::string("?")) + "); nao tomada");
+      return false;
+    }
     EscreveLog("LockDelivery: entrega " + std::to_string(id) + " ja travada; limpeza tentada de novo");
-  else if (!VerificaRetornoEZ(travada))
+  } else if (!VerificaRetornoEZ(travada)) {
     return false;
-  if (pAbastecimento.abt_cd_state_eztech == kEstadoSoTravada) return true;
-  return VerificaRetornoEZ(Chama(EZInterface->ClearDelivery, "ClearDelivery", id,
-                                 static_cast<ezclient::Int16>(pAbastecimento.abt_cd_dtype_eztech)));
+  }
+  if (estado == kEstadoSoTravada) return true;
+  return VerificaRetornoEZ(
+      Chama(EZInterface->ClearDelivery, "ClearDelivery", id, static_cast<ezclient::Int16>(tipo)));
 }
 
 }  // namespace korvane

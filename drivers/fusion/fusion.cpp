@@ -1,6 +1,7 @@
 #include "drivers/fusion/fusion.hpp"
 
 #include <exception>
+#include <limits>
 #include <utility>
 
 #include "core/log.hpp"
@@ -52,32 +53,95 @@ bool TFusion::Conectar(TModeloEquipamento, TEquipamentoProtocolo, TTipoStringFul
       return false;
     }
   }
+  vendas_.Abre(IP);
   servidor_->connect(IP);
   linkAtivo_ = servidor_->getConnectionStatus() == 1;
   if (linkAtivo_) EscreveLog("Conectado");
   return linkAtivo_;
 }
 
+bool TFusion::VendaExiste(std::int64_t numero, std::int32_t& devolvido, VendaFusion& venda) {
+  if (numero > std::numeric_limits<std::int32_t>::max()) return false;
+  devolvido = static_cast<std::int32_t>(numero);
+  return servidor_->getSale(devolvido, venda) == kFusionSucesso;
+}
+
+std::optional<std::int32_t> TFusion::ProcuraDepoisDoSalto(std::int32_t pedida, std::int32_t& devolvido,
+                                                          VendaFusion& venda) {
+  for (std::int64_t k = 1; k <= kVendasSondadas; ++k)
+    if (VendaExiste(pedida + k, devolvido, venda)) return static_cast<std::int32_t>(pedida + k);
+  // Wider gaps are looked for now and then, so an idle server costs few
+  // calls: a window that marches on from search to search (a gap of any
+  // width is crossed in time), and points at doubling distances (a gap
+  // followed by a growing run of sales is crossed sooner).
+  if (++leiturasSemVenda_ % kLeiturasEntreSondasLongas != 0) return std::nullopt;
+  if (pedidaSondada_ != pedida) {
+    pedidaSondada_ = pedida;
+    marcha_ = kVendasSondadas;
+  }
+  std::int64_t vazia = 0;
+  for (std::int64_t k = 1; k <= kJanelaMarcha; ++k) {
+    const std::int64_t numero = pedida + marcha_ + k;
+    if (VendaExiste(numero, devolvido, venda)) return static_cast<std::int32_t>(numero);
+  }
+  marcha_ += kJanelaMarcha;
+  if (pedida + marcha_ > std::numeric_limits<std::int32_t>::max()) marcha_ = kVendasSondadas;
+  for (std::int64_t passo = 2 * kVendasSondadas; pedida + passo <= std::numeric_limits<std::int32_t>::max();
+       passo *= 2) {
+    std::int64_t existe = pedida + passo;
+    if (!VendaExiste(existe, devolvido, venda)) {
+      vazia = existe;
+      continue;
+    }
+    // Where the run of sales that holds this one begins.
+    if (vazia == 0) vazia = pedida + kVendasSondadas;
+    while (existe - vazia > 1) {
+      const std::int64_t meio = vazia + (existe - vazia) / 2;
+      std::int32_t numeroMeio = 0;
+      VendaFusion vendaMeio;
+      if (VendaExiste(meio, numeroMeio, vendaMeio)) {
+        existe = meio;
+        devolvido = numeroMeio;
+        venda = std::move(vendaMeio);
+      } else {
+        vazia = meio;
+      }
+    }
+    return static_cast<std::int32_t>(existe);
+  }
+  return std::nullopt;
+}
+
 std::unique_ptr<TAbastecimento> TFusion::LerAbastecimento(int pConCdUltimoReg) {
   if (Servidor("LerAbastecimento") == nullptr || !Ligado()) return nullptr;
-  std::int32_t numero = pConCdUltimoReg + 1;
-  VendaFusion venda;
-  if (!VerificaRetornoFusion(servidor_->getSale(numero, venda))) {
-    // A number the server skipped must not hold back every later sale.
-    bool achada = false;
-    for (std::int32_t k = 1; k <= kVendasSondadas && !achada; ++k) {
-      std::int32_t seguinte = pConCdUltimoReg + 1 + k;
-      VendaFusion outra;
-      if (servidor_->getSale(seguinte, outra) != kFusionSucesso) continue;
-      EscreveLog("Venda " + std::to_string(pConCdUltimoReg + 1) + " não encontrada no Fusion; lida a venda " +
-                 std::to_string(seguinte));
-      numero = seguinte;
-      venda = std::move(outra);
-      achada = true;
-    }
-    if (!achada) return nullptr;
+  // Numbers skipped over while their sale was still running come first.
+  for (const std::int32_t pendente : vendas_.Pendentes()) {
+    std::int32_t numero = 0;
+    VendaFusion venda;
+    if (!VendaExiste(pendente, numero, venda)) continue;
+    EscreveLog("Venda " + std::to_string(pendente) + " do Fusion, antes pulada, lida agora");
+    return AbastecimentoDaVenda(numero, venda);
   }
 
+  // A sale read out of order leaves the stored register below the highest
+  // sale stored.
+  std::int32_t ultima = pConCdUltimoReg;
+  if (vendas_.Maior() && *vendas_.Maior() > ultima) ultima = *vendas_.Maior();
+  const std::int32_t pedida = ultima + 1;
+  std::int32_t numero = pedida;
+  VendaFusion venda;
+  if (!VerificaRetornoFusion(servidor_->getSale(numero, venda))) {
+    const auto achada = ProcuraDepoisDoSalto(pedida, numero, venda);
+    if (!achada) return nullptr;
+    EscreveLog("Venda " + std::to_string(pedida) + " não encontrada no Fusion; lida a venda " +
+               std::to_string(*achada));
+    vendas_.Salto(pedida, *achada);
+  }
+  leiturasSemVenda_ = 0;
+  return AbastecimentoDaVenda(numero, venda);
+}
+
+std::unique_ptr<TAbastecimento> TFusion::AbastecimentoDaVenda(std::int32_t numero, const VendaFusion& venda) {
   const std::string codigo = getCodigoBicoFusion(venda.bomba, venda.mangueira);
   auto abastecimento = MontaAbastecimentoFusion(numero, venda, codigo);
   if (codigo.empty()) {
@@ -90,7 +154,11 @@ std::unique_ptr<TAbastecimento> TFusion::LerAbastecimento(int pConCdUltimoReg) {
   return abastecimento;
 }
 
-bool TFusion::IncrementarPonteiroAbastecimento(const TAbastecimento&) { return true; }
+bool TFusion::IncrementarPonteiroAbastecimento(const TAbastecimento& pAbastecimento) {
+  // Nothing to send: the server keeps no read pointer.
+  vendas_.Gravada(pAbastecimento.abt_cd_reg_automacao);
+  return true;
+}
 
 std::string TFusion::LerStatus() {
   std::string letras;

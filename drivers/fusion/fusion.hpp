@@ -10,6 +10,7 @@
 #include <string>
 
 #include "drivers/equipamento.hpp"
+#include "drivers/fusion/acompanhamento_vendas.hpp"
 #include "drivers/fusion/fusion_plugin.hpp"
 
 namespace korvane {
@@ -23,8 +24,12 @@ struct retornoPumpHose {
 
 class TFusion : public EquipamentoBase {
  public:
-  // Sales tried after a missing one before the cycle gives up on new sales.
+  // Sales tried after a missing one at every reading.
   static constexpr std::int32_t kVendasSondadas = 10;
+  // Readings without a sale between two searches for a wider gap.
+  static constexpr std::int32_t kLeiturasEntreSondasLongas = 30;
+  // Numbers of the marching window of each such search.
+  static constexpr std::int32_t kJanelaMarcha = 50;
 
   // The plug-in is loaded at the first connection, so a missing one shows
   // there.
@@ -34,12 +39,17 @@ class TFusion : public EquipamentoBase {
   // Only the address is used.
   bool Conectar(TModeloEquipamento pModelo, TEquipamentoProtocolo pTipoProtocolo, TTipoStringFull pTipoStringFull,
                 const std::string& Porta, const std::string& IP) override;
-  // Sale pConCdUltimoReg + 1; when the server has none, the next numbers up
-  // to kVendasSondadas. A sale of no nozzle of the list, or with a number
+  // First a sale skipped over earlier and finished since; then the sale
+  // after pConCdUltimoReg (or after the highest one stored, when higher).
+  // When the server has none, the next numbers up to kVendasSondadas, and
+  // every kLeiturasEntreSondasLongas readings a search for a gap of any
+  // width; the numbers jumped over are asked for again until a day has
+  // passed (AcompanhamentoVendasFusion). A sale of no nozzle of the list, or with a number
   // that does not convert, throws ErroRegistroAbastecimento with its number,
   // so the cycle keeps it as rejected and moves past it.
   std::unique_ptr<TAbastecimento> LerAbastecimento(int pConCdUltimoReg) override;
-  // The server keeps no read pointer: nothing to send.
+  // The server keeps no read pointer: nothing to send; the sale is noted
+  // as stored.
   bool IncrementarPonteiroAbastecimento(const TAbastecimento& pAbastecimento) override;
   // A pump whose state cannot be read shows "F".
   std::string LerStatus() override;
@@ -75,7 +85,18 @@ class TFusion : public EquipamentoBase {
   // The connection state, as a result code; false also clears the link.
   bool Ligado();
 
+  // getSale of numero; devolvido is the number as the server left it.
+  bool VendaExiste(std::int64_t numero, std::int32_t& devolvido, VendaFusion& venda);
+  // The first sale found after pedida, which has none.
+  std::optional<std::int32_t> ProcuraDepoisDoSalto(std::int32_t pedida, std::int32_t& devolvido,
+                                                   VendaFusion& venda);
+  std::unique_ptr<TAbastecimento> AbastecimentoDaVenda(std::int32_t numero, const VendaFusion& venda);
+
   std::unique_ptr<IFusionInterop> servidor_;
+  AcompanhamentoVendasFusion vendas_;
+  std::int32_t leiturasSemVenda_ = 0;
+  std::int32_t pedidaSondada_ = 0;
+  std::int64_t marcha_ = kVendasSondadas;
   std::mt19937 sorteio_{std::random_device{}()};
   // The pump of the last Preset the server refused.
   std::optional<std::int32_t> presetRecusado_;

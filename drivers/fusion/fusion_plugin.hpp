@@ -6,6 +6,12 @@
 // Every method answers the server's result code (1 is success); a failure of
 // the bridge itself is thrown. Numbers inside texts use "." as the decimal
 // separator, both ways.
+//
+// The factory KorvaneCriaPlugin is an unmangled C symbol (extern "C"). The
+// program owns the object it answers and deletes it through the interface's
+// virtual destructor, so the plug-in must be built with the same C++ compiler
+// and standard library as the program; the library is never unloaded, so the
+// object and anything it left behind may live until the process ends.
 #include <cstdint>
 #include <string>
 

@@ -4,6 +4,12 @@
 // bridges to the vendor's server. Only standard types cross the boundary; a
 // result object the server does not give is an empty optional, and a failed
 // call of the server is an exception.
+//
+// The factory KorvaneCriaPlugin is an unmangled C symbol (extern "C"). The
+// program owns the object it answers and deletes it through the interface's
+// virtual destructor, so the plug-in must be built with the same C++ compiler
+// and standard library as the program; the library is never unloaded, so the
+// object and anything it left behind may live until the process ends.
 #include <cstdint>
 #include <optional>
 #include <string>

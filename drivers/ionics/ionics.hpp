@@ -18,8 +18,13 @@ struct LeituraAbastecimentoIonics {
   std::string dataHora, cartao1, cartao2;
 };
 
-// The fueling of a record; none when it holds no volume and not both money
-// and unit price (an empty slot). A date and time that do not read give the
+// Why a record that holds no volume and not both money and unit price is
+// kept as rejected.
+inline constexpr const char* kMotivoSemAbastecimentoIonics = "Registro sem volume e sem valor com preço";
+
+// The fueling of a record. One that holds no volume and not both money and
+// unit price comes as rejected (Integridade false, the reason in abt_ds_erro)
+// so that it is stored and then dropped from the queue. A date and time that do not read give the
 // current ones and "[Data Hora Tempo inválidos]" in abt_ds_erro.
 std::unique_ptr<TAbastecimento> AbastecimentoIonics(const LeituraAbastecimentoIonics& leitura);
 

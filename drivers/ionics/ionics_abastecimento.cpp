@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/data_hora.hpp"
+#include "core/log.hpp"
 #include "core/numeros.hpp"
 #include "drivers/campos_abastecimento.hpp"
 #include "drivers/companytec/campos_companytec.hpp"
@@ -48,7 +49,9 @@ std::optional<DataHoraRegistro> LeDataHora(const std::string& texto) {
 }  // namespace
 
 std::unique_ptr<TAbastecimento> AbastecimentoIonics(const LeituraAbastecimentoIonics& l) {
-  if (!(l.volume > 0 || (l.valor > 0 && l.precoUnitario > 0))) return nullptr;
+  // The library keeps such a record at the head of its queue until it is
+  // taken: it goes on as a rejected fueling, so the fuelings behind it move.
+  const bool semAbastecimento = !(l.volume > 0 || (l.valor > 0 && l.precoUnitario > 0));
 
   auto abastecimento = std::make_unique<TAbastecimento>();
   TAbastecimento& a = *abastecimento;
@@ -59,7 +62,13 @@ std::unique_ptr<TAbastecimento> AbastecimentoIonics(const LeituraAbastecimentoIo
   a.abt_vl_preco_unitario = Finito(l.precoUnitario, "preço unitário", registro);
   a.abt_vl_abastecimento = Finito(l.valor, "valor", registro);
   a.abt_vl_encerrante_automacao = Finito(l.encerrante, "encerrante", registro);
-  if (volume == 0) volume = l.valor / l.precoUnitario;
+  if (semAbastecimento) {
+    EscreveLogErro(std::string(kMotivoSemAbastecimentoIonics) + ": " + registro);
+    a.Integridade = false;
+    a.abt_ds_erro += std::string("[") + kMotivoSemAbastecimentoIonics + "]";
+  } else if (volume == 0) {
+    volume = l.valor / l.precoUnitario;
+  }
   a.abt_vl_quantidade_cbc = volume;
   a.abt_ds_codigo_cbc = l.bico;
   a.abt_ds_cartao_1 = l.cartao1;

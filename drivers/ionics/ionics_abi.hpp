@@ -7,6 +7,10 @@
 // only reads during the call. The fueling record's texts are buffers the
 // CALLER allocates and frees; the library writes at most the declared size of
 // each (kTamanho*), a terminator included when it fits.
+//
+// Every export is an unmangled C symbol (declared extern "C" when the library
+// is written in C++) with the platform's C calling convention; the program
+// binds them by these names with dlsym.
 #include <cstddef>
 #include <cstdint>
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "drivers/tests/controltech_teste.hpp"
+#include "forecourt/abastecimento.hpp"
 
 namespace korvane::testing {
 namespace {
@@ -73,20 +74,22 @@ TEST_F(ConexaoControlTech, LugarDaConfiguracaoQueNaoENumeroLevantaErro) {
   EXPECT_THROW(Conecta(driver), ErroConversao);
 }
 
-TEST_F(ConexaoControlTech, DoisControladoresNaoSobrescrevemUmAOutro) {
+TEST_F(ConexaoControlTech, SegundoControladorNoMesmoProcessoERecusado) {
   fake.Config(1, 1, RegistroConfig({"01", "02", "03", "04"}));
   ASSERT_TRUE(Conecta(driver));
-  TControlTech outro(std::make_shared<ListaBicos>());
-  fake.Reinicia();
-  fake.Config(1, 1, RegistroConfig({"01"}));
-  ASSERT_TRUE(Conecta(outro));
-
-  EXPECT_EQ(driver.BicosControlTech().size(), 4u);
-  EXPECT_EQ(outro.BicosControlTech().size(), 1u);
-  for (int i = 1; i <= 4; ++i) fake.Status(i, "P");
   fake.Chamadas();
-  EXPECT_EQ(driver.LerStatus(), "LLLL");
-  EXPECT_EQ(outro.LerStatus(), "L");
+  {
+    TControlTech outro(std::make_shared<ListaBicos>());
+    EXPECT_FALSE(Conecta(outro));
+    EXPECT_FALSE(outro.LinkAtivo());
+    EXPECT_TRUE(Log("ControlTech: a biblioteca ControlTech32 mantem uma so ligacao por processo"));
+    EXPECT_THROW(outro.LerAbastecimento(0), std::runtime_error);
+    // The library was never re-pointed: the first keeps its controller.
+    EXPECT_EQ(fake.Chamadas(), std::vector<std::string>{});
+    for (int i = 1; i <= 4; ++i) fake.Status(i, "P");
+    EXPECT_EQ(driver.LerStatus(), "LLLL");
+    EXPECT_TRUE(Conecta(driver));
+  }
 }
 
 TEST_F(StatusControlTech, CadaRespostaDaSuaLetra) {

@@ -3,10 +3,16 @@
 // taking a delivery over.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include "core/textos.hpp"
+#include "drivers/biblioteca/biblioteca_fornecedor.hpp"
 #include "drivers/eztech/eztech.hpp"
 #include "drivers/tests/eztech_teste.hpp"
 #include "forecourt/abastecimento.hpp"
@@ -243,10 +249,14 @@ TEST_F(EztechAbastecimentoTeste, TomadaRecusadaPeloServidor) {
   const auto a = driver.LerAbastecimento(0);
   ASSERT_NE(a, nullptr);
 
-  // Locked elsewhere: the clearing is tried and the server refuses it.
+  // Answered as locked while this client holds no lock on it: not taken
+  // over, and no clearing tried.
   fake.ProximoResultado("LockDelivery", 34);
+  fake.Chamadas();
   EXPECT_FALSE(driver.IncrementarPonteiroAbastecimento(*a));
-  EXPECT_TRUE(LogContem("LockDelivery: entrega " + std::to_string(a->abt_cd_reg_automacao) + " ja travada"));
+  EXPECT_TRUE(LogContem("LockDelivery: entrega " + std::to_string(a->abt_cd_reg_automacao) +
+                        " travada por outro cliente (0)"));
+  EXPECT_EQ(fake.Chamadas(), (Chamadas{"LockDelivery", "GetDeliveryPropertiesEx3"}));
   EXPECT_EQ(fake.EntregasPendentes(), 1);
 
   // Cleared as another type than its own: refused, and it stays.
@@ -327,6 +337,124 @@ TEST_F(EztechAbastecimentoTeste, LimpezaQueFalhouEhRefeitaNaProximaConfirmacao) 
   EXPECT_EQ(fake.EntregasPendentes(), 1);
   EXPECT_TRUE(driver.IncrementarPonteiroAbastecimento(*a));
   EXPECT_EQ(fake.EntregasPendentes(), 0);
+}
+
+// A ";" in a text of the server stays inside its own field: the fields
+// after it keep their places and the record still reads.
+TEST_F(EztechAbastecimentoTeste, PontoEVirgulaNumTextoDoServidorNaoDeslocaORegistro) {
+  ASSERT_TRUE(Conecta("EZServer 2,5,7,2"));
+  CadastraAtendente(5, "FRENT;STA;00001");
+  CadastraCliente(3, "CLI;ENTE00000099");
+  const struct {
+    const char* nome;
+    EntregaFake entrega;
+    int campo;
+    std::string texto;
+  } casos[] = {
+      {"frentista", {.mangueira = 1, .atendente = 5}, 22, "FRENT\\x3BSTA\\x3B00001"},
+      {"cliente", {.mangueira = 1, .clienteCartao = 3}, 24, "CLI\\x3BENTE00000099"},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    fake.Entrega(caso.entrega);
+    std::unique_ptr<TAbastecimento> a;
+    ASSERT_NO_THROW(a = driver.LerAbastecimento(0));
+    ASSERT_NE(a, nullptr);
+    const std::string& r = a->abt_ds_string_full;
+    EXPECT_EQ(PegaItemLista(r, caso.campo), caso.texto);
+    EXPECT_EQ(std::count(r.begin(), r.end(), ';'), caso.campo == 24 ? 25 : 24);
+    EXPECT_DOUBLE_EQ(a->abt_vl_encerrante_automacao, 12345.67);
+    EXPECT_EQ(PegaItemLista(r, 1), std::to_string(a->abt_cd_reg_automacao));
+    ASSERT_TRUE(driver.IncrementarPonteiroAbastecimento(*a));
+  }
+}
+
+// A delivery whose record does not convert names its id: the record the
+// cycle keeps as rejected takes it over (locked and cleared as its own
+// type), and the deliveries behind it come next.
+TEST_F(EztechAbastecimentoTeste, EntregaQueNaoConverteLevaSeuIdEEhTomada) {
+  for (const char* versao : {"EZServer 2,5,7,2", "EZServer 2,5,7,3"}) {
+    SCOPED_TRACE(versao);
+    ASSERT_TRUE(Conecta(versao));
+    const int ruim = fake.Entrega({.volume = std::numeric_limits<double>::quiet_NaN(), .tipo = 2});
+    const int boa = fake.Entrega({});
+    const bool novaPrimeiro = driver.Versao() >= 2573;
+    if (novaPrimeiro) {
+      const auto primeira = driver.LerAbastecimento(0);
+      ASSERT_NE(primeira, nullptr);
+      ASSERT_EQ(primeira->abt_cd_reg_automacao, boa);
+      ASSERT_TRUE(driver.IncrementarPonteiroAbastecimento(*primeira));
+    }
+    std::optional<std::int32_t> numero;
+    try {
+      driver.LerAbastecimento(0);
+      FAIL() << "sem erro";
+    } catch (const ErroRegistroAbastecimento& erro) {
+      numero = erro.NumeroRegistro();
+    }
+    ASSERT_TRUE(numero.has_value());
+    EXPECT_EQ(*numero, ruim);
+
+    TAbastecimento rejeitado;  // as the cycle keeps it: no state, no type
+    rejeitado.abt_cd_reg_automacao = *numero;
+    fake.Chamadas();
+    EXPECT_TRUE(driver.IncrementarPonteiroAbastecimento(rejeitado));
+    EXPECT_EQ(fake.Chamadas(), (Chamadas{"LockDelivery", "ClearDelivery"}));
+    if (!novaPrimeiro) {
+      const auto seguinte = driver.LerAbastecimento(0);
+      ASSERT_NE(seguinte, nullptr);
+      EXPECT_EQ(seguinte->abt_cd_reg_automacao, boa);
+      ASSERT_TRUE(driver.IncrementarPonteiroAbastecimento(*seguinte));
+    }
+    EXPECT_EQ(fake.EntregasPendentes(), 0);
+  }
+}
+
+// Two clients of one server, each with its own session: a delivery the
+// other client locked is not taken over by this one, and comes back.
+TEST(EztechAbastecimento, EntregaTravadaPorOutroClienteNaoEhTomada) {
+  FakeEZClient fake;
+  TEztech driver(fake.Bicos(), false);
+  const auto pasta = fake.Home();
+  // Both copies of the library see one server through this file.
+  ::setenv("EZCLIENT_FAKE_ESTADO", (pasta / "servidor.estado").c_str(), 1);
+  struct Limpa {
+    ~Limpa() { ::unsetenv("EZCLIENT_FAKE_ESTADO"); }
+  } limpa;
+  fake.Mangueira(1, 1, 7);
+  fake.AdicionaBico("07");
+  fake.Versao("EZServer 2,5,7,3");
+  ASSERT_TRUE(FakeEZClient::Conecta(driver, "25"));
+
+  const auto copia = pasta / "outro" / "EZClient.so";
+  std::filesystem::create_directories(copia.parent_path());
+  std::filesystem::copy_file(EZCLIENT_FAKE_SO, copia);
+  auto outro = BibliotecaFornecedor::Abre(copia);
+  ASSERT_TRUE(outro);
+  ezclient::FnClientLogonEx logon = nullptr;
+  ezclient::FnLockDelivery trava = nullptr;
+  ASSERT_TRUE(outro->Liga(logon, "ClientLogonEx"));
+  ASSERT_TRUE(outro->Liga(trava, "LockDelivery"));
+  ASSERT_EQ(logon(26, 1, u"127.0.0.1", 0, 0, 0, 0, 0, 0), 0);
+
+  // State 3 is only locked at a take-over, never cleared: the lock itself
+  // must be this client's.
+  for (const std::int16_t estado : {std::int16_t{2}, std::int16_t{3}}) {
+    SCOPED_TRACE(estado);
+    const int id = fake.Entrega({.estado = estado});
+    ASSERT_EQ(trava(id), 0);
+    for (int leitura = 0; leitura < 2; ++leitura) {
+      SCOPED_TRACE(leitura);
+      const auto a = driver.LerAbastecimento(0);
+      ASSERT_NE(a, nullptr);
+      EXPECT_EQ(a->abt_cd_reg_automacao, id);
+      fake.Chamadas();
+      EXPECT_FALSE(driver.IncrementarPonteiroAbastecimento(*a));
+      EXPECT_EQ(fake.Chamadas(), (Chamadas{"LockDelivery", "GetDeliveryPropertiesEx3"}));
+      EXPECT_EQ(fake.EntregasPendentes(), estado == 2 ? 1 : 2);
+    }
+    EXPECT_TRUE(LogContem("LockDelivery: entrega " + std::to_string(id) + " travada por outro cliente (26)"));
+  }
 }
 
 }  // namespace

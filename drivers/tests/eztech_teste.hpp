@@ -148,6 +148,7 @@ class FakeEZClient {
   }
 
   std::shared_ptr<ListaBicos> Bicos() { return bicos_; }
+  const std::filesystem::path& Home() const { return home_.Path(); }
   TBico& AdicionaBico(const std::string& codigo) {
     bicos_->push_back(NovoBico(codigo));
     return *bicos_->back();

@@ -1,6 +1,7 @@
 // Sales of the Fusion server read as fuelings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -49,12 +50,20 @@ TEST_F(FusionAbastecimentoTest, VendaViraAbastecimentoCampoACampo) {
   EXPECT_EQ(a->abt_tm_abastecimento.DataHora().TextoHora(), "14:15:02");
   EXPECT_EQ(a->abt_ds_erro, "");
 
-  // Nothing moves on the server: the same sale until the cycle's register does.
-  EXPECT_TRUE(driver.IncrementarPonteiroAbastecimento(*a));
-  EXPECT_EQ(fake.Chamadas(), std::vector<std::string>{});
+  // Not taken over: the same sale again.
   const auto denovo = driver.LerAbastecimento(41);
   ASSERT_NE(denovo, nullptr);
   EXPECT_EQ(denovo->abt_ds_string_full, a->abt_ds_string_full);
+  fake.Chamadas();
+
+  // Taken over: nothing goes to the server, and the stored sale is not read
+  // again even when the register given is an older one.
+  EXPECT_TRUE(driver.IncrementarPonteiroAbastecimento(*a));
+  EXPECT_EQ(fake.Chamadas(), std::vector<std::string>{});
+  fake.Venda(43, {});
+  const auto seguinte = driver.LerAbastecimento(41);
+  ASSERT_NE(seguinte, nullptr);
+  EXPECT_EQ(seguinte->abt_cd_reg_automacao, 43);
 }
 
 TEST_F(FusionAbastecimentoTest, TabelaDeVendas) {
@@ -198,9 +207,122 @@ TEST_F(FusionAbastecimentoTest, SaltoNaNumeracaoNaoParaALeitura) {
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->abt_cd_reg_automacao, 46);
 
-  // Beyond the probe: nothing this cycle.
+  // Beyond the probe: nothing this reading, but not for good.
   fake.Venda(47 + TFusion::kVendasSondadas + 1, {});
   EXPECT_EQ(driver.LerAbastecimento(46), nullptr);
+}
+
+TEST_F(FusionAbastecimentoTest, SaltoDeQualquerLarguraEAtravessado) {
+  const struct {
+    const char* nome;
+    std::int32_t largura;
+    bool desiste;  // numbers beyond what is kept are given up, with a log line
+  } casos[] = {
+      {"logo após a sondagem", TFusion::kVendasSondadas + 1, false},
+      {"cem", 100, true},
+      {"dois mil", 2000, true},
+  };
+  std::int32_t ultimo = 41;
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    const std::int32_t seguinte = ultimo + caso.largura + 1;
+    fake.Venda(seguinte, {});
+    std::unique_ptr<TAbastecimento> a;
+    const int limite = (caso.largura / TFusion::kJanelaMarcha + 1) * TFusion::kLeiturasEntreSondasLongas;
+    for (int leitura = 0; leitura < limite && !a; ++leitura) a = driver.LerAbastecimento(ultimo);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->abt_cd_reg_automacao, seguinte);
+    EXPECT_TRUE(LogContem("Venda " + std::to_string(ultimo + 1) + " nao encontrada no Fusion; lida a venda " +
+                          std::to_string(seguinte)));
+    EXPECT_EQ(LogContem("Salto de vendas no Fusion: vendas " + std::to_string(ultimo + 1) + " a "), caso.desiste);
+    driver.IncrementarPonteiroAbastecimento(*a);
+    ultimo = seguinte;
+  }
+
+  // A wide gap followed by a run of sales that reaches one of the doubling
+  // points: the first sale of the run is read at the first search.
+  const std::int32_t ponto = ultimo + 1 + 2 * TFusion::kVendasSondadas * 32768;
+  const std::int32_t inicio = ponto - 10;
+  for (std::int32_t n = inicio; n < inicio + 20; ++n) fake.Venda(n, {});
+  std::unique_ptr<TAbastecimento> a;
+  for (int leitura = 0; leitura < TFusion::kLeiturasEntreSondasLongas && !a; ++leitura)
+    a = driver.LerAbastecimento(ultimo);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->abt_cd_reg_automacao, inicio);
+  EXPECT_TRUE(LogContem("Salto de vendas no Fusion: vendas " + std::to_string(ultimo + 1) + " a "));
+}
+
+TEST_F(FusionAbastecimentoTest, VendaNumeradaAntesDeTerminarELidaDepois) {
+  fake.Venda(42, {});
+  fake.EmAndamento(42, true);
+  fake.Venda(43, {});
+  const auto a = driver.LerAbastecimento(41);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->abt_cd_reg_automacao, 43);
+  driver.IncrementarPonteiroAbastecimento(*a);
+
+  // Still running: asked for again, and nothing else is there.
+  fake.Chamadas();
+  EXPECT_EQ(driver.LerAbastecimento(43), nullptr);
+  const auto chamadas = fake.Chamadas();
+  ASSERT_GE(chamadas.size(), 3U);
+  EXPECT_EQ(chamadas[1], "getSale 42");
+  EXPECT_EQ(chamadas[2], "getSale 44");
+
+  // Finished: read now, once.
+  fake.EmAndamento(42, false);
+  const auto b = driver.LerAbastecimento(43);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->abt_cd_reg_automacao, 42);
+  driver.IncrementarPonteiroAbastecimento(*b);
+
+  // The cycle now holds 42 as its register; 43 is not read again.
+  fake.Venda(44, {});
+  fake.Chamadas();
+  const auto c = driver.LerAbastecimento(42);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->abt_cd_reg_automacao, 44);
+  EXPECT_EQ(fake.Chamadas(), (std::vector<std::string>{"getConnectionStatus", "getSale 44"}));
+  driver.IncrementarPonteiroAbastecimento(*c);
+
+  // A driver started again (a restart of the program) remembers it too.
+  TFusion outro{fake.Bicos()};
+  ASSERT_TRUE(outro.Conectar(TModeloEquipamento::WAYNEFUSION, TEquipamentoProtocolo::TCP, TTipoStringFull::UMCARTAO,
+                             "0", "10.0.0.9"));
+  fake.Chamadas();
+  EXPECT_EQ(outro.LerAbastecimento(42), nullptr);
+  EXPECT_EQ(fake.Chamadas()[1], "getSale 45");
+}
+
+TEST_F(FusionAbastecimentoTest, NumeroAindaSemVendaDepoisDeUmDiaEPerdidoUmaVez) {
+  TDateTime agora = TDateTime::De(2025, 6, 1);
+  platform::SetNowForTests([&agora] { return agora.Instante(); });
+  fake.Venda(42, {});
+  fake.EmAndamento(42, true);
+  fake.Venda(43, {});
+  const auto a = driver.LerAbastecimento(41);
+  ASSERT_NE(a, nullptr);
+  driver.IncrementarPonteiroAbastecimento(*a);
+
+  agora = TDateTime(agora.Dias() + 0.9);
+  fake.Chamadas();
+  driver.LerAbastecimento(43);
+  EXPECT_EQ(fake.Chamadas()[1], "getSale 42");
+  EXPECT_FALSE(LogContem("Venda 42 do Fusion nao encontrada em um dia"));
+
+  agora = TDateTime(agora.Dias() + 0.2);
+  for (int leitura = 0; leitura < 2; ++leitura) {
+    fake.Chamadas();
+    driver.LerAbastecimento(43);
+    EXPECT_EQ(fake.Chamadas()[1], "getSale 44");
+  }
+  const auto linhas = testing::LinhasLog();
+  EXPECT_EQ(std::count_if(linhas.begin(), linhas.end(),
+                          [](const std::string& l) {
+                            return l.find("Venda 42 do Fusion nao encontrada em um dia: dada como perdida") !=
+                                   std::string::npos;
+                          }),
+            1);
 }
 
 TEST_F(FusionAbastecimentoTest, VendaSemBicoViraRegistroRejeitadoSemReinicio) {

@@ -49,6 +49,7 @@ class FakeFusion {
     Liga(reinicia_, "FusionFakeReinicia");
     Liga(mangueira_, "FusionFakeMangueira");
     Liga(venda_, "FusionFakeVenda");
+    Liga(emAndamento_, "FusionFakeVendaEmAndamento");
     Liga(devolvido_, "FusionFakeNumeroDevolvido");
     Liga(estadoBomba_, "FusionFakeEstadoBomba");
     Liga(conexao_, "FusionFakeConexao");
@@ -72,6 +73,7 @@ class FakeFusion {
     venda_(numero, c.bomba, c.mangueira, campos.c_str());
   }
   void NumeroDevolvido(std::int32_t numero, std::int32_t devolvido) { devolvido_(numero, devolvido); }
+  void EmAndamento(std::int32_t numero, bool emAndamento) { emAndamento_(numero, emAndamento ? 1 : 0); }
   void EstadoBomba(std::int32_t bomba, const std::string& estado) { estadoBomba_(bomba, estado.c_str()); }
   void Conexao(std::int32_t agora, std::int32_t aposConnect) { conexao_(agora, aposConnect); }
   void ProximoResultado(const std::string& metodo, std::int32_t codigo) { proximo_(metodo.c_str(), codigo); }
@@ -107,6 +109,7 @@ class FakeFusion {
   void (*mangueira_)(std::int32_t, std::int32_t, std::int32_t, const char*, const char*) = nullptr;
   void (*venda_)(std::int32_t, std::int32_t, std::int32_t, const char*) = nullptr;
   void (*devolvido_)(std::int32_t, std::int32_t) = nullptr;
+  void (*emAndamento_)(std::int32_t, std::int32_t) = nullptr;
   void (*estadoBomba_)(std::int32_t, const char*) = nullptr;
   void (*conexao_)(std::int32_t, std::int32_t) = nullptr;
   void (*proximo_)(const char*, std::int32_t) = nullptr;

@@ -1,6 +1,6 @@
 // The Ionics APE3 driver's fuelings: the library's record read as the
 // system's fueling, the queue's head kept until it is taken over, and the
-// records that are no fueling, through the real binding and the fake library.
+// records that hold no fueling handed over as rejected, through the real binding and the fake library.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -89,31 +89,47 @@ TEST_F(IonicsAbastecimento, DataHoraQueNaoConverteDaOAgoraEOErro) {
   platform::SetNowForTests({});
 }
 
-TEST_F(IonicsAbastecimento, RegistroSemVolumeNemValorNaoEAbastecimento) {
+TEST_F(IonicsAbastecimento, RegistroSemVolumeNemValorVemRejeitadoESaiDaFila) {
   const struct {
     const char* nome;
     double volume, valor, preco;
+    const char* stringFull;
   } casos[] = {
-      {"tudo zero", 0, 0, 0},
-      {"sem valor", 0, 0, 5},
-      {"sem preço", 0, 50, 0},
-      {"volume negativo", -1, 50, 0},
+      {"tudo zero", 0, 0, 0, "01;0;0;0;0;12345,67;25/03/2024 14:05:09;0000001234;0000005678"},
+      {"sem valor", 0, 0, 5, "01;0;0;5;0;12345,67;25/03/2024 14:05:09;0000001234;0000005678"},
+      {"sem preço", 0, 50, 0, "01;0;50;0;0;12345,67;25/03/2024 14:05:09;0000001234;0000005678"},
+      {"volume negativo", -1, 50, 0, "01;-1;50;0;0;12345,67;25/03/2024 14:05:09;0000001234;0000005678"},
   };
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.nome);
-    AbastecimentoIonicsFake registro;
+    AbastecimentoIonicsFake registro, seguinte;
     registro.volume = caso.volume;
     registro.valor = caso.valor;
     registro.preco = caso.preco;
+    seguinte.bico = "02";
     fake.Enfileira(registro);
-    EXPECT_EQ(driver.LerAbastecimento(0), nullptr);
-    // The library answered it: no error line, and it stays at the head.
-    EXPECT_TRUE(log.Novas().empty());
-    EXPECT_EQ(fake.Pendentes(), 1);
-    ASSERT_EQ(fake.Chamadas(), std::vector<std::string>{"ObterAbastecimento2()"});
-    fake.ProximoResultado("ObterAbastecimento2", 0);
-    EXPECT_TRUE(driver.IncrementarPonteiroAbastecimento(TAbastecimento{}));
-    fake.Chamadas();
+    fake.Enfileira(seguinte);
+
+    // Handed over as rejected, with its reason, in the log and on the record.
+    const auto a = driver.LerAbastecimento(0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_FALSE(a->Integridade);
+    EXPECT_EQ(a->abt_ds_erro, std::string("[") + kMotivoSemAbastecimentoIonics + "]");
+    EXPECT_EQ(a->abt_ds_string_full, caso.stringFull);
+    EXPECT_DOUBLE_EQ(a->abt_vl_quantidade_cbc, caso.volume);
+    EXPECT_EQ(log.Novas(), std::vector<std::string>{"ERRO->" + RemoveAcentos(kMotivoSemAbastecimentoIonics) + ": " +
+                                                    caso.stringFull});
+
+    // Taken over, it leaves the queue and the fueling behind it comes next.
+    EXPECT_TRUE(driver.IncrementarPonteiroAbastecimento(*a));
+    const auto b = driver.LerAbastecimento(0);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->Integridade);
+    EXPECT_EQ(b->abt_ds_codigo_cbc, "02");
+    EXPECT_TRUE(driver.IncrementarPonteiroAbastecimento(*b));
+    EXPECT_EQ(fake.Pendentes(), 0);
+    EXPECT_EQ(fake.Chamadas(), (std::vector<std::string>{"ObterAbastecimento2()", "IncrementaPonteiro()",
+                                                         "ObterAbastecimento2()", "IncrementaPonteiro()"}));
   }
 }
 

@@ -6,6 +6,10 @@
 // whose answer is a Boolean (non-zero = port open). A text coming out is
 // written into the caller's buffer as a length-prefixed single-byte text:
 // byte 0 the length, then that many characters, at most `tamanho` of them.
+//
+// Every export is an unmangled C symbol (declared extern "C" when the library
+// is written in C++) with the platform's C calling convention; the program
+// binds them by these names with dlsym.
 #include <cstdint>
 
 namespace korvane::vlone {

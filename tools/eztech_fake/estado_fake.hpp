@@ -157,7 +157,6 @@ struct Estado {
   std::string versao = kVersaoPadrao;
   bool logado = false;
   bool derrubada = false;  // every call answers CONNECTION_BROKEN until the next logon
-  Int32 cliente = 0;       // the ClientID of the logon
   DataHora dataHora = 0;   // the last SetDateTime
   Int32 proximaEntrega = 1;
   Int32 proximaLeitura = 1;
@@ -172,7 +171,7 @@ struct Estado {
   std::vector<std::string> chamadas;
   template <class S, class V>
   static void Campos(S& s, V&& v) {
-    v(s.versao, s.logado, s.derrubada, s.cliente, s.dataHora, s.proximaEntrega, s.proximaLeitura, s.bombas,
+    v(s.versao, s.logado, s.derrubada, s.dataHora, s.proximaEntrega, s.proximaLeitura, s.bombas,
       s.mangueiras, s.grades, s.entregas, s.atendentes, s.clientes, s.leituras, s.roteiro, s.chamadas);
   }
 };

@@ -46,10 +46,10 @@ EZFAKE_EXPORTA Int32 GetDeliveryPropertiesEx3(Int32 ID, Int32* pHoseID, Int16* p
 }
 
 EZFAKE_EXPORTA Int32 LockDelivery(Int32 ID) {
-  return NoRegistro(__func__, &Estado::entregas, ID, [](Estado& estado, Entrega& e) {
+  return NoRegistro(__func__, &Estado::entregas, ID, [](Estado&, Entrega& e) {
     if (e.travada) return kEntregaJaTravada;
     e.travada = true;
-    e.travadaPor = estado.cliente;
+    e.travadaPor = ClienteDaSessao();
     return kOk;
   });
 }
@@ -59,7 +59,7 @@ EZFAKE_EXPORTA Int32 LockDelivery(Int32 ID) {
 EZFAKE_EXPORTA Int32 ClearDelivery(Int32 ID, Int16 DelType) {
   return NoRegistro(__func__, &Estado::entregas, ID, [&](Estado& estado, Entrega& e) {
     if (!e.travada) return kEntregaNaoTravada;
-    if (e.travadaPor != estado.cliente) return kEntregaDeOutro;
+    if (e.travadaPor != ClienteDaSessao()) return kEntregaDeOutro;
     if (DelType != e.tipo) return kTipoEntregaErrado;
     estado.entregas.erase(ID);
     return kOk;

@@ -19,7 +19,7 @@ EZFAKE_EXPORTA Int32 ClientLogonEx(Int32 ClientID, Int16 /*ClientType*/, const c
   if (s.recusa) return *s.recusa;
   s.estado.logado = true;
   s.estado.derrubada = false;
-  s.estado.cliente = ClientID;
+  ClienteDaSessao() = ClientID;
   return kOk;
 }
 

@@ -11,6 +11,11 @@
 
 namespace ezfake {
 
+Int32& ClienteDaSessao() {
+  static Int32 cliente = 0;
+  return cliente;
+}
+
 Sessao::Sessao()
     : compartilhado_("EZCLIENT_FAKE_ESTADO",
                      [](Estado& e, const std::string& texto) {

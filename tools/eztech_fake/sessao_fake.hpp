@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "drivers/eztech/ezclient_abi.h"
 #include "tools/eztech_fake/estado_fake.hpp"
 #include "tools/fake_comum/estado_compartilhado.hpp"
 
@@ -43,6 +44,11 @@ enum class Exige {
   Ligacao,  // a link to the server that was not dropped
   Logon,    // that link, logged on
 };
+
+// The ClientID this copy of the library logged on with. The server's state
+// is shared by every client; each client (a process, or another copy of the
+// library) has its own session, so locks tell the clients apart.
+Int32& ClienteDaSessao();
 
 class Sessao {
   korvane::fakes::EstadoCompartilhado<Estado> compartilhado_;  // first: estado refers to it

@@ -17,6 +17,9 @@ void FusionFakeMangueira(std::int32_t bomba, std::int32_t mangueira, std::int32_
 void FusionFakeVenda(std::int32_t numero, std::int32_t bomba, std::int32_t mangueira, const char* campos);
 // getSale of that number writes devolvido back into the number.
 void FusionFakeNumeroDevolvido(std::int32_t numero, std::int32_t devolvido);
+// A sale numbered while its fueling runs (getSale answers as for no sale)
+// when emAndamento is not 0; finished again with 0.
+void FusionFakeVendaEmAndamento(std::int32_t numero, std::int32_t emAndamento);
 void FusionFakeEstadoBomba(std::int32_t bomba, const char* estado);
 // The connection state now and the one connect leaves.
 void FusionFakeConexao(std::int32_t agora, std::int32_t aposConnect);

@@ -32,7 +32,7 @@ void CamposMangueira(E& m, V&& v) {
 template <class E, class V>
 void CamposVenda(E& x, V&& v) {
   v(x.numero), v(x.devolvido), v(x.bomba), v(x.mangueira), v(x.auxiliar), v(x.volume), v(x.valor), v(x.preco),
-      v(x.data), v(x.hora), v(x.etiqueta), v(x.texto16), v(x.encerrante);
+      v(x.data), v(x.hora), v(x.etiqueta), v(x.texto16), v(x.encerrante), v(x.emAndamento);
 }
 
 std::string Grava(const Estado& e) {

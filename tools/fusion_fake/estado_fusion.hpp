@@ -32,6 +32,8 @@ struct Mangueira {
 
 struct Venda {
   Int32 numero = 0, devolvido = 0, bomba = 0, mangueira = 0, auxiliar = 0;
+  // Numbered when the fueling starts, read only once it has finished.
+  Int32 emAndamento = 0;
   std::string volume, valor, preco, data, hora, etiqueta, texto16, encerrante;
 };
 

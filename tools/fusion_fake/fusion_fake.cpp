@@ -111,7 +111,9 @@ class ServidorFake final : public korvane::IFusionInterop {
     Sessao s(Chamada("getSale", numero));
     if (auto r = Recusa(s)) return *r;
     const auto achada = s.estado.vendas.find(numero);
-    if (achada == s.estado.vendas.end()) return kInexistente;
+    // A running sale answers as a number without a sale (a guess: the
+    // server's answer for it is not documented here).
+    if (achada == s.estado.vendas.end() || achada->second.emAndamento != 0) return kInexistente;
     const Venda& v = achada->second;
     venda = VendaFusion{};
     venda.bomba = v.bomba;
@@ -195,6 +197,12 @@ void FusionFakeNumeroDevolvido(std::int32_t numero, std::int32_t devolvido) {
   Sessao s;
   const auto achada = s.estado.vendas.find(numero);
   if (achada != s.estado.vendas.end()) achada->second.devolvido = devolvido;
+}
+
+void FusionFakeVendaEmAndamento(std::int32_t numero, std::int32_t emAndamento) {
+  Sessao s;
+  const auto achada = s.estado.vendas.find(numero);
+  if (achada != s.estado.vendas.end()) achada->second.emAndamento = emAndamento;
 }
 
 void FusionFakeEstadoBomba(std::int32_t bomba, const char* estado) {

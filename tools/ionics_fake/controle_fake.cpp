@@ -16,8 +16,8 @@ std::string Texto(const char* texto) { return texto == nullptr ? std::string() :
 extern "C" {
 
 __attribute__((visibility("default"))) void IonicsFakeReinicia() {
-  auto& e = ionics_fake::Global();
-  const std::lock_guard trava(e.mutex);
+  ionics_fake::Sessao s;
+  auto& e = s.estado;
   e.ativa = false;
   e.bicos.clear();
   e.fila.clear();
@@ -27,8 +27,8 @@ __attribute__((visibility("default"))) void IonicsFakeReinicia() {
 
 __attribute__((visibility("default"))) void IonicsFakeDefineBico(const char* bico, std::uint8_t estado,
                                                                  double encerrante, double preco) {
-  auto& e = ionics_fake::Global();
-  const std::lock_guard trava(e.mutex);
+  ionics_fake::Sessao s;
+  auto& e = s.estado;
   auto& b = e.bicos[Texto(bico)];
   b.estado = estado;
   b.encerrante = encerrante;
@@ -38,8 +38,8 @@ __attribute__((visibility("default"))) void IonicsFakeDefineBico(const char* bic
 // -1 when the nozzle was never locked nor released (or is unknown); else
 // the last value sent, 1 released, 0 locked.
 __attribute__((visibility("default"))) std::int32_t IonicsFakeLiberado(const char* bico) {
-  auto& e = ionics_fake::Global();
-  const std::lock_guard trava(e.mutex);
+  ionics_fake::Sessao s;
+  auto& e = s.estado;
   const auto it = e.bicos.find(Texto(bico));
   return it == e.bicos.end() ? -1 : it->second.liberado;
 }
@@ -50,29 +50,29 @@ __attribute__((visibility("default"))) void IonicsFakeEnfileiraAbastecimento(con
                                                                              const char* dataHora,
                                                                              const char* cartao1,
                                                                              const char* cartao2) {
-  auto& e = ionics_fake::Global();
-  const std::lock_guard trava(e.mutex);
+  ionics_fake::Sessao s;
+  auto& e = s.estado;
   e.fila.push_back({Texto(bico), volume, valor, preco, quarto, encerrante, Texto(dataHora), Texto(cartao1),
                     Texto(cartao2)});
 }
 
 __attribute__((visibility("default"))) std::int32_t IonicsFakePendentes() {
-  auto& e = ionics_fake::Global();
-  const std::lock_guard trava(e.mutex);
+  ionics_fake::Sessao s;
+  auto& e = s.estado;
   return static_cast<std::int32_t>(e.fila.size());
 }
 
 __attribute__((visibility("default"))) void IonicsFakeProximoResultado(const char* funcao, std::int32_t codigo) {
-  auto& e = ionics_fake::Global();
-  const std::lock_guard trava(e.mutex);
+  ionics_fake::Sessao s;
+  auto& e = s.estado;
   e.forcados[Texto(funcao)] = codigo;
 }
 
 // Copies the call log (one call a line) into destino, cut to tamanho - 1
 // bytes and terminated; answers its whole length.
 __attribute__((visibility("default"))) std::int32_t IonicsFakeChamadas(char* destino, std::int32_t tamanho) {
-  auto& e = ionics_fake::Global();
-  const std::lock_guard trava(e.mutex);
+  ionics_fake::Sessao s;
+  auto& e = s.estado;
   if (destino != nullptr && tamanho > 0) {
     const std::size_t n = std::min(e.chamadas.size(), static_cast<std::size_t>(tamanho) - 1);
     std::memcpy(destino, e.chamadas.data(), n);

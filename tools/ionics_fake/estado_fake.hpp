@@ -1,12 +1,15 @@
 #pragma once
 // The state of the fake Ionics APE3 library: the nozzles of the controller,
 // the queue of finished fuelings, the results forced on the next call of an
-// export, and the calls made. One per loaded copy of the library.
+// export, and the calls made. One per loaded copy of the library or, when
+// IONICS_FAKE_ESTADO names a file, kept in that file (under flock) so that a
+// test and the program it runs see one controller.
 #include <cstdint>
 #include <deque>
 #include <map>
-#include <mutex>
 #include <string>
+
+#include "tools/fake_comum/estado_compartilhado.hpp"
 
 namespace ionics_fake {
 
@@ -24,7 +27,6 @@ struct Abastecimento {
 };
 
 struct Estado {
-  std::mutex mutex;
   bool ativa = false;
   std::map<std::string, Bico> bicos;
   std::deque<Abastecimento> fila;
@@ -32,10 +34,20 @@ struct Estado {
   std::string chamadas;  // one line per call
 };
 
-Estado& Global();
+// The state for the length of one call, locked.
+class Sessao {
+  korvane::fakes::EstadoCompartilhado<Estado> compartilhado_;  // first: estado refers to it
+
+ public:
+  Sessao();
+  Sessao(const Sessao&) = delete;
+  Sessao& operator=(const Sessao&) = delete;
+
+  Estado& estado;
+};
 
 // Logs the call and answers the result forced on it, if any (consumed).
-// Called with the mutex held.
+// Called within a Sessao.
 bool Forcado(Estado& e, const std::string& chamada, const char* funcao, std::int32_t& codigo);
 
 // A number as the call log writes it.

@@ -49,8 +49,8 @@ void Copia(char* destino, std::size_t tamanho, const std::string& texto) {
 extern "C" {
 
 __attribute__((visibility("default"))) Int32 IniciaComunicacaoAPE3(Int32 porta) {
-  Estado& e = ionics_fake::Global();
-  const std::lock_guard trava(e.mutex);
+  ionics_fake::Sessao s;
+  Estado& e = s.estado;
   Int32 codigo = 0;
   if (ionics_fake::Forcado(e, "IniciaComunicacaoAPE3(" + std::to_string(porta) + ")", "IniciaComunicacaoAPE3", codigo))
     return codigo;
@@ -60,8 +60,8 @@ __attribute__((visibility("default"))) Int32 IniciaComunicacaoAPE3(Int32 porta) 
 }
 
 __attribute__((visibility("default"))) Int32 StatusBico(const char* bico, Byte* estado) {
-  Estado& e = ionics_fake::Global();
-  const std::lock_guard trava(e.mutex);
+  ionics_fake::Sessao s;
+  Estado& e = s.estado;
   if (const Int32 c = Entrada(e, "StatusBico(" + Texto(bico) + ")", "StatusBico"); c >= 0) return c;
   const auto* b = Bico(e, bico);
   if (b == nullptr) return kBicoNaoConfigurado;
@@ -70,8 +70,8 @@ __attribute__((visibility("default"))) Int32 StatusBico(const char* bico, Byte* 
 }
 
 __attribute__((visibility("default"))) Int32 ObterAbastecimento2(RegistroAbastecimento* registro) {
-  Estado& e = ionics_fake::Global();
-  const std::lock_guard trava(e.mutex);
+  ionics_fake::Sessao s;
+  Estado& e = s.estado;
   if (const Int32 c = Entrada(e, "ObterAbastecimento2()", "ObterAbastecimento2"); c >= 0) return c;
   if (e.fila.empty()) return kFilaVazia;
   if (registro == nullptr) return 1;
@@ -89,8 +89,8 @@ __attribute__((visibility("default"))) Int32 ObterAbastecimento2(RegistroAbastec
 }
 
 __attribute__((visibility("default"))) Int32 IncrementaPonteiro() {
-  Estado& e = ionics_fake::Global();
-  const std::lock_guard trava(e.mutex);
+  ionics_fake::Sessao s;
+  Estado& e = s.estado;
   if (const Int32 c = Entrada(e, "IncrementaPonteiro()", "IncrementaPonteiro"); c >= 0) return c;
   if (e.fila.empty()) return kFilaVazia;
   e.fila.pop_front();
@@ -99,8 +99,8 @@ __attribute__((visibility("default"))) Int32 IncrementaPonteiro() {
 
 __attribute__((visibility("default"))) Int32 ObterEncerrantePPLBico(const char* bico, double* encerrante,
                                                                     double* preco) {
-  Estado& e = ionics_fake::Global();
-  const std::lock_guard trava(e.mutex);
+  ionics_fake::Sessao s;
+  Estado& e = s.estado;
   if (const Int32 c = Entrada(e, "ObterEncerrantePPLBico(" + Texto(bico) + ")", "ObterEncerrantePPLBico"); c >= 0)
     return c;
   const auto* b = Bico(e, bico);
@@ -111,8 +111,8 @@ __attribute__((visibility("default"))) Int32 ObterEncerrantePPLBico(const char* 
 }
 
 __attribute__((visibility("default"))) Int32 AlteraPPL(const char* bico, double preco) {
-  Estado& e = ionics_fake::Global();
-  const std::lock_guard trava(e.mutex);
+  ionics_fake::Sessao s;
+  Estado& e = s.estado;
   if (const Int32 c = Entrada(e, "AlteraPPL(" + Texto(bico) + ";" + ionics_fake::Numero(preco) + ")", "AlteraPPL");
       c >= 0)
     return c;
@@ -123,8 +123,8 @@ __attribute__((visibility("default"))) Int32 AlteraPPL(const char* bico, double 
 }
 
 __attribute__((visibility("default"))) Int32 TravaLiberaBico(const char* bico, Int32 valor) {
-  Estado& e = ionics_fake::Global();
-  const std::lock_guard trava(e.mutex);
+  ionics_fake::Sessao s;
+  Estado& e = s.estado;
   if (const Int32 c = Entrada(e, "TravaLiberaBico(" + Texto(bico) + ";" + std::to_string(valor) + ")",
                               "TravaLiberaBico");
       c >= 0)
@@ -137,8 +137,8 @@ __attribute__((visibility("default"))) Int32 TravaLiberaBico(const char* bico, I
 
 #ifndef IONICS_FAKE_SEM_PRESET
 __attribute__((visibility("default"))) Int32 PresetBico(const char* bico, Byte modo, double valor) {
-  Estado& e = ionics_fake::Global();
-  const std::lock_guard trava(e.mutex);
+  ionics_fake::Sessao s;
+  Estado& e = s.estado;
   if (const Int32 c = Entrada(e,
                               "PresetBico(" + Texto(bico) + ";" + std::to_string(modo) + ";" +
                                   ionics_fake::Numero(valor) + ")",

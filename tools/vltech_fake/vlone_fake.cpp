@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tools/fake_comum/estado_compartilhado.hpp"
+#include "tools/fake_comum/texto_hex.hpp"
 #include "tools/vltech_fake/controle_fake.hpp"
 
 using korvane::vlone::Byte;
@@ -33,22 +34,8 @@ struct Estado {
 };
 
 // Texts go to the file in hex: records may hold any byte.
-std::string Hex(const std::string& bytes) {
-  static const char* digitos = "0123456789abcdef";
-  std::string texto = "x";  // never an empty word
-  for (unsigned char c : bytes) {
-    texto += digitos[c >> 4];
-    texto += digitos[c & 15];
-  }
-  return texto;
-}
-
-std::string DeHex(const std::string& texto) {
-  std::string bytes;
-  for (std::size_t i = 1; i + 1 < texto.size(); i += 2)
-    bytes += static_cast<char>(std::stoi(texto.substr(i, 2), nullptr, 16));
-  return bytes;
-}
+using korvane::fakes::DeHex;
+using korvane::fakes::Hex;
 
 std::string Serializa(const Estado& e) {
   std::ostringstream saida;
