@@ -292,7 +292,7 @@ TEST(HttpExecute, BodyLongerThanTheLimitEndsTheExchange) {
     } else {
       const std::optional<TransportError> error = FalhaDe(request);
       ASSERT_TRUE(error.has_value());
-      EXPECT_EQ(error->kind(), TransportError::Kind::Other);
+      EXPECT_EQ(error->kind(), TransportError::Kind::Refused);
       EXPECT_NE(std::string(error->what()).find("excede o limite de " + std::to_string(caso.limite) + " bytes"),
                 std::string::npos)
           << error->what();

@@ -27,7 +27,7 @@ class RegistroDispositivoTest : public testing::gerenciamento::SistemaGerenciame
     CarregaEsquema();
     db().WriteConnectionIni(home_);
     conexao_->Execute("INSERT INTO empresa (idq, razao_social) VALUES (12, 'POSTO TESTE')");
-    DefineIpExterno("203.0.113.9");
+    DefineIpExterno("187.45.10.9");
     servidor_.RespondeSempre("POST", "/KORVANE_PDV/TOKEN_PDV",
                              Json(200, R"({"TOK_CD_REDE":5,"TOK_CD_UNIDADE_NEGOCIO":12,"TOK_CD_USUARIO":1,)"
                                            R"("TOK_CD_PERFIL":2,"TOK_CD_PERFIL_SERVIDOR":104,"TOK_CD_BANCO_DADOS":7,)"
@@ -70,7 +70,7 @@ TEST_F(RegistroDispositivoTest, IncluiDepoisAtualizaAMesmaLinhaEGuardaOCodigoDaR
   EXPECT_EQ(linhas.Text(0, 1), "77");
   EXPECT_EQ(linhas.Text(0, 2), "lumaDockLeituraAutomacao");
   EXPECT_EQ(linhas.Text(0, 3), GetMacAddress(0));
-  EXPECT_EQ(linhas.Text(0, 4), "203.0.113.9");
+  EXPECT_EQ(linhas.Text(0, 4), "187.45.10.9");
   EXPECT_EQ(linhas.Text(0, 5), "t");
   EXPECT_EQ(linhas.Text(0, 6), "26.04.1.1");
   EXPECT_LE(linhas.Text(0, 7).size(), 20u);  // a socket folder is longer: cut to the column
@@ -79,7 +79,7 @@ TEST_F(RegistroDispositivoTest, IncluiDepoisAtualizaAMesmaLinhaEGuardaOCodigoDaR
   const auto& dispositivo = primeiro.at("dispositivoSistema");
   EXPECT_FALSE(dispositivo.contains("sidCdSistemaDispositivo"));
   EXPECT_EQ(dispositivo.begin().key(), "sidDsSistema");
-  EXPECT_EQ(dispositivo.at("sidDsIpReal"), "203.0.113.9");
+  EXPECT_EQ(dispositivo.at("sidDsIpReal"), "187.45.10.9");
   for (const auto& [nome, valor] : dispositivo.items()) EXPECT_TRUE(valor.is_string()) << nome;
 
   Relogio(testing::gerenciamento::Instante(7, 38, 9));  // 1800 s later
@@ -92,25 +92,33 @@ TEST_F(RegistroDispositivoTest, IncluiDepoisAtualizaAMesmaLinhaEGuardaOCodigoDaR
   EXPECT_EQ(segundo.at("dispositivoSistema").begin().key(), "sidCdSistemaDispositivo");
 }
 
-// Only the device code in the reply counts; once the row has it, any
-// answered request confirms the device.
-TEST_F(RegistroDispositivoTest, SoOCodigoDaRespostaContaEDepoisQualquerRespostaConfirma) {
+// Only a 2xx reply with "RET" 0 takes the registration: it alone stores the
+// back office's code and marks the row integrated; any other reply, before
+// or after the code is known, leaves the row not integrated.
+TEST_F(RegistroDispositivoTest, SoRespostaDeSucessoComRetZeroGuardaOCodigoEMarcaIntegrado) {
   struct Caso {
     RespostaRoteirizada resposta;
     const char* codigo;
     const char* integrado;
+    int vezes = 1;
   };
+  const RespostaRoteirizada indisponivel = Json(503, R"({"RET":0})");
   const Caso casos[] = {
       {Json(500, R"({"RET":0,"OBJ":{"SID_CD_SISTEMA_DISPOSITIVO":5}})", {{"X-Lumadock-Erro-Codigo", "3"}}), "0", "f"},
       {Json(404, "<html></html>"), "0", "f"},
-      {Json(200, R"({"RET":1,"DET":"dispositivo bloqueado"})"), "0", "f"},
-      {Json(200, R"({"OBJ":{"SID_CD_SISTEMA_DISPOSITIVO":"x5"}})"), "0", "f"},
-      {Json(200, R"({"OBJ":{"SID_CD_SISTEMA_DISPOSITIVO":5}})"), "5", "t"},
-      {Json(500, R"({"RET":1})", {{"X-Lumadock-Erro-Codigo", "3"}}), "5", "t"},
+      {Json(200, R"({"RET":1,"DET":"dispositivo bloqueado","OBJ":{"SID_CD_SISTEMA_DISPOSITIVO":5}})"), "0", "f"},
+      {Json(200, R"({"OBJ":{"SID_CD_SISTEMA_DISPOSITIVO":5}})"), "0", "f"},
+      {Json(200, R"({"RET":0,"OBJ":{"SID_CD_SISTEMA_DISPOSITIVO":"x5"}})"), "0", "f"},
+      {Json(200, R"({"RET":"0","OBJ":{"SID_CD_SISTEMA_DISPOSITIVO":5}})"), "5", "t"},
+      {Json(500, R"({"RET":1})", {{"X-Lumadock-Erro-Codigo", "3"}}), "5", "f"},
+      {Json(404, "<html></html>"), "5", "f"},
+      {Json(200, R"({"RET":1,"DET":"dispositivo bloqueado"})"), "5", "f"},
+      {indisponivel, "5", "f", 4},  // after all retries
+      {Json(200, R"({"RET":0})"), "5", "t"},
   };
   int minuto = 8;
   for (const auto& caso : casos) {
-    servidor_.Enfileira("POST", kRota, caso.resposta);
+    for (int i = 0; i < caso.vezes; ++i) servidor_.Enfileira("POST", kRota, caso.resposta);
     Relogio(testing::gerenciamento::Instante(7, minuto, 9));
     minuto += 30;
     gerenciador_->RegistrarSistemaDispositivo();
@@ -119,7 +127,7 @@ TEST_F(RegistroDispositivoTest, SoOCodigoDaRespostaContaEDepoisQualquerRespostaC
     EXPECT_EQ(linhas.Text(0, 1), caso.codigo) << caso.resposta.corpo;
     EXPECT_EQ(linhas.Text(0, 5), caso.integrado) << caso.resposta.corpo;
   }
-  EXPECT_EQ(servidor_.Contagem(kRota), std::size(casos));
+  EXPECT_EQ(servidor_.Contagem(kRota), std::size(casos) + 3);
 }
 
 TEST_F(RegistroDispositivoTest, UmaVezACada1800Segundos) {
@@ -134,7 +142,7 @@ TEST_F(RegistroDispositivoTest, UmaVezACada1800Segundos) {
 }
 
 TEST_F(RegistroDispositivoTest, EnderecoPublicoSoQuandoEhIPv4EFalhaDaRetaguardaNaoParaOServico) {
-  DefineIpExterno("<html>203.0.113.9</html>");
+  DefineIpExterno("<html>187.45.10.9</html>");
   home_.WriteFile("Conf/Ip.ini", "[SERVIDOR]\nURL_IP_EXTERNO=" + servidor_.Url() + "ip\n");  // no back office
   RedefineServicoWebParaTestes();
   EXPECT_NO_THROW(gerenciador_->RegistrarSistemaDispositivo());
