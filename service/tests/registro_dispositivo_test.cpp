@@ -130,6 +130,44 @@ TEST_F(RegistroDispositivoTest, SoRespostaDeSucessoComRetZeroGuardaOCodigoEMarca
   EXPECT_EQ(servidor_.Contagem(kRota), std::size(casos) + 3);
 }
 
+// A back office that stalls: the access token takes the registration's own
+// time-out, a receive time-out is not tried again, and no request of the
+// registration's web part gets more than what is left of its few seconds.
+TEST_F(RegistroDispositivoTest, TokenDeAcessoCaladoNaoSeguraOPasso) {
+  RespostaRoteirizada calado = Json(200, R"({"access_token":"a","expires_in":3600})");
+  calado.atraso = 30s;  // cut short when the server goes
+  servidor_.RespondeSempre("POST", "/access_token", calado);
+  servidor_.RespondeSempre("POST", kRota, Json(200, R"({"RET":0,"OBJ":{"SID_CD_SISTEMA_DISPOSITIVO":9}})"));
+  struct Execucao {
+    std::string rota;
+    long long timeoutMs;
+    long long restaMs;
+  };
+  std::vector<Execucao> execucoes;
+  auto agora = std::chrono::steady_clock::time_point(std::chrono::hours(100));
+  TJsonConnection& conexao = getJsonConnection();
+  conexao.DefineRelogio([&] { return agora; });
+  conexao.DefineObservadorExecucao([&](const RequisicaoRest& r) {
+    ASSERT_TRUE(conexao.Prazo.has_value());
+    execucoes.push_back({r.Resource, r.Timeout,
+                         std::chrono::duration_cast<std::chrono::milliseconds>(*conexao.Prazo - agora).count()});
+    agora += std::chrono::milliseconds(7800);  // the service token "took" almost all of it
+  });
+
+  EXPECT_NO_THROW(gerenciador_->RegistrarSistemaDispositivo());
+
+  ASSERT_EQ(execucoes.size(), 2u);
+  EXPECT_EQ(execucoes[1].rota, "access_token");
+  for (const auto& e : execucoes) {
+    EXPECT_LE(e.timeoutMs, 5000) << e.rota;
+    EXPECT_LE(e.timeoutMs, e.restaMs) << e.rota;
+  }
+  EXPECT_EQ(servidor_.Contagem("/access_token"), 1u);
+  EXPECT_EQ(servidor_.Contagem(kRota), 0u);
+  EXPECT_EQ(Linhas().Text(0, 5), "f");
+  EXPECT_FALSE(conexao.Prazo.has_value());
+}
+
 TEST_F(RegistroDispositivoTest, UmaVezACada1800Segundos) {
   servidor_.RespondeSempre("POST", kRota, Json(200, R"({"RET":0,"OBJ":{"SID_CD_SISTEMA_DISPOSITIVO":9}})"));
   gerenciador_->RegistrarSistemaDispositivo();
@@ -139,6 +177,26 @@ TEST_F(RegistroDispositivoTest, UmaVezACada1800Segundos) {
   Relogio(testing::gerenciamento::Instante(7, 38, 9));
   gerenciador_->RegistrarSistemaDispositivo();
   EXPECT_EQ(servidor_.Contagem(kRota), 2u);
+}
+
+TEST_F(RegistroDispositivoTest, SoEnderecoIPv4PublicoEGuardado) {
+  servidor_.RespondeSempre("POST", kRota, Json(200, R"({"RET":0,"OBJ":{"SID_CD_SISTEMA_DISPOSITIVO":9}})"));
+  const std::pair<const char*, const char*> casos[] = {
+      {"187.45.10.9", "187.45.10.9"}, {"8.8.8.8", "8.8.8.8"},       {"127.0.0.1", "<nulo>"},
+      {"255.255.255.255", "<nulo>"},  {"0.0.0.0", "<nulo>"},       {"10.1.2.3", "<nulo>"},
+      {"172.16.0.1", "<nulo>"},       {"192.168.1.1", "<nulo>"},   {"100.64.0.1", "<nulo>"},
+      {"169.254.1.1", "<nulo>"},      {"224.0.0.1", "<nulo>"},     {"240.0.0.1", "<nulo>"},
+      {"203.0.113.9", "<nulo>"},      {"172.32.0.1", "172.32.0.1"},
+  };
+  int minuto = 8;
+  for (const auto& [resposta, guardado] : casos) {
+    SCOPED_TRACE(resposta);
+    DefineIpExterno(resposta);
+    Relogio(testing::gerenciamento::Instante(7, minuto, 9));
+    minuto += 30;
+    gerenciador_->RegistrarSistemaDispositivo();
+    EXPECT_EQ(Linhas().Text(0, 4), guardado);
+  }
 }
 
 TEST_F(RegistroDispositivoTest, EnderecoPublicoSoQuandoEhIPv4EFalhaDaRetaguardaNaoParaOServico) {
