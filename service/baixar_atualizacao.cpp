@@ -43,7 +43,7 @@ class AtualizacaoRecusada : public std::runtime_error {
 
 constexpr std::string_view kRecusada = "SistemaGerenciamento - BaixarAtualizacao - Recusada: ";
 constexpr std::size_t kTamanhoMaximoAssinatura = 4096;
-constexpr std::chrono::seconds kTempoMaximoAssinatura{10};
+constexpr std::chrono::seconds kTempoMaximoAssinatura{5};
 
 std::size_t TamanhoMaximo() {
   const std::size_t teste = gTamanhoMaximo.load();

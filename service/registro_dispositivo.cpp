@@ -25,7 +25,7 @@ namespace {
 constexpr std::int64_t kIntervaloMs = 1800 * 1000;
 // The whole web part (service token, access token, registration, their
 // retries): the reading cycle waits while a pass runs.
-constexpr std::chrono::seconds kPrazoRegistroWeb{8};
+constexpr std::chrono::seconds kPrazoRegistroWeb{6};
 
 constexpr const char* kCriaTabela =
     "CREATE TABLE sistema_dispositivo (sid_cd_codigo serial NOT NULL, sid_cd_sistema_dispositivo integer, "

@@ -151,7 +151,7 @@ TEST_F(RegistroDispositivoTest, TokenDeAcessoCaladoNaoSeguraOPasso) {
     ASSERT_TRUE(conexao.Prazo.has_value());
     execucoes.push_back({r.Resource, r.Timeout,
                          std::chrono::duration_cast<std::chrono::milliseconds>(*conexao.Prazo - agora).count()});
-    agora += std::chrono::milliseconds(7800);  // the service token "took" almost all of it
+    agora += std::chrono::milliseconds(5800);  // the service token "took" almost all of it
   });
 
   EXPECT_NO_THROW(gerenciador_->RegistrarSistemaDispositivo());
