@@ -200,23 +200,24 @@ std::string TJsonConnection::ObterUrlBase(const RequisicaoRest& RestRequest) {
     FVerificadoDnsRemoto = true;
     if (!FDnsRemotoResolvivel) EscreveLog("conexaoWeb - nome do servidor remoto nao resolvido: " + Servidor);
   }
+  std::string base;
   if (FDnsRemotoResolvivel) {
-    const std::string& base =
-        !ServidorCloudFront.empty() && RestRequest.Timeout <= 179000 ? ServidorCloudFront : Servidor;
-    if (!ComecaComHttps(base) && !EhLoopback(base)) {
-      const std::string mensagem =
-          "Endereço do serviço remoto recusado (somente HTTPS fora desta máquina): " + TextoExterno(base);
-      EscreveLogErro("conexaoWeb - " + mensagem);
-      throw std::runtime_error(mensagem);
-    }
-    return base;
-  }
-  if (ServidorContingencia.empty()) return Servidor;
-  if (!ComecaComHttps(ServidorContingencia)) {
+    base = !ServidorCloudFront.empty() && RestRequest.Timeout <= 179000 ? ServidorCloudFront : Servidor;
+  } else if (ServidorContingencia.empty()) {
+    base = Servidor;
+  } else if (!ComecaComHttps(ServidorContingencia)) {
     EscreveLogErro("conexaoWeb - endereco de contingencia recusado (somente HTTPS): " + ServidorContingencia);
-    return Servidor;
+    base = Servidor;
+  } else {
+    base = ServidorContingencia;
   }
-  return ServidorContingencia;
+  if (!ComecaComHttps(base) && !EhLoopback(base)) {
+    const std::string mensagem =
+        "Endereço do serviço remoto recusado (somente HTTPS fora desta máquina): " + TextoExterno(base);
+    EscreveLogErro("conexaoWeb - " + mensagem);
+    throw std::runtime_error(mensagem);
+  }
+  return base;
 }
 
 TAccessToken TJsonConnection::ObterAccessToken(const RequisicaoRest& chamadora) {

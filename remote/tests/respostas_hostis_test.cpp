@@ -155,15 +155,17 @@ TEST_F(RespostasHostisTest, EnderecoRemotoEmHttpSoNestaMaquina) {
       {"http://[::1]:8080/", true},
   };
   for (const Caso& caso : casos) {
-    SCOPED_TRACE(caso.servidor);
-    ConexaoTeste conexao(caso.servidor);
-    conexao->Servico = TServidor::servicoRemoto;
-    conexao->DefineResolvedor([](const std::string&) { return true; });
-    RequisicaoRest r = testing::Consulta("recurso");
-    if (caso.aceito) {
-      EXPECT_EQ(conexao->ObterUrlBase(r), caso.servidor);
-    } else {
-      EXPECT_THROW(conexao->ObterUrlBase(r), std::runtime_error);
+    for (const bool resolve : {true, false}) {  // without a fallback an unresolved name keeps the address
+      SCOPED_TRACE(caso.servidor + (resolve ? " resolved" : " not resolved"));
+      ConexaoTeste conexao(caso.servidor);
+      conexao->Servico = TServidor::servicoRemoto;
+      conexao->DefineResolvedor([resolve](const std::string&) { return resolve; });
+      RequisicaoRest r = testing::Consulta("recurso");
+      if (caso.aceito) {
+        EXPECT_EQ(conexao->ObterUrlBase(r), caso.servidor);
+      } else {
+        EXPECT_THROW(conexao->ObterUrlBase(r), std::runtime_error);
+      }
     }
   }
   EXPECT_NE(testing::TextoDoLog().find("somente HTTPS fora desta maquina"), std::string::npos);
