@@ -69,8 +69,11 @@ std::string ConsultaCombustivel(Conexao& conexao, const std::string& pPlaca,
     return cache->fip_ds_combustivel;
   }
 
-  if (limite && getJsonConnection().Token() != nullptr && getJsonConnection().Token()->unidade_negocio < 1) {
-    if (const auto falha = UltimaFalhaToken(); falha && getJsonConnection().Agora() - *falha < kPausaAposFalhaToken) {
+  if (limite) {
+    const TJsonConnection& web = getJsonConnection();
+    const bool semToken = web.Token() != nullptr && web.Token()->unidade_negocio < 1;
+    const auto falha = UltimaFalhaToken();
+    if (semToken && falha && web.Agora() - *falha < kPausaAposFalhaToken) {
       throw std::runtime_error("token de serviço indisponível (a última tentativa falhou há menos de " +
                                std::to_string(kPausaAposFalhaToken.count()) + " s); placa não consultada");
     }
