@@ -142,7 +142,9 @@ void TRESTClient::Execute(RequisicaoRest& requisicao) const {
   try {
     resposta = platform::http::Execute(pedido);
   } catch (const platform::http::TransportError& e) {
-    if (e.kind() == platform::http::TransportError::Kind::Refused) EscreveLogErro(std::string("conexaoWeb - ") + e.what());
+    if (e.kind() == platform::http::TransportError::Kind::Refused) {
+      EscreveLogErro(std::string("conexaoWeb - ") + e.what());
+    }
     throw ErroRest(e.kind(), e.what());
   }
   // Whatever reads the reply later may walk it recursively.

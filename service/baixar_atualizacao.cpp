@@ -131,7 +131,8 @@ bool TSistemaGerenciamento::BaixarAtualizacao() {
       throw AtualizacaoRecusada("manifesto de outro programa: " + TextoExterno(dados->programa));
     }
     if (PartesVersao(dados->versao) != PartesVersao(oferecida)) {
-      throw AtualizacaoRecusada("o manifesto é da versão " + dados->versao + ", oferecida " + TextoExterno(oferecida));
+      throw AtualizacaoRecusada("o manifesto é da versão " + dados->versao + ", oferecida " +
+                                TextoExterno(oferecida));
     }
     if (!VersaoMaisNova(dados->versao, VersaoPrograma)) {
       throw AtualizacaoRecusada("a versão " + dados->versao + " não é mais nova que a em uso " +

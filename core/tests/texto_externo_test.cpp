@@ -28,7 +28,8 @@ TEST(TextoExterno, ControlesEscapadosECorteMarcadoNumLimiteDeCaractere) {
     SCOPED_TRACE(caso.descricao);
     EXPECT_EQ(TextoExterno(caso.entrada, caso.limite), caso.saida);
   }
-  EXPECT_EQ(TextoExterno(std::string(100000, 'x')).size(), kLimiteTextoExterno + std::string("...[97952 bytes cortados]").size());
+  const std::string marca = "...[" + std::to_string(100000 - kLimiteTextoExterno) + " bytes cortados]";
+  EXPECT_EQ(TextoExterno(std::string(100000, 'x')), std::string(kLimiteTextoExterno, 'x') + marca);
 }
 
 }  // namespace

@@ -93,7 +93,8 @@ TEST_F(RespostasHostisTest, RespostaAninhadaOuGrandeDemaisERecusadaUmaVezSemNada
 
 TEST_F(RespostasHostisTest, CorpoDeErroDoTokenDeAcessoNaoLevaOsTokensEVemCortado) {
   conexao_->Token()->refresh_token = "refresh-secreto+/=";
-  const std::string eco = R"({"erro":"negado","pedido":{"TOK_FL_LOG":"N","TOK_DS_REFRESH_TOKEN":"refresh-secreto+/="}})";
+  const std::string eco =
+      R"({"erro":"negado","pedido":{"TOK_FL_LOG":"N","TOK_DS_REFRESH_TOKEN":"refresh-secreto+/="}})";
   const std::string ecoFormulario = "code=" + platform::http::UrlEncode(conexao_->Token()->ToString());
   struct Caso {
     const char* descricao;
