@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "core/log.hpp"
+#include "core/texto_externo.hpp"
 
 namespace korvane {
 namespace {
@@ -15,7 +16,8 @@ std::shared_ptr<Notificador> gAtual;
 void NotificadorLog::Mostra(std::string_view titulo, std::string_view texto, IconeMensagem) {
   std::string linha = "Mensagem";
   if (!titulo.empty()) linha.append(" [").append(titulo).append("]");
-  linha.append(": ").append(texto);
+  // A box's text may come from a server (its questions): one log line, bounded.
+  linha.append(": ").append(TextoExterno(texto));
   EscreveLog(linha);
 }
 

@@ -7,15 +7,34 @@
 #include "core/valor_coluna_pg.hpp"
 
 namespace korvane {
-namespace {
+bool UtilsJson::AninhamentoExcede(std::string_view texto, int limite) {
+  int profundidade = 0;
+  bool emTexto = false;
+  for (std::size_t i = 0; i < texto.size(); ++i) {
+    const char c = texto[i];
+    if (emTexto) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        emTexto = false;
+      }
+    } else if (c == '"') {
+      emTexto = true;
+    } else if (c == '[' || c == '{') {
+      if (++profundidade > limite) return true;
+    } else if ((c == ']' || c == '}') && profundidade > 0) {
+      --profundidade;
+    }
+  }
+  return false;
+}
 
-std::optional<JsonOrdenado> Analisa(std::string_view texto) {
+std::optional<JsonOrdenado> UtilsJson::Analisa(std::string_view texto) {
+  if (AninhamentoExcede(texto)) return std::nullopt;
   JsonOrdenado json = JsonOrdenado::parse(texto.begin(), texto.end(), nullptr, false);
   if (json.is_discarded()) return std::nullopt;
   return json;
 }
-
-}  // namespace
 
 std::string UtilsJson::getValueTag(std::string_view pJson, std::string_view pTag) {
   if (pJson.find(pTag) == std::string_view::npos) return {};

@@ -16,6 +16,11 @@ namespace korvane {
 
 using JsonOrdenado = nlohmann::ordered_json;
 
+// Deepest nesting of arrays and objects taken from outside: writing and
+// walking a value recurse once per level, so a deeper text is refused
+// before it is ever parsed.
+inline constexpr int kProfundidadeMaximaJson = 64;
+
 // A JSON text that parsed to another kind of value than the one asked for.
 class ErroTypecast : public std::runtime_error {
  public:
@@ -78,6 +83,13 @@ class UtilsJson {
   // comparison "CAMPO = 'texto'" ('' inside the quotes for a quote) or
   // "CAMPO = 12.5" (numeric comparison); anything else throws ErroDataSet.
   static JsonOrdenado GetJSONArray(TClientDataSet& JCDS, std::string_view campo, std::string_view filtro);
+
+  // The text nests arrays and objects more than limite levels deep (brackets
+  // inside strings do not count). A linear scan that builds nothing.
+  static bool AninhamentoExcede(std::string_view texto, int limite = kProfundidadeMaximaJson);
+  // The text parsed; none when it is not JSON or nests deeper than
+  // kProfundidadeMaximaJson.
+  static std::optional<JsonOrdenado> Analisa(std::string_view texto);
 
   // Compact JSON, non-ASCII characters escaped as \uXXXX.
   static std::string Compacto(const JsonOrdenado& json);

@@ -41,10 +41,22 @@ size_t AppendBody(char* data, size_t size, size_t count, void* target) {
   return bytes;
 }
 
+struct HeaderTarget {
+  std::vector<Header>* headers;
+  std::size_t bytes = 0;
+  bool exceeded = false;
+};
+
 // Header lines arrive one by one; a new status line (after a 100 Continue)
 // starts the list again.
 size_t AppendHeader(char* data, size_t size, size_t count, void* target) {
-  auto& headers = *static_cast<std::vector<Header>*>(target);
+  auto& received = *static_cast<HeaderTarget*>(target);
+  received.bytes += size * count;
+  if (received.bytes > kMaxHeaderBytes) {
+    received.exceeded = true;
+    return 0;
+  }
+  auto& headers = *received.headers;
   std::string_view line(data, size * count);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   if (line.starts_with("HTTP/")) {
@@ -111,7 +123,8 @@ Response Execute(const Request& request) {
   BodyTarget body{&response.body, request.maxBodyBytes};
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, AppendHeader);
-  curl_easy_setopt(c, CURLOPT_HEADERDATA, &response.headers);
+  HeaderTarget receivedHeaders{&response.headers};
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &receivedHeaders);
 
   const bool sendsBody = request.method == Method::Post || request.method == Method::Put ||
                          (request.method == Method::Delete && !request.body.empty());
@@ -134,6 +147,10 @@ Response Execute(const Request& request) {
   };
   add("Expect:");  // no 100-continue round trip
   for (const auto& header : request.headers) {
+    if ((header.name + header.value).find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
+      throw TransportError(TransportError::Kind::Refused,
+                           "Cabeçalho " + header.name + " recusado: contém caracteres de controle.");
+    }
     // An empty value needs the "Name;" form, or curl would drop the header.
     add(header.value.empty() ? header.name + ";" : header.name + ": " + header.value);
   }
@@ -144,8 +161,13 @@ Response Execute(const Request& request) {
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
     return response;
   }
+  if (receivedHeaders.exceeded) {
+    throw TransportError(TransportError::Kind::Refused, "Cabeçalhos da resposta de " + request.url +
+                                                            " excedem o limite de " + std::to_string(kMaxHeaderBytes) +
+                                                            " bytes.");
+  }
   if (body.exceeded) {
-    throw TransportError(TransportError::Kind::Other, "Resposta de " + request.url + " excede o limite de " +
+    throw TransportError(TransportError::Kind::Refused, "Resposta de " + request.url + " excede o limite de " +
                                                           std::to_string(request.maxBodyBytes) + " bytes.");
   }
   const std::string detail = error[0] != '\0' ? std::string(error) : std::string(curl_easy_strerror(result));

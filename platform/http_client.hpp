@@ -34,7 +34,8 @@ struct Request {
   // PEM file of the authorities to trust; empty: the system's.
   std::string caFile;
   // Largest body accepted (after inflating); 0: no limit. A longer one ends
-  // the exchange with TransportError (Other).
+  // the exchange with TransportError (Refused). The reply's header lines
+  // together may hold kMaxHeaderBytes at most, whatever this says.
   std::size_t maxBodyBytes = 0;
 };
 
@@ -54,6 +55,7 @@ class TransportError : public std::runtime_error {
   enum class Kind {
     ReceiveTimeout,  // connected and sent, the reply did not come in time
     Stopped,         // the process was asked to stop
+    Refused,         // a reply came, but too large to take (or refused by the caller)
     Other,           // refused, unresolved, TLS refused, cut, ...
   };
   TransportError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
@@ -63,7 +65,11 @@ class TransportError : public std::runtime_error {
   Kind kind_;
 };
 
-// Throws TransportError; any status the server sends is a Response.
+inline constexpr std::size_t kMaxHeaderBytes = 256 * 1024;
+
+// Throws TransportError; any status the server sends is a Response. A
+// header name or value holding CR, LF or NUL is refused before anything is
+// sent: it would write a header of its own.
 Response Execute(const Request& request);
 
 // Percent-encoding of everything but unreserved characters.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/log.hpp"
+#include "core/texto_externo.hpp"
 #include "core/utils_json.hpp"
 #include "data/fipe_dao.hpp"
 #include "platform/http_client.hpp"
@@ -12,6 +13,9 @@ namespace korvane {
 namespace {
 
 constexpr const char* kNaoInformado = "Nao informado";
+// After a failed service token the reading cycle's lookups do not ask for
+// it again for this long: every plate would pay the same wait for nothing.
+constexpr std::chrono::seconds kPausaAposFalhaToken{60};
 
 std::string TextoEm(const JsonOrdenado& resposta, const char* membro) {
   const auto obj = resposta.find("OBJ");
@@ -39,10 +43,12 @@ std::string consultarDadosCombustivel(Conexao& conexao, const std::string& pPlac
 }
 
 std::string consultarDadosCombustivel(Conexao& conexao, const std::string& pPlaca, std::chrono::milliseconds limite) {
-  // The token and access-token requests take the connection's retry count
-  // and time-out; both are narrowed for this lookup and put back after it.
-  const LimitesTemporarios limites(getJsonConnection(), 0,
+  // Every request of the lookup (service token, access token, the lookup
+  // itself) and every wait between them ends by the caller's deadline.
+  TJsonConnection& web = getJsonConnection();
+  const LimitesTemporarios limites(web, 0,
                                    std::max<std::int32_t>(1, static_cast<std::int32_t>((limite.count() + 999) / 1000)));
+  const PrazoTemporario prazo(web, limite);
   return ConsultaCombustivel(conexao, pPlaca, limite);
 }
 
@@ -52,17 +58,26 @@ std::string ConsultaCombustivel(Conexao& conexao, const std::string& pPlaca,
                                 std::optional<std::chrono::milliseconds> limite) {
   if (pPlaca.size() <= 6) return {};
   if (!PlacaValida(pPlaca)) {
-    EscreveLogErro("consultarDadosCombustivel Placa invalida (somente letras e digitos): " + pPlaca);
+    EscreveLogErro("consultarDadosCombustivel Placa invalida (somente letras e digitos): " + TextoExterno(pPlaca));
     return {};
   }
   EscreveLog("consultarDadosCombustivel Placa:" + pPlaca);
   TFipeDao dao(conexao);
   const auto cache = dao.consultarPorPlaca(pPlaca);
   if (cache->fip_cd_fipe != 0) {
-    EscreveLog("Dados em Cache no  banco:" + cache->fip_js_dados);
+    EscreveLog("Dados em Cache no  banco:" + TextoExterno(cache->fip_js_dados));
     return cache->fip_ds_combustivel;
   }
 
+  if (limite) {
+    const TJsonConnection& web = getJsonConnection();
+    const bool semToken = web.Token() != nullptr && web.Token()->unidade_negocio < 1;
+    const auto falha = UltimaFalhaToken();
+    if (semToken && falha && web.Agora() - *falha < kPausaAposFalhaToken) {
+      throw std::runtime_error("token de serviço indisponível (a última tentativa falhou há menos de " +
+                               std::to_string(kPausaAposFalhaToken.count()) + " s); placa não consultada");
+    }
+  }
   EscreveLog("Buscar no webService Da FIPE Placa:" + pPlaca);
   std::string vPacote;
   RequisitarRest(
@@ -76,10 +91,11 @@ std::string ConsultaCombustivel(Conexao& conexao, const std::string& pPlaca,
           vPacote = resposta->Content;
         }
       });
-  EscreveLog("Retorno Consulta webService:" + vPacote);
+  EscreveLog("Retorno Consulta webService:" + TextoExterno(vPacote));
 
-  const JsonOrdenado resposta = JsonOrdenado::parse(vPacote, nullptr, false);
-  if (resposta.is_discarded() || !resposta.is_object()) return {};
+  const std::optional<JsonOrdenado> lida = UtilsJson::Analisa(vPacote);
+  if (!lida || !lida->is_object()) return {};
+  const JsonOrdenado& resposta = *lida;
   TFipe fipe;
   fipe.fip_ds_placa = pPlaca;
   fipe.fip_ds_combustivel = TextoEm(resposta, "PFI_DS_COMBUSTIVEL");

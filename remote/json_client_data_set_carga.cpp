@@ -10,11 +10,15 @@
 
 #include "core/numeros.hpp"
 #include "core/textos.hpp"
+#include "core/utils_json.hpp"
 
 namespace korvane {
 namespace {
 
-JsonOrdenado Analisa(std::string_view texto) { return JsonOrdenado::parse(texto.begin(), texto.end(), nullptr, false); }
+// Replies of the back office: nesting bounded before anything walks them.
+JsonOrdenado Analisa(std::string_view texto) {
+  return UtilsJson::Analisa(texto).value_or(JsonOrdenado::value_t::discarded);
+}
 
 // A string without its quotes, a number as written, true/false; JSON text
 // for an object or an array.

@@ -1,14 +1,17 @@
 #include "remote/json_connection.hpp"
 
+#include <arpa/inet.h>
 #include <netdb.h>
 #include <sys/socket.h>
 
 #include <memory>
 
 #include "core/log.hpp"
+#include "core/texto_externo.hpp"
 #include "platform/ascii.hpp"
 #include "platform/clock.hpp"
 #include "platform/main_thread_dispatcher.hpp"
+#include "remote/pacote_json.hpp"
 
 namespace korvane {
 namespace {
@@ -31,6 +34,44 @@ bool ResolveIPv4(const std::string& host) {
 
 bool ComecaComHttps(std::string_view url) {
   return url.size() >= 8 && platform::EqualsIgnoringCaseAscii(url.substr(0, 8), "https://");
+}
+
+// Plain HTTP may only stay on this machine: anywhere else the tokens
+// would travel in the clear.
+bool EhLoopback(std::string_view url) {
+  constexpr std::string_view esquema = "http://";
+  if (url.size() < esquema.size() || !platform::EqualsIgnoringCaseAscii(url.substr(0, esquema.size()), esquema)) {
+    return false;
+  }
+  std::string_view autoridade = url.substr(esquema.size());
+  autoridade = autoridade.substr(0, autoridade.find_first_of("/?#"));
+  if (const size_t arroba = autoridade.rfind('@'); arroba != std::string_view::npos) {
+    autoridade.remove_prefix(arroba + 1);
+  }
+  std::string_view host;
+  if (autoridade.starts_with('[')) {
+    host = autoridade.substr(1, autoridade.find(']') - 1);
+  } else {
+    host = autoridade.substr(0, autoridade.find(':'));
+  }
+  if (platform::EqualsIgnoringCaseAscii(host, "localhost") || host == "::1") return true;
+  in_addr endereco{};
+  return inet_pton(AF_INET, std::string(host).c_str(), &endereco) == 1 && (ntohl(endereco.s_addr) >> 24) == 127;
+}
+
+bool TemControle(std::string_view texto) {
+  for (const char c : texto) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+  }
+  return false;
+}
+
+void Substitui(std::string& texto, const std::string& segredo) {
+  // Short values would hide ordinary text, not secrets.
+  if (segredo.size() < 4) return;
+  for (size_t pos = texto.find(segredo); pos != std::string::npos; pos = texto.find(segredo, pos + 3)) {
+    texto.replace(pos, segredo.size(), "***");
+  }
 }
 
 void RemoveTodos(std::string& texto, std::string_view parte) {
@@ -82,6 +123,38 @@ TJsonConnection::~TJsonConnection() {
 void TJsonConnection::DefineRelogio(Relogio relogio) { FRelogio = std::move(relogio); }
 void TJsonConnection::DefineEspera(Espera espera) { FEspera = std::move(espera); }
 void TJsonConnection::DefineResolvedor(Resolvedor resolvedor) { FResolvedor = std::move(resolvedor); }
+void TJsonConnection::DefineObservadorExecucao(ObservadorExecucao observador) { FObservador = std::move(observador); }
+
+std::string TJsonConnection::SemSegredos(std::string_view texto) const {
+  std::string resultado = OcultaTokens(texto);
+  if (Ftoken) {
+    for (const std::string& segredo : {Ftoken->refresh_token, Ftoken->access_token.FAccessToken}) {
+      Substitui(resultado, segredo);
+      Substitui(resultado, platform::http::UrlEncode(segredo));
+    }
+  }
+  return resultado;
+}
+
+void TJsonConnection::AjustaAoPrazo(RequisicaoRest& RestRequest) const {
+  if (!Prazo) return;
+  const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(*Prazo - Agora()).count();
+  if (resta <= 0) {
+    throw ErroRest(platform::http::TransportError::Kind::ReceiveTimeout,
+                   "Tempo limite esgotado antes da requisição " + RestRequest.Resource);
+  }
+  if (resta < RestRequest.Timeout) RestRequest.Timeout = static_cast<int>(resta);
+}
+
+bool TJsonConnection::CabeNovaTentativa(int tentativa) const {
+  return !Prazo || Agora() + std::chrono::milliseconds(static_cast<std::int64_t>(tentativa) * 1000) < *Prazo;
+}
+
+void TJsonConnection::Executa(const TRESTClient& cliente, RequisicaoRest& RestRequest) const {
+  AjustaAoPrazo(RestRequest);
+  if (FObservador) FObservador(RestRequest);
+  cliente.Execute(RestRequest);
+}
 
 std::chrono::steady_clock::time_point TJsonConnection::Agora() const {
   return FRelogio ? FRelogio() : std::chrono::steady_clock::now();
@@ -127,19 +200,27 @@ std::string TJsonConnection::ObterUrlBase(const RequisicaoRest& RestRequest) {
     FVerificadoDnsRemoto = true;
     if (!FDnsRemotoResolvivel) EscreveLog("conexaoWeb - nome do servidor remoto nao resolvido: " + Servidor);
   }
+  std::string base;
   if (FDnsRemotoResolvivel) {
-    if (!ServidorCloudFront.empty() && RestRequest.Timeout <= 179000) return ServidorCloudFront;
-    return Servidor;
-  }
-  if (ServidorContingencia.empty()) return Servidor;
-  if (!ComecaComHttps(ServidorContingencia)) {
+    base = !ServidorCloudFront.empty() && RestRequest.Timeout <= 179000 ? ServidorCloudFront : Servidor;
+  } else if (ServidorContingencia.empty()) {
+    base = Servidor;
+  } else if (!ComecaComHttps(ServidorContingencia)) {
     EscreveLogErro("conexaoWeb - endereco de contingencia recusado (somente HTTPS): " + ServidorContingencia);
-    return Servidor;
+    base = Servidor;
+  } else {
+    base = ServidorContingencia;
   }
-  return ServidorContingencia;
+  if (!ComecaComHttps(base) && !EhLoopback(base)) {
+    const std::string mensagem =
+        "Endereço do serviço remoto recusado (somente HTTPS fora desta máquina): " + TextoExterno(base);
+    EscreveLogErro("conexaoWeb - " + mensagem);
+    throw std::runtime_error(mensagem);
+  }
+  return base;
 }
 
-TAccessToken TJsonConnection::ObterAccessToken() {
+TAccessToken TJsonConnection::ObterAccessToken(const RequisicaoRest& chamadora) {
   TAccessToken resultado;
   if (!Ftoken) throw std::runtime_error("Token não definido.");
   TRESTClient cliente = CreateRestClient();
@@ -148,6 +229,8 @@ TAccessToken TJsonConnection::ObterAccessToken() {
   requisicao.AcceptEncoding = "gzip";
   requisicao.Resource = "access_token";
   requisicao.AddParameter("code", Ftoken->ToString(), TipoParametroRest::Formulario);
+  // The caller's time-out: a registration of 5 s never waits minutes here.
+  requisicao.Timeout = chamadora.Timeout;
   AjustarTimeout(requisicao);
   cliente.BaseURL = ObterUrlBase(requisicao);
 
@@ -155,16 +238,20 @@ TAccessToken TJsonConnection::ObterAccessToken() {
   int semToken = 0;
   for (;;) {
     try {
-      cliente.Execute(requisicao);
+      Executa(cliente, requisicao);
       const RespostaRest& resposta = *requisicao.Response();
-      if (resposta.StatusCode != 200) throw std::runtime_error(resposta.Content);
+      // The reply's content is the message: tokens it echoes hidden, cut to a log line's size.
+      if (resposta.StatusCode != 200) throw std::runtime_error(TextoExterno(SemSegredos(resposta.Content)));
       const auto json = resposta.JSONValue();
       if (!json || !json->is_object() || !json->contains("access_token")) {
-        if (++semToken <= TentativaRequisicao) continue;
-        throw std::runtime_error(resposta.Content);
+        if (++semToken <= TentativaRequisicao && CabeNovaTentativa(0)) continue;
+        throw std::runtime_error(TextoExterno(SemSegredos(resposta.Content)));
       }
       const auto& token = (*json)["access_token"];
-      resultado.SetAccessToken(token.is_string() ? token.get<std::string>() : token.dump());
+      const std::string texto = token.is_string() ? token.get<std::string>() : token.dump();
+      // It goes into a header of every request: a line break would write headers of its own.
+      if (TemControle(texto)) throw std::runtime_error("access_token recusado: contém caracteres de controle.");
+      resultado.SetAccessToken(texto);
       std::int32_t segundos = 0;
       if (const auto it = json->find("expires_in"); it != json->end() && it->is_number_integer()) {
         segundos = it->get<std::int32_t>();
@@ -172,7 +259,10 @@ TAccessToken TJsonConnection::ObterAccessToken() {
       resultado.SetExpiresIn(segundos, Agora());
       return resultado;
     } catch (const ErroRest& e) {
-      if (e.Interrompida() || tentativas >= TentativaRequisicao) throw;
+      if (!TentarNovamente || e.Interrompida() || e.Recusada() || e.TempoEsgotadoRecepcao() ||
+          tentativas >= TentativaRequisicao || !CabeNovaTentativa(tentativas + 1)) {
+        throw;
+      }
       ++tentativas;
       EscreveLogErro("conexaoWeb - access_token: " + std::string(e.what()) + " - nova tentativa " +
                      std::to_string(tentativas));
@@ -191,7 +281,7 @@ void TJsonConnection::ExecutarRequisicao(RequisicaoRest& RestRequest) {
   if (Ftoken && Ftoken->db != 0) RestRequest.AddHeader("db", std::to_string(Ftoken->db));
   if (Ftoken && !Ftoken->refresh_token.empty() &&
       (Ftoken->access_token.Vazio() || Agora() > Ftoken->access_token.FValidoAte)) {
-    Ftoken->access_token = ObterAccessToken();
+    Ftoken->access_token = ObterAccessToken(RestRequest);
   }
   if (Ftoken && !Ftoken->access_token.Vazio()) {
     RestRequest.AddHeader("Authorization", "Bearer " + Ftoken->access_token.FAccessToken);
@@ -202,17 +292,17 @@ void TJsonConnection::ExecutarRequisicao(RequisicaoRest& RestRequest) {
   int tentativas = 0;
   for (;;) {
     try {
-      cliente.Execute(RestRequest);
+      Executa(cliente, RestRequest);
       if (renovacoes > 3) throw std::runtime_error("Requisições em loop. Talvez falte @RestController e @RequestMapping.");
       const RespostaRest& resposta = *RestRequest.Response();
       if (resposta.StatusCode == 401) {
-        Ftoken->access_token = ObterAccessToken();
+        Ftoken->access_token = ObterAccessToken(RestRequest);
         RestRequest.AddHeader("Authorization", "Bearer " + Ftoken->access_token.FAccessToken);
         ++renovacoes;
         continue;
       }
       if (resposta.StatusCode >= 500 && tentativas < TentativaRequisicao &&
-          resposta.Header(kCabecalhoErroCodigo).empty()) {
+          resposta.Header(kCabecalhoErroCodigo).empty() && CabeNovaTentativa(tentativas + 1)) {
         ++tentativas;
         EscreveLogErro("conexaoWeb - " + RestRequest.Resource + " respondeu " + std::to_string(resposta.StatusCode) +
                        " - nova tentativa " + std::to_string(tentativas));
@@ -221,7 +311,8 @@ void TJsonConnection::ExecutarRequisicao(RequisicaoRest& RestRequest) {
       }
       return;
     } catch (const ErroRest& e) {
-      if (!TentarNovamente || e.Interrompida() || e.TempoEsgotadoRecepcao() || tentativas >= TentativaRequisicao) {
+      if (!TentarNovamente || e.Interrompida() || e.Recusada() || e.TempoEsgotadoRecepcao() ||
+          tentativas >= TentativaRequisicao || !CabeNovaTentativa(tentativas + 1)) {
         throw;
       }
       ++tentativas;

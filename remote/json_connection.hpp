@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -42,6 +43,7 @@ class TJsonConnection {
   using Relogio = std::function<std::chrono::steady_clock::time_point()>;
   using Espera = std::function<void(std::chrono::milliseconds)>;
   using Resolvedor = std::function<bool(const std::string& host)>;
+  using ObservadorExecucao = std::function<void(const RequisicaoRest& RestRequest)>;
 
   // Questions, options and input requests answered in a row before a request
   // gives up: a server that keeps asking can never hold the caller forever.
@@ -64,6 +66,9 @@ class TJsonConnection {
   std::int32_t TentativaRequisicao = 3;  // retries after the first execution
   std::int32_t ReadTimeout = 179;        // seconds, for requests with the default time-out
   std::string ArquivoCertificadosCA;     // PEM file of the authorities to trust; empty: the system's
+  // While set, every execution (the access token's included) gets at most
+  // what is left until this instant, and no retry waits past it.
+  std::optional<std::chrono::steady_clock::time_point> Prazo;
 
   TSetErro OnSetErro;
   TSetOpcao OnSetOpcao;
@@ -84,6 +89,14 @@ class TJsonConnection {
   void DefineRelogio(Relogio relogio);
   void DefineEspera(Espera espera);
   void DefineResolvedor(Resolvedor resolvedor);
+  // Called with every request just before it goes out, the access token's
+  // included, with the time-out it goes with.
+  void DefineObservadorExecucao(ObservadorExecucao observador);
+  std::chrono::steady_clock::time_point Agora() const;
+
+  // The text with the tokens this connection holds, and every member
+  // named like a token, replaced by "***": for logs and messages.
+  std::string SemSegredos(std::string_view texto) const;
 
   // Executes the request and reads its reply; true when it counts as a success.
   bool Request(RequisicaoRest& RestRequest);
@@ -119,9 +132,13 @@ class TJsonConnection {
  private:
   bool VerificarDns(const std::string& url) const;
   void ExecutarRequisicao(RequisicaoRest& RestRequest);
-  TAccessToken ObterAccessToken();
+  TAccessToken ObterAccessToken(const RequisicaoRest& chamadora);
   void Dorme(int tentativa) const;
-  std::chrono::steady_clock::time_point Agora() const;
+  // Cuts the request's time-out to what is left of Prazo; throws when nothing is.
+  void AjustaAoPrazo(RequisicaoRest& RestRequest) const;
+  // A retry after its sleep still starts before Prazo.
+  bool CabeNovaTentativa(int tentativa) const;
+  void Executa(const TRESTClient& cliente, RequisicaoRest& RestRequest) const;
 
   bool RequestRodada(RequisicaoRest& RestRequest, int reenvios);
   bool Reenvia(RequisicaoRest& RestRequest, int reenvios);
@@ -138,9 +155,28 @@ class TJsonConnection {
   Relogio FRelogio;
   Espera FEspera;
   Resolvedor FResolvedor;
+  ObservadorExecucao FObservador;
 
   std::mutex FMutexTarefas;
   std::vector<std::jthread> FTarefas;
+};
+
+// A deadline for every request of one call (Prazo), kept when an earlier
+// one is closer; put back when the call ends.
+class PrazoTemporario {
+ public:
+  PrazoTemporario(TJsonConnection& conexao, std::chrono::milliseconds limite)
+      : conexao_(conexao), anterior_(conexao.Prazo) {
+    const auto prazo = conexao.Agora() + limite;
+    if (!conexao.Prazo || prazo < *conexao.Prazo) conexao.Prazo = prazo;
+  }
+  ~PrazoTemporario() { conexao_.Prazo = anterior_; }
+  PrazoTemporario(const PrazoTemporario&) = delete;
+  PrazoTemporario& operator=(const PrazoTemporario&) = delete;
+
+ private:
+  TJsonConnection& conexao_;
+  std::optional<std::chrono::steady_clock::time_point> anterior_;
 };
 
 // The connection's retry count and time-out replaced for one call and put

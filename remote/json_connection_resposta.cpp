@@ -5,6 +5,7 @@
 
 #include "core/log.hpp"
 #include "core/notificador.hpp"
+#include "core/texto_externo.hpp"
 #include "core/utils_json.hpp"
 #include "remote/json_connection.hpp"
 
@@ -42,7 +43,7 @@ int Inteiro(const JsonOrdenado& valor) {
     const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), resultado);
     if (erro == std::errc() && fim == texto.data() + texto.size() && !texto.empty()) return resultado;
   }
-  throw std::runtime_error("'" + (valor.is_string() ? valor.get<std::string>() : valor.dump()) +
+  throw std::runtime_error("'" + TextoExterno(valor.is_string() ? valor.get<std::string>() : valor.dump()) +
                            "' não é um valor inteiro válido");
 }
 
@@ -147,7 +148,7 @@ bool TJsonConnection::TratarPergunta(RequisicaoRest& RestRequest, int reenvios) 
   }
   const std::string tag = resposta.Header("X-Lumadock-Pergunta-Tag");
   if (!NomeDeCabecalhoValido(tag)) {
-    EscreveLogErro("conexaoWeb - pergunta do servidor com nome de cabecalho invalido: " + tag);
+    EscreveLogErro("conexaoWeb - pergunta do servidor com nome de cabecalho invalido: " + TextoExterno(tag));
     return false;
   }
   const auto respostaUsuario =
@@ -167,7 +168,7 @@ bool TJsonConnection::TratarPerguntaTag(RequisicaoRest& RestRequest, const JsonO
   const std::string nome = TextoDoValor(resposta["TAG"]);
 
   std::string novoCorpo;
-  JsonOrdenado corpo = JsonOrdenado::parse(ObterCorpo(RestRequest), nullptr, false);
+  JsonOrdenado corpo = UtilsJson::Analisa(ObterCorpo(RestRequest)).value_or(JsonOrdenado::value_t::discarded);
   if (!corpo.is_discarded() && corpo.is_object()) {
     AcrescentaResposta(corpo, nome, *respostaUsuario);
     novoCorpo = UtilsJson::Compacto(corpo);
@@ -204,7 +205,7 @@ bool TJsonConnection::TratarErro(RequisicaoRest& RestRequest) {
 
 std::string TJsonConnection::TratarPacote(std::string_view texto) {
   if (texto == "{}" || texto == "[]") return std::string(texto);
-  JsonOrdenado json = JsonOrdenado::parse(texto, nullptr, false);
+  JsonOrdenado json = UtilsJson::Analisa(texto).value_or(JsonOrdenado::value_t::discarded);
   if (json.is_discarded() || !(json.is_object() || json.is_array())) return std::string(texto);
   try {
     if (json.is_object()) {

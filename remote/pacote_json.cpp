@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/log.hpp"
+#include "core/texto_externo.hpp"
 #include "core/utils_json.hpp"
 #include "platform/ascii.hpp"
 #include "remote/json_connection.hpp"
@@ -56,7 +57,7 @@ std::string RequisitarJson(const std::string& Rotina, const std::string& Funcao,
   // Numbers reach the package through the JSON writer, which always uses
   // ".", so no decimal separator needs switching around the call.
   const std::string retorno = RequisitarPacote(Rotina, Funcao, Pacote);
-  EscreveLog("Retorno:" + OcultaTokens(retorno));
+  EscreveLog("Retorno:" + TextoExterno(OcultaTokens(retorno)));
   return retorno;
 }
 
@@ -67,9 +68,10 @@ std::string RequisitarComTimeout(const std::string& Rotina, const std::string& F
 }
 
 std::string OcultaTokens(std::string_view texto) {
-  JsonOrdenado json = JsonOrdenado::parse(texto, nullptr, false);
-  if (json.is_discarded() || !Oculta(json)) return std::string(texto);
-  return UtilsJson::Compacto(json);
+  // Bounded nesting: Oculta and the writer recurse once per level.
+  std::optional<JsonOrdenado> json = UtilsJson::Analisa(texto);
+  if (!json || !Oculta(*json)) return std::string(texto);
+  return UtilsJson::Compacto(*json);
 }
 
 }  // namespace korvane

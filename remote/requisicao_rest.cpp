@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/log.hpp"
+#include "core/utils_json.hpp"
 #include "platform/ascii.hpp"
 
 namespace korvane {
@@ -41,11 +43,7 @@ std::string RespostaRest::Header(std::string_view nome) const {
   return cabecalho != nullptr ? cabecalho->value : std::string();
 }
 
-std::optional<JsonOrdenado> RespostaRest::JSONValue() const {
-  JsonOrdenado valor = JsonOrdenado::parse(Content, nullptr, false);
-  if (valor.is_discarded()) return std::nullopt;
-  return valor;
-}
+std::optional<JsonOrdenado> RespostaRest::JSONValue() const { return UtilsJson::Analisa(Content); }
 
 void RequisicaoRest::AddParameter(std::string nome, std::string valor, TipoParametroRest tipo, bool semCodificar) {
   const bool cabecalho = tipo == TipoParametroRest::Cabecalho;
@@ -111,6 +109,7 @@ void TRESTClient::Execute(RequisicaoRest& requisicao) const {
   pedido.acceptEncoding = requisicao.AcceptEncoding;
   pedido.timeout = std::chrono::milliseconds(std::max(requisicao.Timeout, 1));
   pedido.caFile = ArquivoCertificadosCA;
+  pedido.maxBodyBytes = TamanhoMaximoResposta;
   if (!requisicao.Accept.empty()) pedido.headers.push_back({"Accept", requisicao.Accept});
 
   std::string formulario;
@@ -139,13 +138,24 @@ void TRESTClient::Execute(RequisicaoRest& requisicao) const {
   }
 
   requisicao.DefineResposta(std::nullopt);
+  platform::http::Response resposta;
   try {
-    platform::http::Response resposta = platform::http::Execute(pedido);
-    requisicao.DefineResposta(
-        RespostaRest{static_cast<int>(resposta.status), std::move(resposta.headers), std::move(resposta.body)});
+    resposta = platform::http::Execute(pedido);
   } catch (const platform::http::TransportError& e) {
+    if (e.kind() == platform::http::TransportError::Kind::Refused) {
+      EscreveLogErro(std::string("conexaoWeb - ") + e.what());
+    }
     throw ErroRest(e.kind(), e.what());
   }
+  // Whatever reads the reply later may walk it recursively.
+  if (UtilsJson::AninhamentoExcede(resposta.body)) {
+    const std::string mensagem = "Resposta de " + pedido.url + " recusada: JSON aninhado além de " +
+                                 std::to_string(kProfundidadeMaximaJson) + " níveis.";
+    EscreveLogErro("conexaoWeb - " + mensagem);
+    throw ErroRest(platform::http::TransportError::Kind::Refused, mensagem);
+  }
+  requisicao.DefineResposta(
+      RespostaRest{static_cast<int>(resposta.status), std::move(resposta.headers), std::move(resposta.body)});
 }
 
 }  // namespace korvane

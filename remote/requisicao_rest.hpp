@@ -41,7 +41,7 @@ struct RespostaRest {
 
   // The header's value, letter case of the name ignored; empty when absent.
   std::string Header(std::string_view nome) const;
-  // The body as JSON; none when it does not parse.
+  // The body as JSON; none when it does not parse or nests too deeply.
   std::optional<JsonOrdenado> JSONValue() const;
 };
 
@@ -90,16 +90,26 @@ class ErroRest : public std::runtime_error {
       : std::runtime_error(mensagem), tipo_(tipo) {}
   bool TempoEsgotadoRecepcao() const { return tipo_ == platform::http::TransportError::Kind::ReceiveTimeout; }
   bool Interrompida() const { return tipo_ == platform::http::TransportError::Kind::Stopped; }
+  // A reply came but was refused (too large, too deeply nested): asking
+  // again would only bring the same.
+  bool Recusada() const { return tipo_ == platform::http::TransportError::Kind::Refused; }
 
  private:
   platform::http::TransportError::Kind tipo_;
 };
 
+// Largest reply body of a back-office request: far above any reply the
+// service sends, far below what could hurt the station.
+inline constexpr std::size_t kTamanhoMaximoRespostaRest = std::size_t{4} << 20;
+
 // Runs requests against one base URL. Every status is a reply; only an
-// exchange that got none throws ErroRest.
+// exchange that got none, or a reply refused before anything reads it
+// (longer than TamanhoMaximoResposta, or JSON nested deeper than
+// kProfundidadeMaximaJson), throws ErroRest.
 class TRESTClient {
  public:
   std::string BaseURL;
+  std::size_t TamanhoMaximoResposta = kTamanhoMaximoRespostaRest;
   std::string ArquivoCertificadosCA;  // PEM file of the authorities to trust; empty: the system's
 
   void Execute(RequisicaoRest& requisicao) const;

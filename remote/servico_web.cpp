@@ -6,6 +6,8 @@
 
 #include "core/log.hpp"
 #include "core/parametros.hpp"
+#include "core/texto_externo.hpp"
+#include "core/utils_json.hpp"
 #include "core/utils_db.hpp"
 #include "data/empresa_dao.hpp"
 
@@ -17,12 +19,13 @@ namespace {
 std::unique_ptr<TEmpresa> gEmpresa;
 std::unique_ptr<TJsonConnection> gConexao;
 std::unique_ptr<TPacoteJson> gPacote;
+std::optional<std::chrono::steady_clock::time_point> gFalhaToken;
 
 std::int32_t InteiroDoTexto(const std::string& texto) {
   std::int32_t valor = 0;
   const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
   if (texto.empty() || erro != std::errc() || fim != texto.data() + texto.size()) {
-    throw std::runtime_error("'" + texto + "' não é um valor inteiro válido");
+    throw std::runtime_error("'" + TextoExterno(texto) + "' não é um valor inteiro válido");
   }
   return valor;
 }
@@ -87,10 +90,12 @@ void ObterToken(std::int32_t Tentativas, std::int32_t TempoLimite) {
   try {
     const std::string retorno =
         RequisitarComTimeout("KORVANE_PDV", "TOKEN_PDV", pedido.dump(), Tentativas, TempoLimite);
-    const JsonOrdenado resposta = JsonOrdenado::parse(retorno, nullptr, false);
-    if (resposta.is_discarded() || !resposta.is_object()) {
-      throw std::runtime_error("Resposta do token de serviço não é um objeto JSON: " + OcultaTokens(retorno));
+    const std::optional<JsonOrdenado> lida = UtilsJson::Analisa(retorno);
+    if (!lida || !lida->is_object()) {
+      throw std::runtime_error("Resposta do token de serviço não é um objeto JSON: " +
+                               TextoExterno(OcultaTokens(retorno)));
     }
+    const JsonOrdenado& resposta = *lida;
     token->rede = InteiroDoMembro(resposta, "TOK_CD_REDE");
     token->unidade_negocio = InteiroDoMembro(resposta, "TOK_CD_UNIDADE_NEGOCIO");
     token->usuario = InteiroDoMembro(resposta, "TOK_CD_USUARIO");
@@ -99,8 +104,10 @@ void ObterToken(std::int32_t Tentativas, std::int32_t TempoLimite) {
     token->servidor_perfil = InteiroDoMembro(resposta, "TOK_CD_PERFIL_SERVIDOR");
     token->db = InteiroDoMembro(resposta, "TOK_CD_BANCO_DADOS");
     token->refresh_token = TextoDoMembro(resposta, "TOK_TX_REFRESH_TOKEN");
+    gFalhaToken.reset();
   } catch (const std::exception& e) {
     token->unidade_negocio = 0;
+    gFalhaToken = conexao.Agora();
     throw std::runtime_error(e.what());
   }
 }
@@ -115,6 +122,8 @@ void RequisitarRest(const ConfiguraRequisicao& Configurar, const TrataResposta& 
   const bool sucesso = getJsonConnection().Requisitar(requisicao);
   if (Tratar) Tratar(sucesso, requisicao.Response());
 }
+
+std::optional<std::chrono::steady_clock::time_point> UltimaFalhaToken() { return gFalhaToken; }
 
 TEmpresa& getEmpresa() {
   if (gEmpresa) return *gEmpresa;
@@ -149,6 +158,7 @@ TPacoteJson& getPacoteJson() {
 }
 
 void RedefineServicoWebParaTestes() {
+  gFalhaToken.reset();
   gPacote.reset();
   gConexao.reset();
   gEmpresa.reset();

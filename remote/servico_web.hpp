@@ -9,8 +9,10 @@
 // "URL_CONTINGENCIA" the HTTPS fallback when the remote host does not
 // resolve, "URL_RETARGUARDA" the local service. None has a built-in remote
 // address: without "URL_PRODUCAO" every request fails before anything is sent.
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "data/empresa.hpp"
@@ -40,6 +42,9 @@ void RequisitarRest(const ConfiguraRequisicao& Configurar, const TrataResposta& 
 void ConfigurarServico();
 // The service token, once per process; a failure leaves none held.
 void ObterToken(std::int32_t Tentativas, std::int32_t TempoLimite);
+// When the last service-token request failed, on the connection's clock;
+// none once one succeeded (or before any).
+std::optional<std::chrono::steady_clock::time_point> UltimaFalhaToken();
 // "PERFIL" of Ip.ini; 104 when missing or not an integer.
 std::int32_t getServidorPerfil();
 

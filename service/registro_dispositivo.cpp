@@ -3,11 +3,14 @@
 #include <arpa/inet.h>
 
 #include <charconv>
+#include <chrono>
+#include <cstdint>
 #include <string>
 
 #include "core/aplicacao.hpp"
 #include "core/log.hpp"
 #include "core/parametros.hpp"
+#include "core/texto_externo.hpp"
 #include "core/textos.hpp"
 #include "core/utils_json.hpp"
 #include "data/utils_xe.hpp"
@@ -20,6 +23,9 @@ namespace korvane {
 namespace {
 
 constexpr std::int64_t kIntervaloMs = 1800 * 1000;
+// The whole web part (service token, access token, registration, their
+// retries): the reading cycle waits while a pass runs.
+constexpr std::chrono::seconds kPrazoRegistroWeb{6};
 
 constexpr const char* kCriaTabela =
     "CREATE TABLE sistema_dispositivo (sid_cd_codigo serial NOT NULL, sid_cd_sistema_dispositivo integer, "
@@ -47,9 +53,26 @@ struct DadosMaquina {
   pg::Value ipReal;  // null unless a valid IPv4 address
 };
 
-bool IPv4Valido(const std::string& texto) {
+// A public unicast IPv4 address: none of the special-purpose blocks (this
+// network, private, shared, loopback, link-local, protocol assignments,
+// documentation, benchmarking, multicast, reserved and broadcast).
+bool IPv4Publico(const std::string& texto) {
   in_addr endereco{};
-  return inet_pton(AF_INET, texto.c_str(), &endereco) == 1;
+  if (inet_pton(AF_INET, texto.c_str(), &endereco) != 1) return false;
+  const std::uint32_t ip = ntohl(endereco.s_addr);
+  struct Bloco {
+    std::uint32_t rede;
+    int prefixo;
+  };
+  static constexpr Bloco kEspeciais[] = {
+      {0x00000000, 8},  {0x0A000000, 8},  {0x64400000, 10}, {0x7F000000, 8},  {0xA9FE0000, 16},
+      {0xAC100000, 12}, {0xC0000000, 24}, {0xC0000200, 24}, {0xC0A80000, 16}, {0xC6120000, 15},
+      {0xC6336400, 24}, {0xCB007100, 24}, {0xE0000000, 4},  {0xF0000000, 4},
+  };
+  for (const Bloco& b : kEspeciais) {
+    if ((ip >> (32 - b.prefixo)) == (b.rede >> (32 - b.prefixo))) return false;
+  }
+  return true;
 }
 
 DadosMaquina LeMaquina(const Conexao& conexao) {
@@ -62,7 +85,7 @@ DadosMaquina LeMaquina(const Conexao& conexao) {
   d.ipLocal = PrimeirosCaracteres(GetIPLocal(), 20);
   d.ipBd = PrimeirosCaracteres(GetParametroConexao(conexao, "Server"), 20);
   const std::string externo = GetIPExterno();
-  if (IPv4Valido(externo)) d.ipReal = externo;
+  if (IPv4Publico(externo)) d.ipReal = externo;
   return d;
 }
 
@@ -152,19 +175,30 @@ void TSistemaGerenciamento::RegistrarSistemaDispositivoWEB(const TSistemaDisposi
   const std::string corpo = UtilsJson::Compacto(CorpoRegistro(*atual));
   EscreveLog("SistemaGerenciamento - JsonSistemaDispostivo: " + corpo);
   std::string retorno;
-  RequisitarRest(
-      [&](RequisicaoRest& requisicao) {
-        requisicao.Resource = "KORVANE_PDV/REGISTRO_SISTEMA_DISPOSITIVO";
-        requisicao.AddBody(corpo);
-        requisicao.Method = TRESTRequestMethod::rmPOST;
-        requisicao.Timeout = 5000;
-      },
-      [&](bool, const std::optional<RespostaRest>& resposta) {
-        if (resposta && resposta->StatusCode >= 200 && resposta->StatusCode <= 299) retorno = resposta->Content;
-      });
-
-  // A device with the back office's code is known there: any answered
-  // request confirms it.
+  bool aceito = false;
+  {
+    const PrazoTemporario prazo(getJsonConnection(), kPrazoRegistroWeb);
+    RequisitarRest(
+        [&](RequisicaoRest& requisicao) {
+          requisicao.Resource = "KORVANE_PDV/REGISTRO_SISTEMA_DISPOSITIVO";
+          requisicao.AddBody(corpo);
+          requisicao.Method = TRESTRequestMethod::rmPOST;
+          requisicao.Timeout = 5000;
+        },
+        [&](bool, const std::optional<RespostaRest>& resposta) {
+          if (resposta && resposta->StatusCode >= 200 && resposta->StatusCode <= 299) {
+            retorno = resposta->Content;
+            aceito = UtilsJson::isRetObjOK(retorno);
+          }
+        });
+  }
+  // Only a reply that took the registration (2xx with "RET" 0) says the
+  // back office knows the device.
+  if (!aceito) {
+    EscreveLog("SistemaGerenciamento - RegistrarSistemaDispositivo - retaguarda nao aceitou o registro: " +
+               TextoExterno(retorno));
+    return;
+  }
   if (atual->sid_cd_sistema_dispositivo != 0) {
     ExecutaSql("update sistema_dispositivo set sid_bl_integracao = true  where sid_cd_codigo = $1", true,
                {atual->sid_cd_codigo});
@@ -181,7 +215,7 @@ void TSistemaGerenciamento::RegistrarSistemaDispositivoWEB(const TSistemaDisposi
         true, {codigoWeb, atual->sid_cd_codigo});
   } else {
     EscreveLog("SistemaGerenciamento - RegistrarSistemaDispositivo - retaguarda nao devolveu o codigo do dispositivo: " +
-               retorno);
+               TextoExterno(retorno));
   }
 }
 

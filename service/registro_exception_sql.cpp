@@ -36,11 +36,13 @@ class Leitor {
     return true;
   }
 
-  // A single-quoted text with '' standing for one quote.
+  // A single-quoted text with '' standing for one quote. A NUL byte is
+  // refused: the bound value would end there and the rest be lost unseen.
   bool Texto(std::string& valor) {
     if (!Literal("'")) return false;
     valor.clear();
     for (std::size_t i = 0; i < resto_.size(); ++i) {
+      if (resto_[i] == '\0') return false;
       if (resto_[i] != '\'') {
         valor += resto_[i];
         continue;

@@ -36,8 +36,8 @@ RegistroException MontaRegistroException(int codigoRegistro, TDateTime evento, s
 // by LeSqlException; it is never run as it is.
 std::string TextoSqlException(const RegistroException& registro);
 // Exactly what TextoSqlException writes, optionally followed by one line
-// end; anything else (another statement, a second one, a malformed value)
-// gives nothing.
+// end; anything else (another statement, a second one, a malformed value,
+// a value holding a NUL byte) gives nothing.
 std::optional<RegistroException> LeSqlException(std::string_view texto);
 
 // The same INSERT with bound values: the form that runs.

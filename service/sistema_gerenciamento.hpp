@@ -63,8 +63,11 @@ class TSistemaGerenciamento {
   // One column of the program's row (text, or Boolean for srvObrigatoria);
   // empty text or false when there is none or on error.
   Variante SistemaVersaoBuscaDado(std::string_view psIdentificador, TTipoVersao Tipo);
-  // Download, verification and replacement of the running executable.
-  void BaixarAtualizacao();
+  // Download, verification (a signed manifest naming program, version and
+  // digest) and replacement of the running executable. False when the
+  // release was refused for what it is: it is not fetched again until the
+  // program's row changes.
+  bool BaixarAtualizacao();
 
   // Writes an exception record file while the run has a code; the result
   // is not read by anyone.
@@ -120,6 +123,7 @@ class TSistemaGerenciamento {
   int iProcessamentos = 0;
   TDateTime HoraAtualizacaoSistema;
   TDateTime HoraProcessamentoDispositivo;
+  std::string FVersaoRecusada;  // the row (version and link) of a refused release
 };
 
 // The single instance, created on first use on the given connection or, with

@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "core/log.hpp"
 #include "platform/descritor.hpp"
 #include "platform/file_write.hpp"
 
@@ -86,13 +87,21 @@ void SubstituiExecutavel(const fs::path& executavel, std::string_view conteudo) 
   ArquivoProvisorio novo(provisoria / (nome + ".part"));
   EscreveNovo(novo, conteudo);
 
+  // The backup is made ready beside, but replaces the previous one only once
+  // the new program is in place: a failed replacement leaves both as they were.
   ArquivoProvisorio backup(provisoria / (nome + "_BKP.part"));
   PreparaBackup(executavel, backup);
-  backup.RenomeiaPara(CaminhoBackupExecutavel(executavel));
-  platform::SyncFolder(pasta);
 
   novo.RenomeiaPara(executavel);
   platform::SyncFolder(pasta);
+
+  try {
+    backup.RenomeiaPara(CaminhoBackupExecutavel(executavel));
+    platform::SyncFolder(pasta);
+  } catch (const std::exception& e) {
+    // The new program is in place and must start; only the way back is lost.
+    EscreveLog(std::string("SistemaGerenciamento - SubstituirExecutavel - backup nao guardado: ") + e.what());
+  }
 }
 
 }  // namespace korvane

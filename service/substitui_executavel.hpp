@@ -11,10 +11,11 @@ namespace korvane {
 // "<name>_BKP" beside the executable: the program that ran before the update.
 std::filesystem::path CaminhoBackupExecutavel(const std::filesystem::path& executavel);
 
-// Writes conteudo as the new executable (mode 0755), keeps the current one
-// as its backup (replacing an older backup), then renames the new one into
-// place. Throws std::system_error or std::filesystem::filesystem_error;
-// until the final rename the executable's name still holds the old program.
+// Writes conteudo as the new executable (mode 0755), renames it into place,
+// and only then keeps the program it replaced as the backup (replacing an
+// older backup). Throws std::system_error or std::filesystem::filesystem_error;
+// until that rename the executable's name still holds the old program and
+// the older backup is untouched.
 void SubstituiExecutavel(const std::filesystem::path& executavel, std::string_view conteudo);
 
 }  // namespace korvane

@@ -67,9 +67,12 @@ bool TSistemaGerenciamento::ServicoVerificaAtualizacao() {
   const bool maisNova = VersaoMaisNova(oferecida, atual);
   const bool obrigatoria = SistemaVersaoBuscaDado(programa, TTipoVersao::srvObrigatoria).Booleano();
   if (maisNova && obrigatoria) {
+    // A release refused for what it is stays refused until its row changes.
+    const std::string linha = oferecida + '\n' + SistemaVersaoBuscaDado(programa, TTipoVersao::Link).Texto();
+    if (linha == FVersaoRecusada) return true;
     EscreveLog("SistemaGerenciamento - ServicoVerificaAtualizacao - Atualizar Versão -> Atual: " + atual +
                " atualizando para: " + oferecida);
-    BaixarAtualizacao();
+    if (!BaixarAtualizacao()) FVersaoRecusada = linha;
   } else {
     EscreveLog("SistemaGerenciamento - ServicoVerificaAtualizacao - Atualizacao não obrigatoria para " + atual +
                " < " + oferecida);

@@ -19,6 +19,35 @@ struct CasoTag {
   std::string esperado;
 };
 
+TEST(UtilsJson, AninhamentoAlemDoLimiteERecusadoSemAnalisar) {
+  struct Caso {
+    const char* descricao;
+    std::string texto;
+    bool excede;
+    bool analisa;
+  };
+  const Caso casos[] = {
+      {"64 levels", std::string(64, '[') + std::string(64, ']'), false, true},
+      {"65 levels", std::string(65, '[') + std::string(65, ']'), true, false},
+      {"200000 levels, never closed", std::string(200000, '{'), true, false},
+      {"mixed objects and arrays", "{\"a\":" + std::string(64, '[') + std::string(64, ']') + "}", true, false},
+      {"brackets inside strings", "[\"" + std::string(1000, '[') + "\\\"{\"]", false, true},
+      {"siblings do not add up",
+       "[" + std::string(40, '[') + std::string(40, ']') + "," + std::string(40, '[') + std::string(40, ']') + "]",
+       false, true},
+      {"not JSON at all", "<html>" + std::string(10, '[') + "</html>", false, false},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.descricao);
+    EXPECT_EQ(UtilsJson::AninhamentoExcede(caso.texto), caso.excede);
+    EXPECT_EQ(UtilsJson::Analisa(caso.texto).has_value(), caso.analisa);
+  }
+  // Every way in that parses outside text holds the limit.
+  const std::string fundo = "{\"RET\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  EXPECT_EQ(UtilsJson::getValueTag(fundo, "RET"), "");
+  EXPECT_FALSE(UtilsJson::newJsonObject(fundo).has_value());
+}
+
 TEST(UtilsJson, GetValueTag) {
   const std::vector<CasoTag> casos = {
       {"texto sem aspas", R"({"MEN":"Preço inválido"})", "MEN", "Preço inválido"},

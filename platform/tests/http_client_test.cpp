@@ -264,6 +264,29 @@ TEST(HttpExecute, AnyStatusIsAResponseAndRedirectsAreNotFollowed) {
   EXPECT_EQ(retaguarda.Contagem("/destino"), 0u);
 }
 
+TEST(HttpExecute, HeaderWithALineBreakIsNeverSentAndHugeReplyHeadersAreRefused) {
+  RetaguardaTeste retaguarda;
+  retaguarda.RespondeSempre("GET", "/recurso", Resposta(200, "ok"));
+  const std::vector<std::string> valores = {"Bearer a\r\nX-Injetado: 1", "Bearer a\nX-Injetado: 1",
+                                           std::string("a\0b", 3)};
+  for (const std::string& valor : valores) {
+    Request request = Pedido(Method::Get, retaguarda.Url() + "recurso");
+    request.headers.push_back({"Authorization", valor});
+    const std::optional<TransportError> error = FalhaDe(request);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->kind(), TransportError::Kind::Refused);
+  }
+  EXPECT_EQ(retaguarda.Contagem("/recurso"), 0u);
+
+  RespostaRoteirizada enorme = Resposta(200, "ok");
+  for (int i = 0; i < 300; ++i) enorme.cabecalhos.push_back({"X-Lixo-" + std::to_string(i), std::string(1000, 'x')});
+  retaguarda.RespondeSempre("GET", "/cabecalhos", enorme);
+  const std::optional<TransportError> error = FalhaDe(Pedido(Method::Get, retaguarda.Url() + "cabecalhos"));
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->kind(), TransportError::Kind::Refused);
+  EXPECT_NE(std::string(error->what()).find("excedem o limite"), std::string::npos) << error->what();
+}
+
 TEST(HttpExecute, BodyLongerThanTheLimitEndsTheExchange) {
   const std::string corpo(4000, 'x');  // compresses well below 1000 bytes
   struct Caso {
@@ -292,7 +315,7 @@ TEST(HttpExecute, BodyLongerThanTheLimitEndsTheExchange) {
     } else {
       const std::optional<TransportError> error = FalhaDe(request);
       ASSERT_TRUE(error.has_value());
-      EXPECT_EQ(error->kind(), TransportError::Kind::Other);
+      EXPECT_EQ(error->kind(), TransportError::Kind::Refused);
       EXPECT_NE(std::string(error->what()).find("excede o limite de " + std::to_string(caso.limite) + " bytes"),
                 std::string::npos)
           << error->what();

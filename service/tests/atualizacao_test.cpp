@@ -4,6 +4,7 @@
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "core/log.hpp"
 #include "core/pedido_reinicio.hpp"
 #include "service/baixar_atualizacao.hpp"
+#include "service/manifesto_atualizacao.hpp"
 #include "service/sistema_gerenciamento.hpp"
 #include "service/tests/sistema_gerenciamento_fixture.hpp"
 #include "service/versao_programa_comparacao.hpp"
@@ -156,7 +158,8 @@ class AtualizacaoTest : public SistemaGerenciamentoTest {
   fs::path ArquivoChave() const { return home_.Path() / "Conf" / "atualizacao_publica.pem"; }
   std::string UrlPrograma() const { return retaguarda_->Url() + kPrograma; }
   std::string Caminho() const { return std::string("/") + kPrograma; }
-  std::string CaminhoAssinatura() const { return Caminho() + ".sig"; }
+  std::string CaminhoManifesto() const { return Caminho() + ".manifesto"; }
+  std::string CaminhoAssinatura() const { return Caminho() + ".manifesto.sig"; }
 
   // An obligatory version.
   void Oferece(const std::string& versao, const std::string& link) {
@@ -166,16 +169,30 @@ class AtualizacaoTest : public SistemaGerenciamentoTest {
         {kPrograma, versao, link});
   }
 
-  void Publica(const std::string& conteudo, const std::string& assinatura) {
+  static std::string Manifesto(const std::string& conteudo, const std::string& versao = "26.04.10.1",
+                               const std::string& programa = kPrograma) {
+    return "programa=" + programa + "\nversao=" + versao + "\nsha256=" + Sha256Hex(conteudo) + "\n";
+  }
+
+  // The program, its manifest and the manifest's signature.
+  void Publica(const std::string& conteudo, const std::string& manifesto, const std::string& assinatura) {
     retaguarda_->RespondeSempre("GET", Caminho(), Arquivo(200, conteudo));
+    retaguarda_->RespondeSempre("GET", CaminhoManifesto(), Arquivo(200, manifesto));
     retaguarda_->RespondeSempre("GET", CaminhoAssinatura(), Arquivo(200, assinatura));
+  }
+  // A release as the publisher makes it: its manifest signed with the key.
+  void Publica(const std::string& conteudo, const std::string& versao = "26.04.10.1") {
+    const std::string manifesto = Manifesto(conteudo, versao);
+    Publica(conteudo, manifesto, chave_.Assina(manifesto));
   }
 
   // The same signed release on a plain HTTP server; gives its base URL.
   std::string PublicaSemTls() {
     semTls_ = std::make_unique<RetaguardaTeste>();
+    const std::string manifesto = Manifesto(kNovo);
     semTls_->RespondeSempre("GET", Caminho(), Arquivo(200, kNovo));
-    semTls_->RespondeSempre("GET", CaminhoAssinatura(), Arquivo(200, chave_.Assina(kNovo)));
+    semTls_->RespondeSempre("GET", CaminhoManifesto(), Arquivo(200, manifesto));
+    semTls_->RespondeSempre("GET", CaminhoAssinatura(), Arquivo(200, chave_.Assina(manifesto)));
     return semTls_->Url();
   }
 
@@ -238,7 +255,7 @@ TEST_F(AtualizacaoTest, SignedNewerObligatoryReleaseReplacesTheProgramKeepsABack
     std::string base = retaguarda_->Url();
     if (caso.urlIni == "<url-sem-barra>") base.pop_back();
     if (!caso.urlIni.empty()) DefineUrlAtualizacao(base);
-    Publica(kNovo, chave_.Assina(kNovo));
+    Publica(kNovo);
     const std::size_t inicio = Log().size();
 
     EXPECT_TRUE(Verifica(*Gerenciador()));
@@ -282,23 +299,48 @@ TEST_F(AtualizacaoTest, RefusedOrNotOfferedReleaseLeavesTheProgramAndItsBackupAl
     bool baixaPrograma;  // the executable itself is asked for before the refusal
   };
   const ChaveTeste outraChave;
+  const std::string manifesto = Manifesto(kNovo);
   const std::vector<Caso> casos = {
       {"bytes changed after signing",
-       [this] {
+       [&] {
          std::string alterado = kNovo;
          alterado[100] ^= 1;
-         Publica(alterado, chave_.Assina(kNovo));
+         Publica(alterado, manifesto, chave_.Assina(manifesto));
        },
-       recusada, "a assinatura nao confere", true},
-      {"signed by another key", [&] { Publica(kNovo, outraChave.Assina(kNovo)); }, recusada,
-       "a assinatura nao confere", true},
+       recusada, "nao confere com o manifesto", true},
+      {"manifest signed by another key", [&] { Publica(kNovo, manifesto, outraChave.Assina(manifesto)); },
+       recusada, "a assinatura nao confere com o manifesto", false},
+      {"manifest changed after signing",
+       [&] { Publica(kNovo, Manifesto(kNovo, "26.04.11.1"), chave_.Assina(manifesto)); }, recusada,
+       "a assinatura nao confere com o manifesto", false},
+      {"an older release signed with the same key offered as newer", [this] { Publica(kNovo, "26.04.4.1"); },
+       recusada, "o manifesto e da versao 26.04.4.1, oferecida 26.04.10.1", false},
+      {"a row newer than the version of the file", [this] { Publica(kNovo, "26.04.5.1"); }, recusada,
+       "o manifesto e da versao 26.04.5.1, oferecida 26.04.10.1", false},
+      {"the running program's own bytes", [this] { Publica(kVelho); }, recusada,
+       "e o proprio programa em uso", true},
+      {"manifest of another program",
+       [&] {
+         const std::string outro = Manifesto(kNovo, "26.04.10.1", "outroPrograma");
+         Publica(kNovo, outro, chave_.Assina(outro));
+       },
+       recusada, "manifesto de outro programa: outroPrograma", false},
+      {"manifest not in its form",
+       [&] {
+         const std::string torto = manifesto + "versao=26.04.11.1\n";
+         Publica(kNovo, torto, chave_.Assina(torto));
+       },
+       recusada, "manifesto invalido", false},
+      {"manifest missing",
+       [this] { retaguarda_->RespondeSempre("GET", CaminhoManifesto(), Arquivo(404, "")); },
+       recusada, "resposta HTTP 404", false},
       {"signature missing",
        [this] { retaguarda_->RespondeSempre("GET", CaminhoAssinatura(), Arquivo(404, "")); },
        recusada, "resposta HTTP 404", false},
-      {"signature cut short", [this] { Publica(kNovo, chave_.Assina(kNovo).substr(0, 63)); },
+      {"signature cut short", [&] { Publica(kNovo, manifesto, chave_.Assina(manifesto).substr(0, 63)); },
        recusada, "assinatura com 63 bytes", false},
       {"signature with a line break after it",
-       [this] { Publica(kNovo, chave_.Assina(kNovo) + "\n"); }, recusada,
+       [&] { Publica(kNovo, manifesto, chave_.Assina(manifesto) + "\n"); }, recusada,
        "assinatura com 65 bytes", false},
       {"program missing",
        [this] { retaguarda_->RespondeSempre("GET", Caminho(), Arquivo(404, "")); }, recusada,
@@ -314,8 +356,7 @@ TEST_F(AtualizacaoTest, RefusedOrNotOfferedReleaseLeavesTheProgramAndItsBackupAl
       {"program over the size limit",
        [] { DefineTamanhoMaximoAtualizacaoParaTestes(kNovo.size() - 1); },
        recusada, "excede o limite de " + std::to_string(kNovo.size() - 1) + " bytes", true},
-      {"empty program", [this] { Publica("", chave_.Assina("")); }, recusada, "arquivo vazio",
-       true},
+      {"empty program", [this] { Publica(""); }, recusada, "arquivo vazio", true},
       {"no public key", [this] { fs::remove(ArquivoChave()); }, recusada, "nao encontrada", false},
       {"public key writable by others",
        [this] {
@@ -380,7 +421,7 @@ TEST_F(AtualizacaoTest, RefusedOrNotOfferedReleaseLeavesTheProgramAndItsBackupAl
     SCOPED_TRACE(caso.descricao);
     Prepara();
     Oferece("26.04.10.1", UrlPrograma());
-    Publica(kNovo, chave_.Assina(kNovo));
+    Publica(kNovo);
     caso.prepara();
     const std::size_t inicio = Log().size();
 
@@ -412,11 +453,28 @@ TEST_F(AtualizacaoTest, ReplacementThatFailsKeepsTheRunningProgramAndDoesNotRest
          Grava(Pasta() / "TMP" / (std::string(kPrograma) + ".part") / "dentro", "x", fs::perms::owner_all);
        }},
   };
-  for (const Caso& caso : casos) {
+  std::vector<Caso> todos(std::begin(casos), std::end(casos));
+  // TMP on another file system: everything up to the final rename works,
+  // the rename itself fails (EXDEV) and must leave the older backup alone.
+  std::error_code semShm;
+  fs::path outroSistema;
+  struct stat dadosShm {}, dadosHome {};
+  if (::stat("/dev/shm", &dadosShm) == 0 && ::stat(home_.Path().c_str(), &dadosHome) == 0 &&
+      dadosShm.st_dev != dadosHome.st_dev) {
+    std::string modelo = "/dev/shm/korvane-tmp-XXXXXX";
+    if (::mkdtemp(modelo.data()) != nullptr) outroSistema = modelo;
+  }
+  if (!outroSistema.empty()) {
+    todos.push_back({"the final rename fails", [&] {
+                       fs::create_directories(Pasta());
+                       fs::create_directory_symlink(outroSistema, Pasta() / "TMP");
+                     }});
+  }
+  for (const Caso& caso : todos) {
     SCOPED_TRACE(caso.descricao);
     Prepara();
     Oferece("26.04.10.1", UrlPrograma());
-    Publica(kNovo, chave_.Assina(kNovo));
+    Publica(kNovo);
     caso.bloqueia();
     const std::size_t inicio = Log().size();
 
@@ -429,11 +487,36 @@ TEST_F(AtualizacaoTest, ReplacementThatFailsKeepsTheRunningProgramAndDoesNotRest
     EXPECT_FALSE(testing::gerenciamento::TemLinha(linhas, "SistemaGerenciamento - SubstituirExecutavel - Concluido"));
     EXPECT_TRUE(Contem(linhas, "", "Erro: ")) << "no logged reason";
   }
+  if (!outroSistema.empty()) fs::remove_all(outroSistema, semShm);
+}
+
+TEST_F(AtualizacaoTest, ReleaseRefusedForWhatItIsIsNotFetchedAgainUntilItsRowChanges) {
+  // The row says 26.04.10.1, the signed manifest of the file says 26.04.5.1.
+  Oferece("26.04.10.1", UrlPrograma());
+  Publica(kNovo, "26.04.5.1");
+  auto gerenciador = Gerenciador();
+  const std::string recusa = "SistemaGerenciamento - BaixarAtualizacao - Recusada: ";
+  for (int verificacao = 0; verificacao < 3; ++verificacao) {
+    Relogio(Instante(7, 8, 9) + std::chrono::seconds(600 * verificacao));
+    EXPECT_FALSE(Verifica(*gerenciador));
+  }
+  EXPECT_EQ(retaguarda_->Contagem(CaminhoManifesto()), 1u);
+  EXPECT_EQ(retaguarda_->Contagem(Caminho()), 0u);
+  EXPECT_EQ(testing::gerenciamento::ComecandoCom(Log(), recusa), 1);
+  EXPECT_EQ(Conteudo(Executavel()), kVelho);
+
+  // A new row: fetched again, and this one is good.
+  Consulta("update sistema_versao set siv_ds_versao = '26.04.11.1'");
+  Publica(kNovo, "26.04.11.1");
+  Relogio(Instante(7, 8, 9) + std::chrono::seconds(1800));
+  EXPECT_TRUE(Verifica(*gerenciador));
+  EXPECT_EQ(Conteudo(Executavel()), kNovo);
+  EXPECT_EQ(Conteudo(Backup()), kVelho);
 }
 
 TEST_F(AtualizacaoTest, CheckRunsAtMostEvery600Seconds) {
-  // Offered and obligatory, but its signature is missing: every check that
-  // runs asks the server once.
+  // Offered and obligatory, but its manifest cannot be fetched: every check
+  // that runs asks the server once.
   Oferece("26.04.10.1", UrlPrograma());
   retaguarda_->RespondeSempre("GET", Caminho(), Arquivo(200, kNovo));
   const std::string versaoAtual = "SistemaGerenciamento - ServicoVerificaAtualizacao - Versao Atual: 26.04.5.1";
@@ -449,7 +532,7 @@ TEST_F(AtualizacaoTest, CheckRunsAtMostEvery600Seconds) {
     Relogio(Instante(7, 8, 9) + passo.depois);
     EXPECT_FALSE(Verifica(*gerenciador));
     EXPECT_EQ(testing::gerenciamento::ComecandoCom(Log(), versaoAtual), static_cast<int>(passo.consultas));
-    EXPECT_EQ(retaguarda_->Contagem(CaminhoAssinatura()), passo.consultas);
+    EXPECT_EQ(retaguarda_->Contagem(CaminhoManifesto()), passo.consultas);
   }
   EXPECT_EQ(gerenciador->HoraAtualizacao(), TDateTime::DeInstante(Instante(7, 8, 9) + 1200s));
   EXPECT_TRUE(testing::gerenciamento::TemLinha(
@@ -490,6 +573,42 @@ TEST_F(AtualizacaoTest, VersionRowIsReadByBoundNameAndADatabaseErrorGivesTheStar
   // An unreadable row is no update.
   EXPECT_FALSE(Verifica(*gerenciador));
   EXPECT_EQ(Conteudo(Executavel()), kVelho);
+}
+
+TEST(ManifestoAtualizacao, OnlyItsExactFormIsRead) {
+  const std::string sha(64, 'a');
+  const std::string valido = "programa=p\nversao=26.04.6.1\nsha256=" + sha + "\n";
+  struct Caso {
+    std::string descricao;
+    std::string texto;
+    bool lido;
+  };
+  const Caso casos[] = {
+      {"as written", valido, true},
+      {"CR LF line ends and blank lines", "programa=p\r\n\r\nversao=26.04.6.1\r\nsha256=" + sha, true},
+      {"upper-case digest", "programa=p\nversao=26.04.6.1\nsha256=" + std::string(64, 'A'), true},
+      {"a name missing", "programa=p\nversao=26.04.6.1\n", false},
+      {"a name twice", valido + "programa=q\n", false},
+      {"an unknown name", valido + "assinante=x\n", false},
+      {"a line without =", valido + "lixo\n", false},
+      {"an empty value", "programa=\nversao=26.04.6.1\nsha256=" + sha, false},
+      {"a version that is not one", "programa=p\nversao=nova\nsha256=" + sha, false},
+      {"a short digest", "programa=p\nversao=26.04.6.1\nsha256=" + sha.substr(1), false},
+      {"a digest that is not hexadecimal", "programa=p\nversao=26.04.6.1\nsha256=" + std::string(64, 'g'), false},
+      {"too long", valido + std::string(kTamanhoMaximoManifesto, '\n'), false},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.descricao);
+    const auto manifesto = LeManifestoAtualizacao(caso.texto);
+    ASSERT_EQ(manifesto.has_value(), caso.lido);
+    if (manifesto) {
+      EXPECT_EQ(manifesto->programa, "p");
+      EXPECT_EQ(manifesto->versao, "26.04.6.1");
+      EXPECT_EQ(manifesto->sha256.size(), 64u);
+      EXPECT_EQ(manifesto->sha256.find_first_of("ABCDEF"), std::string::npos);
+    }
+  }
+  EXPECT_EQ(Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
 }
 
 TEST(VersaoMaisNova, ComparesDottedNumbersPartByPart) {

@@ -87,6 +87,10 @@ TEST(LeSqlException, RefusesAnythingButTheWritersOwnForm) {
       {"quoted code", kInicio + "'1', '2024-03-05 07:08:09', 'Erro', 'E', '', '', '', 'd')"},
       {"time of another form", kInicio + "1, 'now', 'Erro', 'E', '', '', '', 'd')"},
       {"time without seconds", kInicio + "1, '2024-03-05 07:08', 'Erro', 'E', '', '', '', 'd')"},
+      {"NUL in the description", kInicio + "1, '2024-03-05 07:08:09', 'Erro', 'E', '', '', '', 'd" +
+                                     std::string(1, '\0') + "resto')"},
+      {"NUL in the class", kInicio + "1, '2024-03-05 07:08:09', 'Erro', 'E" + std::string(1, '\0') +
+                               "', '', '', '', 'd')"},
   };
   for (const auto& [caso, texto] : casos) {
     EXPECT_FALSE(LeSqlException(texto).has_value()) << caso;
@@ -260,6 +264,9 @@ TEST_F(RegistroExceptionTest, ReplayLeavesForeignFilesInPlaceAndRunsNothingFromT
       {"LogRegSis_outra.log",
        "insert into sistema_registro (sre_cd_registro, sre_ts_inicio) values (99, '2024-03-05 07:08:09')"},
       {"LogRegSis_extra.log", valido + "; drop table sistema_registro"},
+      // Its description would be stored cut at the NUL.
+      {"LogRegSis_nul.log", kInicio + "1, '2024-03-05 07:08:09', 'Erro', 'E', '', '', '', 'd" + std::string(1, '\0') +
+                                "resto')"},
   };
   for (const auto& [nome, texto] : estranhos) home_.WriteFile("LOG/PDV/" + nome, texto);
   // Outside the name pattern: not a record file at all, whatever it holds.
@@ -270,7 +277,8 @@ TEST_F(RegistroExceptionTest, ReplayLeavesForeignFilesInPlaceAndRunsNothingFromT
   gerenciamento->GravarExceptionLOGs();
 
   EXPECT_EQ(Arquivos(),
-            (std::vector<std::string>{"LogRegSis_evil.log", "LogRegSis_extra.log", "LogRegSis_outra.log", "outro.log"}));
+            (std::vector<std::string>{"LogRegSis_evil.log", "LogRegSis_extra.log", "LogRegSis_nul.log",
+                                      "LogRegSis_outra.log", "outro.log"}));
   for (const auto& [nome, texto] : estranhos) {
     EXPECT_EQ(TextoDoArquivo(Pasta() / nome), texto);
   }
@@ -283,7 +291,7 @@ TEST_F(RegistroExceptionTest, ReplayLeavesForeignFilesInPlaceAndRunsNothingFromT
   for (const auto& [nome, texto] : estranhos) {
     EXPECT_TRUE(TemLinha(log, "GravarExceptionLOGs - arquivo recusado: " + nome)) << nome;
   }
-  EXPECT_EQ(ComecandoCom(log, "GravarExceptionLOGs - arquivo recusado: "), 3);
+  EXPECT_EQ(ComecandoCom(log, "GravarExceptionLOGs - arquivo recusado: "), 4);
 }
 
 TEST_F(RegistroExceptionTest, ARecordWhoseInsertFailsKeepsItsFileForTheNextReplay) {
