@@ -127,6 +127,10 @@ TEST_F(TicketAbastecimentoTest, ARequestPrintsItsTicketOnItsNetworkPrinterAndSta
                                                                                  : recebido.rfind(comandos.Corte(false));
   ASSERT_NE(corte, std::string::npos) << "the paper cut";
   EXPECT_GT(corte, codigo);
+  // No lines between tickets set: the cut follows the footer's line end at once.
+  ASSERT_GE(corte, 2u);
+  EXPECT_EQ(recebido[corte - 1], '\n');
+  EXPECT_NE(recebido[corte - 2], '\n');
 
   // Printing again is allowed and writes nothing.
   conexao_->Execute("UPDATE abastecimento_impressora SET abi_bl_impresso = true");
