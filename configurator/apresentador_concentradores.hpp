@@ -46,6 +46,11 @@ class ApresentadorConcentradores {
   void DefineAba(AbaDados aba) { aba_ = aba; }
   // The key of the list's record at that index (0-based); 0 when there is none.
   int ChaveConcentrador(int linha);
+  // The index of the controller with that key in the list; -1 when absent.
+  int LinhaConcentrador(int chave);
+  // The controller last opened with F2 or saved (0: none yet); the list
+  // keeps it selected across a reload, whatever row it lands on.
+  int ChaveSelecionada() const { return chaveSelecionada_; }
 
   void ConsultarConcentradores();
   void CarregarBicos();
@@ -85,6 +90,7 @@ class ApresentadorConcentradores {
   // The record being edited: what the data page loaded, and where the key,
   // discontinuity limit and status flag of the save come from.
   std::unique_ptr<TConcentrador> linha_ = std::make_unique<TConcentrador>();
+  int chaveSelecionada_ = 0;
   PaginaConfigurador pagina_ = PaginaConfigurador::Consulta;
   AbaDados aba_ = AbaDados::Dados;
 };

@@ -251,17 +251,34 @@ TEST_F(JanelaConfiguradorTest, CartaoAbreODialogoDoConcentradorSelecionado) {
       "INSERT INTO concentrador (con_cd_concentrador, con_ds_protocolo, con_fl_usa_rede) VALUES (4, 'HORUSTECH', 'S')");
   Abre();
   ASSERT_EQ(janela_->grdConcentradores->rowCount(), 2);
+  // The controller of the dialog the card button opens.
+  const auto concentradorDoCartao = [this] {
+    int concentrador = -1;
+    korvane::testing::Respondedor<DialogoCartaoIdentificacao> responde([&](DialogoCartaoIdentificacao* dialogo) {
+      concentrador = dialogo->Apresentador().Concentrador().con_cd_concentrador;
+      dialogo->reject();
+    });
+    janela_->Servico()->BotaoCartao()->click();
+    EXPECT_EQ(responde.Vezes(), 1);
+    return concentrador;
+  };
+
+  // Controller 1 saved: it is still the selected one, and the dialog is its own.
+  janela_->grdConcentradores->selectRow(0);
+  Tecla(Qt::Key_F2);
+  ASSERT_EQ(PaginaAtual(), janela_->tsDados);
+  Tecla(Qt::Key_F10);
+  ASSERT_EQ(PaginaAtual(), janela_->tsConsulta);
+  EXPECT_EQ(janela_->grdConcentradores->currentRow(), 0);
+  Tecla(Qt::Key_F3);
+  ASSERT_EQ(PaginaAtual(), janela_->tsServico);
+  EXPECT_EQ(concentradorDoCartao(), 1);
+
+  Tecla(Qt::Key_Escape);
   janela_->grdConcentradores->selectRow(1);
   Tecla(Qt::Key_F3);
   ASSERT_EQ(PaginaAtual(), janela_->tsServico);
-  int concentrador = -1;
-  korvane::testing::Respondedor<DialogoCartaoIdentificacao> responde([&](DialogoCartaoIdentificacao* dialogo) {
-    concentrador = dialogo->Apresentador().Concentrador().con_cd_concentrador;
-    dialogo->reject();
-  });
-  janela_->Servico()->BotaoCartao()->click();
-  EXPECT_EQ(responde.Vezes(), 1);
-  EXPECT_EQ(concentrador, 4);
+  EXPECT_EQ(concentradorDoCartao(), 4);
   EXPECT_TRUE(mensagens_->Mensagens().empty());
 }
 
