@@ -148,6 +148,17 @@ bool ApresentadorConcentradores::ConfigurarServico() {
 
 void ApresentadorConcentradores::Salvar() {
   if (pagina_ != PaginaConfigurador::Dados || !concentradorDao_) return;
+  try {
+    Grava();
+  } catch (const std::exception& e) {
+    EscreveLog(std::string("Erro ao salvar o concentrador: ") + e.what());
+    throw;
+  }
+  pagina_ = PaginaConfigurador::Consulta;
+  ConsultarConcentradores();
+}
+
+void ApresentadorConcentradores::Grava() {
   const std::unique_ptr<TConcentrador> concentrador = dados_.Monta(*linha_);
   if (concentrador->con_cd_concentrador == 0) {
     concentradorDao_->incluir(*concentrador);
@@ -163,8 +174,6 @@ void ApresentadorConcentradores::Salvar() {
     const std::unique_ptr<Conexao> conexao = AbreCurta();
     AtribuiBicosConcentrador(*conexao, concentrador->con_cd_concentrador, bicos);
   }
-  pagina_ = PaginaConfigurador::Consulta;
-  ConsultarConcentradores();
 }
 
 bool ApresentadorConcentradores::Sair() {

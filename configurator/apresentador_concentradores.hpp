@@ -65,7 +65,8 @@ class ApresentadorConcentradores {
   // F3: the service page, from the list page; false elsewhere.
   bool ConfigurarServico();
   // F10: writes the controller and gives it the ticked nozzles, then back to
-  // the list, reloaded. Only from the data page. On a failure the page stays.
+  // the list, reloaded. Only from the data page. On a failure the page stays
+  // and the error is logged and thrown.
   void Salvar();
   // Esc: true when the window is to close (list page); else the list page
   // comes back, nothing saved and the list not reloaded.
@@ -76,6 +77,8 @@ class ApresentadorConcentradores {
   bool BicoMarcado(int linha);
 
  private:
+  // The writing part of Salvar.
+  void Grava();
   std::vector<std::string> BicosMarcados();
   // A short-lived connection of the nozzle list or assignment; throws when
   // the database is away.

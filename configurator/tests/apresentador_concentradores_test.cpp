@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "configurator/tests/estacao_configurador.hpp"
+#include "core/log.hpp"
 #include "core/numeros.hpp"
 #include "core/parametros.hpp"
 #include "core/utils_db.hpp"
@@ -228,6 +229,9 @@ TEST_F(ApresentadorConcentradoresTest, PortaInvalidaNaoGravaNada) {
   a.Dados().porta = "20O1";
   EXPECT_THROW(a.Salvar(), ErroConversao);
   EXPECT_EQ(a.Pagina(), PaginaConfigurador::Dados);
+  const std::string log = testing::TextoDoArquivo(CaminhoArquivoLog());
+  EXPECT_NE(log.find("Erro ao salvar o concentrador: Campo \"Porta TCP do concentrador\": '20O1'"), std::string::npos)
+      << log;
   EXPECT_EQ(Valor("SELECT count(*) FROM concentrador"), "1");
   EXPECT_EQ(Bico("01"), "1/N");
 }
