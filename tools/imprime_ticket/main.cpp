@@ -29,7 +29,8 @@ constexpr const char* kUso =
     "Imprime o ticket do abastecimento (CONTROLE) na impressora de disparo do seu bico,\n"
     "ou na PORTA dada (COM1, /dev/ttyUSB0, TCP:host[:porta], host:porta, RAW:fila, arquivo).\n"
     "A conexão com o banco vem de ARQUIVO (seção \"BANCO DE DADOS\") ou da do serviço.\n"
-    "Com SEM_IMPRESSAO o ticket vai para $KORVANE_HOME/Relatorios.\n";
+    "--colunas aceita de 20 a 200. Com SEM_IMPRESSAO o ticket vai para $KORVANE_HOME/Relatorios,\n"
+    "sem impressora.\n";
 
 // The widths receipt printers have; a wider ticket only wastes memory.
 constexpr std::int32_t kColunasMinimo = 20;
