@@ -109,6 +109,13 @@ int ApresentadorConcentradores::ChaveConcentrador(int linha) {
   return cdsConcentrador_.FieldByName("con_cd_concentrador").AsInteger();
 }
 
+int ApresentadorConcentradores::LinhaConcentrador(int chave) {
+  if (!cdsConcentrador_.Active()) return -1;
+  for (int linha = 0; linha < cdsConcentrador_.RecordCount(); ++linha)
+    if (ChaveConcentrador(linha) == chave) return linha;
+  return -1;
+}
+
 void ApresentadorConcentradores::Incluir() {
   if (pagina_ != PaginaConfigurador::Consulta) return;
   linha_ = std::make_unique<TConcentrador>();
@@ -126,6 +133,7 @@ void ApresentadorConcentradores::Alterar(int linha) {
   if (!cdsConcentrador_.Active() || linha < 0 || linha >= cdsConcentrador_.RecordCount()) return;
   cdsConcentrador_.SetRecNo(linha + 1);
   linha_ = TConcentradorDao::desmontaObjCds(cdsConcentrador_);
+  chaveSelecionada_ = linha_->con_cd_concentrador;
   dados_.Carrega(*linha_);
   pagina_ = PaginaConfigurador::Dados;
   aba_ = AbaDados::Dados;
@@ -140,6 +148,17 @@ bool ApresentadorConcentradores::ConfigurarServico() {
 
 void ApresentadorConcentradores::Salvar() {
   if (pagina_ != PaginaConfigurador::Dados || !concentradorDao_) return;
+  try {
+    Grava();
+  } catch (const std::exception& e) {
+    EscreveLog(std::string("Erro ao salvar o concentrador: ") + e.what());
+    throw;
+  }
+  pagina_ = PaginaConfigurador::Consulta;
+  ConsultarConcentradores();
+}
+
+void ApresentadorConcentradores::Grava() {
   const std::unique_ptr<TConcentrador> concentrador = dados_.Monta(*linha_);
   if (concentrador->con_cd_concentrador == 0) {
     concentradorDao_->incluir(*concentrador);
@@ -149,13 +168,12 @@ void ApresentadorConcentradores::Salvar() {
   // From here on the row exists: saving again after a failure below updates
   // it instead of inserting a second controller.
   linha_->con_cd_concentrador = concentrador->con_cd_concentrador;
+  chaveSelecionada_ = concentrador->con_cd_concentrador;
   const std::vector<std::string> bicos = BicosMarcados();
   if (!bicos.empty()) {
     const std::unique_ptr<Conexao> conexao = AbreCurta();
     AtribuiBicosConcentrador(*conexao, concentrador->con_cd_concentrador, bicos);
   }
-  pagina_ = PaginaConfigurador::Consulta;
-  ConsultarConcentradores();
 }
 
 bool ApresentadorConcentradores::Sair() {

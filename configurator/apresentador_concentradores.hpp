@@ -46,6 +46,11 @@ class ApresentadorConcentradores {
   void DefineAba(AbaDados aba) { aba_ = aba; }
   // The key of the list's record at that index (0-based); 0 when there is none.
   int ChaveConcentrador(int linha);
+  // The index of the controller with that key in the list; -1 when absent.
+  int LinhaConcentrador(int chave);
+  // The controller last opened with F2 or saved (0: none yet); the list
+  // keeps it selected across a reload, whatever row it lands on.
+  int ChaveSelecionada() const { return chaveSelecionada_; }
 
   void ConsultarConcentradores();
   void CarregarBicos();
@@ -60,7 +65,8 @@ class ApresentadorConcentradores {
   // F3: the service page, from the list page; false elsewhere.
   bool ConfigurarServico();
   // F10: writes the controller and gives it the ticked nozzles, then back to
-  // the list, reloaded. Only from the data page. On a failure the page stays.
+  // the list, reloaded. Only from the data page. On a failure the page stays
+  // and the error is logged and thrown.
   void Salvar();
   // Esc: true when the window is to close (list page); else the list page
   // comes back, nothing saved and the list not reloaded.
@@ -71,6 +77,8 @@ class ApresentadorConcentradores {
   bool BicoMarcado(int linha);
 
  private:
+  // The writing part of Salvar.
+  void Grava();
   std::vector<std::string> BicosMarcados();
   // A short-lived connection of the nozzle list or assignment; throws when
   // the database is away.
@@ -85,6 +93,7 @@ class ApresentadorConcentradores {
   // The record being edited: what the data page loaded, and where the key,
   // discontinuity limit and status flag of the save come from.
   std::unique_ptr<TConcentrador> linha_ = std::make_unique<TConcentrador>();
+  int chaveSelecionada_ = 0;
   PaginaConfigurador pagina_ = PaginaConfigurador::Consulta;
   AbaDados aba_ = AbaDados::Dados;
 };

@@ -1,6 +1,11 @@
 #include "configurator/dados_concentrador.hpp"
 
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <string_view>
 
 #include "core/numeros.hpp"
 
@@ -25,6 +30,37 @@ std::int32_t TextoParaInteiro(const std::string& texto) {
     throw ErroConversao("'" + texto + "' não é um valor inteiro válido");
   }
   return valor;
+}
+
+std::int32_t CampoInteiro(const std::string& campo, const std::string& texto, std::int32_t minimo,
+                          std::int32_t maximo) {
+  std::int32_t valor = 0;
+  try {
+    valor = TextoParaInteiro(texto);
+  } catch (const ErroConversao& e) {
+    throw ErroConversao("Campo \"" + campo + "\": " + e.what());
+  }
+  if (valor < minimo || valor > maximo)
+    throw ErroConversao("Campo \"" + campo + "\": informe um número de " + std::to_string(minimo) + " a " +
+                        std::to_string(maximo) + " ('" + texto + "')");
+  return valor;
+}
+
+bool IpOuNomeValido(const std::string& texto) {
+  if (texto.empty() || texto.size() > static_cast<size_t>(kTamanhoIp)) return false;
+  in_addr endereco{};
+  if (texto.find_first_not_of("0123456789.") == std::string::npos) return ::inet_pton(AF_INET, texto.c_str(), &endereco) == 1;
+  // A host name: labels of letters, digits and '-', not at a label's ends.
+  size_t inicio = 0;
+  for (;;) {
+    const size_t fim = std::min(texto.find('.', inicio), texto.size());
+    const std::string_view rotulo(texto.data() + inicio, fim - inicio);
+    if (rotulo.empty() || rotulo.front() == '-' || rotulo.back() == '-') return false;
+    for (const char c : rotulo)
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') return false;
+    if (fim == texto.size()) return true;
+    inicio = fim + 1;
+  }
 }
 
 void DadosConcentrador::Carrega(const TConcentrador& linha) {
@@ -104,13 +140,20 @@ std::unique_ptr<TConcentrador> DadosConcentrador::Monta(const TConcentrador& lin
   auto c = std::make_unique<TConcentrador>();
   c->con_cd_concentrador = linha.con_cd_concentrador;
   c->con_ds_protocolo = possuiIdentifid.ValorIgual(kSim) ? std::string(kIdentfid) : tipo.Valor(true, "");
+  if (!ip.empty() && !IpOuNomeValido(ip))
+    throw ErroConversao("Campo \"IP do concentrador\": informe um endereço IP ou um nome de máquina de até " +
+                        std::to_string(kTamanhoIp) + " caracteres ('" + ip + "')");
   c->con_ds_ip = ip;
   c->con_fl_usa_rede = tipoConexao.Valor(true, "").substr(0, 1);
-  const std::int32_t numeroPorta = TextoParaInteiro(porta);
+  // The label names the field; the range is the one of its kind of port.
+  const std::string rotuloPorta = paineis_.rotuloPorta.substr(0, paineis_.rotuloPorta.find_last_not_of(':') + 1);
+  const std::int32_t numeroPorta = c->con_fl_usa_rede == "S"
+                                       ? CampoInteiro(rotuloPorta, porta, kPortaTcpMinima, kPortaTcpMaxima)
+                                       : CampoInteiro(rotuloPorta, porta, 0, kNumeroMaximoCampo);
   c->con_cd_porta_tcp = c->con_fl_usa_rede == "S" ? numeroPorta : 0;
   c->con_cd_porta_serial = c->con_fl_usa_rede == "S" ? 0 : numeroPorta;
   c->con_bl_usa_cartao_preco = trocaPrecoIdf.ValorIgual(kSim);
-  c->con_cd_tempo_retorno = TextoParaInteiro(tempoRetorno);
+  c->con_cd_tempo_retorno = CampoInteiro("Tempo para voltar preço da bomba", tempoRetorno, 0, kNumeroMaximoCampo);
   c->con_ds_modelo = modelo.Valor(paineis_.modelo, kModeloSemTroca);
   c->con_bl_encerrante_fiscal = encerranteFiscal;
   c->con_bl_dupla_identificacao = duplaIdentificacao;

@@ -2,6 +2,7 @@
 // The data page of one controller without its widgets: the lists, texts and
 // ticks it holds, which of its panels are shown, how a controller row loads
 // into it and how the controller to save is built from it.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,16 @@
 #include "drivers/concentrador.hpp"
 
 namespace korvane {
+
+// The widths of the page's text fields, so that a value always fits its
+// column: con_ds_ip is varchar(15); a port and a time in minutes take five
+// digits.
+constexpr int kTamanhoIp = 15;
+constexpr int kTamanhoPorta = 5;
+constexpr int kTamanhoTempoRetorno = 5;
+constexpr std::int32_t kNumeroMaximoCampo = 99999;  // five digits: a serial port, a time
+constexpr std::int32_t kPortaTcpMinima = 1;
+constexpr std::int32_t kPortaTcpMaxima = 65535;
 
 // What the visibility rules show.
 struct PaineisDados {
@@ -52,9 +63,11 @@ class DadosConcentrador {
 
   // The controller to write: the key, discontinuity limit and status flag
   // from the row being edited, the rest from the controls; every column the
-  // page does not edit keeps its empty value. The port and time texts are
-  // converted first, so a text that is no whole number throws ErroConversao
-  // before anything is written.
+  // page does not edit keeps its empty value. The texts are checked first:
+  // a port or time that is no whole number or is out of its range, or an IP
+  // that is neither an address nor a host name of at most kTamanhoIp
+  // characters, throws ErroConversao naming the field before anything is
+  // written.
   std::unique_ptr<TConcentrador> Monta(const TConcentrador& linha) const;
 
  private:
@@ -71,5 +84,13 @@ class DadosConcentrador {
 // blanks before it allowed, a sign, digits, 32 bits; else ErroConversao
 // "'texto' não é um valor inteiro válido".
 std::int32_t TextoParaInteiro(const std::string& texto);
+
+// The text of the field named campo as a whole number (TextoParaInteiro)
+// from minimo to maximo; else ErroConversao naming the field.
+std::int32_t CampoInteiro(const std::string& campo, const std::string& texto, std::int32_t minimo,
+                          std::int32_t maximo);
+
+// An IPv4 address or a host name of at most kTamanhoIp characters.
+bool IpOuNomeValido(const std::string& texto);
 
 }  // namespace korvane

@@ -239,7 +239,13 @@ void Tform_configuracao_automacao::MostraConcentradores() {
     }
   }
   grdConcentradores->resizeColumnsToContents();
-  if (cds.RecordCount() > 0) grdConcentradores->selectRow(atual >= 0 && atual < cds.RecordCount() ? atual : 0);
+  // The controller last opened or saved stays selected; rows move when one is added.
+  const int daChave = apresentador_.LinhaConcentrador(apresentador_.ChaveSelecionada());
+  if (daChave >= 0) {
+    grdConcentradores->selectRow(daChave);
+  } else if (cds.RecordCount() > 0) {
+    grdConcentradores->selectRow(atual >= 0 && atual < cds.RecordCount() ? atual : 0);
+  }
 }
 
 void Tform_configuracao_automacao::MostraDados() {

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -192,6 +194,12 @@ QWidget* Tform_configuracao_automacao::MontaAbaDados() {
   grade->addWidget(editPortaConcentrador, 2, 1);
   lblIpConcentrador = Nomeado(Rotulo("IP do concentrador:", configuracao), "lblIpConcentrador");
   editIpConcentrador = Nomeado(new QLineEdit(configuracao), "editIpConcentrador");
+  // Each field holds what its column holds.
+  editPortaConcentrador->setMaxLength(kTamanhoPorta);
+  editPortaConcentrador->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), editPortaConcentrador));
+  editIpConcentrador->setMaxLength(kTamanhoIp);
+  editIpConcentrador->setValidator(
+      new QRegularExpressionValidator(QRegularExpression("[A-Za-z0-9.-]*"), editIpConcentrador));
   grade->addWidget(lblIpConcentrador, 3, 0);
   grade->addWidget(editIpConcentrador, 3, 1);
 
@@ -208,6 +216,8 @@ QWidget* Tform_configuracao_automacao::MontaAbaDados() {
   modelo->addWidget(Rotulo("Modelo concentrador:", pnlModeloConcentrador), 0, 0);
   modelo->addWidget(cbbModeloConcentrador, 0, 1);
   modelo->addWidget(Rotulo("Tempo para voltar preço da bomba:", pnlModeloConcentrador), 1, 0);
+  editTempoVoltarPreco->setMaxLength(kTamanhoTempoRetorno);
+  editTempoVoltarPreco->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), editTempoVoltarPreco));
   modelo->addWidget(editTempoVoltarPreco, 1, 1);
   modelo->addWidget(Rotulo("Minutos", pnlModeloConcentrador), 1, 2);
 

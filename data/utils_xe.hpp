@@ -30,6 +30,9 @@ class UtilsXE {
   static std::string getCampoJsonString(std::string_view psJson, std::string_view psCampo,
                                         std::string_view psProperty);
   static Variante getCampoJson(std::string_view psJson, std::string_view psCampo);
+  // The token getCampoJson reads, as JSON text (a number beyond 32 bits as
+  // written); empty when no member matches.
+  static std::string getTokenCampoJson(std::string_view psJson, std::string_view psCampo);
   static void JsonToObjeto(TGenericEntity& pOpjeto, std::string_view psParametro, std::string_view psProperty);
   static std::string JsonToJsonPadraoOBJ(std::string_view pJson, bool pbRetornoPadrao);
   static std::string RetornaObjeto(std::string_view pPacote, std::string_view psProperty);

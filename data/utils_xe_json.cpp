@@ -225,16 +225,29 @@ std::string UtilsXE::getCampoJsonString(std::string_view psJson, std::string_vie
   return json.substr(inicio, fim - inicio);
 }
 
-Variante UtilsXE::getCampoJson(std::string_view psJson, std::string_view psCampo) {
-  JsonOrdenado json;
+namespace {
+
+JsonOrdenado LePacoteJson(std::string_view psJson) {
   try {
-    json = JsonOrdenado::parse(psJson);
+    return JsonOrdenado::parse(psJson);
   } catch (const std::exception& e) {
     throw std::runtime_error(std::string("O pacote JSON é inválido. ") + e.what());
   }
+}
+
+}  // namespace
+
+Variante UtilsXE::getCampoJson(std::string_view psJson, std::string_view psCampo) {
+  const JsonOrdenado json = LePacoteJson(psJson);
   const JsonOrdenado* valor = BuscaProfunda(json, psCampo);
   if (valor == nullptr) return Variante(std::string());
   return VarianteDeToken(*valor);
+}
+
+std::string UtilsXE::getTokenCampoJson(std::string_view psJson, std::string_view psCampo) {
+  const JsonOrdenado json = LePacoteJson(psJson);
+  const JsonOrdenado* valor = BuscaProfunda(json, psCampo);
+  return valor == nullptr ? std::string() : EscreveJson(*valor);
 }
 
 void UtilsXE::JsonToObjeto(TGenericEntity& pOpjeto, std::string_view psParametro, std::string_view psProperty) {

@@ -1,5 +1,7 @@
 #include "drivers/concentrador_dao.hpp"
 
+#include <algorithm>
+
 #include "core/parametros.hpp"
 
 namespace korvane {
@@ -12,7 +14,9 @@ void TConcentradorDao::refresh(TConcentrador& vConcentrador) {
 }
 
 void TConcentradorDao::consultar(TClientDataSet& cds) {
-  const ListaConcentradores lista = readList("select * from TConcentrador ", true);
+  ListaConcentradores lista = readList("select * from TConcentrador ", true);
+  // By key: the table's own order moves a row whenever it is updated.
+  std::ranges::sort(lista, {}, [](const auto& c) { return c->con_cd_concentrador; });
   // Without a machine identity no controller counts as read here.
   const std::string maquina = GetMachineGuid();
   cds.EmptyDataSet();

@@ -20,8 +20,9 @@ class TConcentradorDao : public TGenericDAO<TConcentrador> {
   ListaConcentradores getListConcentrador();
   // Overwrites the mapped properties from the object's row.
   void refresh(TConcentrador& vConcentrador);
-  // Replaces the records of the configurator's data set, one per controller;
-  // con_bl_ativo tells whether this machine reads the controller.
+  // Replaces the records of the configurator's data set, one per controller
+  // in the order of their keys; con_bl_ativo tells whether this machine
+  // reads the controller.
   void consultar(TClientDataSet& cds);
   // The first controller row, or none.
   std::unique_ptr<TConcentrador> lerUnico();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 
 #include "core/log.hpp"
@@ -90,6 +91,21 @@ void ImpressoraEscPos::Desativar() {
   }
 }
 
+std::optional<std::uint8_t> ImpressoraEscPos::ConsultaStatus(std::uint8_t consulta) {
+  conexao_->Descarta();
+  conexao_->Escreve(escpos::PedeStatus(consulta));
+  const auto limite = std::chrono::steady_clock::now() + TempoLimite;
+  std::string lido;
+  while (std::chrono::steady_clock::now() < limite) {
+    lido.clear();
+    const auto falta = std::chrono::duration_cast<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now());
+    if (!conexao_->Le(lido, 1, falta)) break;
+    if (lido.size() == 1 && RespostaStatusValida(static_cast<std::uint8_t>(lido[0])))
+      return static_cast<std::uint8_t>(lido[0]);
+  }
+  return std::nullopt;
+}
+
 ConjuntoStatus ImpressoraEscPos::LerStatusImpressora(int tentativas) {
   const ConjuntoStatus semResposta{StatusImpressora::ErroLeitura};
   try {
@@ -104,20 +120,9 @@ ConjuntoStatus ImpressoraEscPos::LerStatusImpressora(int tentativas) {
       std::uint8_t respostas[3] = {};
       bool completo = true;
       for (std::size_t i = 0; i < 3 && completo; ++i) {
-        conexao_->Descarta();
-        conexao_->Escreve(escpos::PedeStatus(kConsultas[i]));
-        completo = false;
-        const auto limite = std::chrono::steady_clock::now() + TempoLimite;
-        std::string lido;
-        while (!completo && std::chrono::steady_clock::now() < limite) {
-          lido.clear();
-          const auto falta = std::chrono::duration_cast<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now());
-          if (!conexao_->Le(lido, 1, falta)) break;
-          if (lido.size() == 1 && RespostaStatusValida(static_cast<std::uint8_t>(lido[0]))) {
-            respostas[i] = static_cast<std::uint8_t>(lido[0]);
-            completo = true;
-          }
-        }
+        const auto resposta = ConsultaStatus(kConsultas[i]);
+        completo = resposta.has_value();
+        if (completo) respostas[i] = *resposta;
       }
       if (completo) {
         ConjuntoStatus s = InterpretaStatus(respostas[0], respostas[1], respostas[2]);
@@ -165,6 +170,11 @@ void ImpressoraEscPos::ImprimirDocumento(const std::vector<std::string>& linhas,
     if (cortaPapel && CortaPapel) bloco += comandos.Corte(true);
     conexao_->Escreve(bloco);
     conexao_->Conclui();
+    // The kernel takes a network printer's bytes whether or not the printer
+    // ever reads them: only an answer sent after the last byte shows that
+    // the printer took the document.
+    if (TipoDispositivoPorta() == TipoDispositivo::Tcp && !ConsultaStatus(1))
+      throw std::runtime_error("A impressora na porta \"" + porta_ + "\" não confirmou o recebimento do documento");
   } catch (const std::exception& e) {
     Registra(std::string("Erro ao imprimir: ") + e.what());
     // A port that failed is reopened by the next activation.

@@ -39,6 +39,8 @@
 // CortaPapel is on. Text is converted from UTF-8 to PaginaCodigo; a
 // character the code page lacks prints as '?', control bytes are dropped.
 // Status: DLE EOT 1, 2 and 4 (every model); each answer awaited TempoLimite.
+// A document on a network printer counts as printed only when the printer
+// answers DLE EOT 1 sent after its last byte, within TempoLimite.
 // Models: Epson's commands, except Bematech (cut ESC w / ESC m, barcode
 // without "{B"), Daruma (cut ESC m, barcode ESC b, logo FS p), ZJiang (cut GS V 66 0,
 // logo FS p) and CustomPos (cut ESC i / ESC m, logo FS p KeyCode1 KeyCode2).
@@ -46,6 +48,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -130,12 +133,16 @@ class ImpressoraEscPos : public ImpressoraPos {
   // time, or a port that cannot answer (file, queue), gives {ErroLeitura}.
   // Activates the port when inactive.
   ConjuntoStatus LerStatusImpressora(int tentativas = 1);
-  // Activates when inactive; throws std::runtime_error on a write failure.
+  // Activates when inactive; throws std::runtime_error on a write failure
+  // or when a network printer does not confirm the document.
   void ImprimirDocumento(const std::vector<std::string>& linhas, bool logo,
                          bool cortaPapel) override;
 
  private:
   void Registra(const std::string& texto) const;
+  // Sends DLE EOT consulta and waits TempoLimite for a status answer;
+  // nothing when none came. Port failures throw.
+  std::optional<std::uint8_t> ConsultaStatus(std::uint8_t consulta);
 
   ModeloImpressoraPos modelo_ = ModeloImpressoraPos::EscBematech;
   std::string porta_;

@@ -137,10 +137,13 @@ DadosTicketAbastecimento LeDadosTicketAbastecimento(Conexao& pConexao, std::int3
   return dados;
 }
 
+std::vector<std::string> LeTicketAbastecimento(Conexao& pConexao, std::int32_t pAbastecimento, int W) {
+  return LinhasTicketAbastecimento(LeDadosTicketAbastecimento(pConexao, pAbastecimento), W, SitePdv());
+}
+
 bool ImprimeTicketAbastecimento(Conexao& pConexao, std::int32_t pAbastecimento,
                                 std::unique_ptr<ImpressoraEscPos> pImpressora) {
-  const DadosTicketAbastecimento dados = LeDadosTicketAbastecimento(pConexao, pAbastecimento);
-  const std::vector<std::string> linhas = LinhasTicketAbastecimento(dados, pImpressora->Colunas(), SitePdv());
+  const std::vector<std::string> linhas = LeTicketAbastecimento(pConexao, pAbastecimento, pImpressora->Colunas());
   TNaoFiscalBusiness impressao(pConexao, std::move(pImpressora));
   return impressao.ImprimeTexto(linhas, false, true, true);
 }

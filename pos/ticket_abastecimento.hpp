@@ -54,6 +54,10 @@ std::vector<std::string> LinhasTicketAbastecimento(const DadosTicketAbasteciment
 // as the ticket shows them; a missing row leaves empty values.
 DadosTicketAbastecimento LeDadosTicketAbastecimento(Conexao& pConexao, std::int32_t pAbastecimento);
 
+// The ticket of the stored fueling with that key at width W, the site of
+// the station's Pdv.ini in its footer.
+std::vector<std::string> LeTicketAbastecimento(Conexao& pConexao, std::int32_t pAbastecimento, int W);
+
 // Prints the fueling's ticket on the given printer through the non-fiscal
 // printing (company header on, one copy) and gives its result.
 bool ImprimeTicketAbastecimento(Conexao& pConexao, std::int32_t pAbastecimento,

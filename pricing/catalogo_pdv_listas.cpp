@@ -4,6 +4,8 @@
 // builder takes the statement; the statements are public so that what they
 // select can be checked.
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "core/textos.hpp"
 #include "data/utils_xe.hpp"
@@ -16,12 +18,17 @@ namespace {
 using catalogo::Parametro;
 
 // A named value of the JSON parameter as a whole number; ErroFiltro when it
-// is none.
+// is none or does not fit an int, as for its text form.
 int InteiroDoParametro(const Variante& valor, std::string_view nome) {
   if (valor.Is<std::string>()) return catalogo::Inteiro(nome, valor.Get<std::string>());
-  if (valor.Is<std::int32_t>() || valor.Is<std::int64_t>()) return static_cast<int>(valor.Inteiro());
-  if (valor.Is<double>() && std::trunc(valor.Get<double>()) == valor.Get<double>()) {
-    return static_cast<int>(valor.Get<double>());
+  constexpr double kMinimo = std::numeric_limits<int>::min();
+  constexpr double kMaximo = std::numeric_limits<int>::max();
+  if (valor.Is<std::int32_t>() || valor.Is<std::int64_t>()) {
+    const std::int64_t inteiro = valor.Inteiro();
+    if (inteiro >= kMinimo && inteiro <= kMaximo) return static_cast<int>(inteiro);
+  } else if (valor.Is<double>()) {
+    const double numero = valor.Get<double>();
+    if (std::trunc(numero) == numero && numero >= kMinimo && numero <= kMaximo) return static_cast<int>(numero);
   }
   throw ErroFiltro("Parâmetro " + std::string(nome) + " deve ser um número inteiro: " + valor.Texto());
 }
@@ -32,12 +39,20 @@ Variante Campo(const Variante& psParametro, std::string_view nome) {
   return UtilsXE::getCampoJson(texto, nome);
 }
 
+// The named value of the JSON parameter as a whole number (InteiroDoParametro).
+// getCampoJson gives 0 for a number beyond 32 bits: its own text is judged.
+int InteiroDoCampo(const Variante& psParametro, std::string_view nome) {
+  const Variante valor = Campo(psParametro, nome);
+  if (valor.Is<std::int32_t>()) return catalogo::Inteiro(nome, UtilsXE::getTokenCampoJson(psParametro.Texto(), nome));
+  return InteiroDoParametro(valor, nome);
+}
+
 bool Informado(const Variante& valor) { return !(valor.Is<std::string>() && AparaBrancos(valor.Get<std::string>()).empty()); }
 
 int EstoqueObrigatorio(const Variante& psParametro) {
   const Variante valor = Campo(psParametro, "CdEstoque");
   if (!Informado(valor)) throw ErroFiltro("Parâmetro CdEstoque é obrigatório");
-  return InteiroDoParametro(valor, "CdEstoque");
+  return InteiroDoCampo(psParametro, "CdEstoque");
 }
 
 constexpr const char* kListaCodigosBarras =
@@ -104,10 +119,10 @@ ComandoSql TProdutoDao::SqlConsultarListaProdutos(const Variante& psParametro) {
   if (const Variante v = Campo(psParametro, "CodigoGrupo"); Informado(v)) p.codigoGrupo = AparaBrancos(v.Texto());
   if (const Variante v = Campo(psParametro, "CodigoProduto"); Informado(v)) p.codigoProduto = AparaBrancos(v.Texto());
   if (const Variante v = Campo(psParametro, "CodigoSubGrupo"); Informado(v)) {
-    p.codigoSubGrupo = InteiroDoParametro(v, "CodigoSubGrupo");
+    p.codigoSubGrupo = InteiroDoCampo(psParametro, "CodigoSubGrupo");
   }
   try {
-    p.codigoAbastecimento = InteiroDoParametro(Campo(psParametro, "CodigoAbastecimento"), "CodigoAbastecimento");
+    p.codigoAbastecimento = InteiroDoCampo(psParametro, "CodigoAbastecimento");
   } catch (const ErroFiltro&) {
     p.codigoAbastecimento = 0;
   }

@@ -131,7 +131,8 @@ class TProdutoDao : public TGenericDAO<TProduto> {
   // kits included, and not at all for a kit sold with variable stock. All of
   // it or nothing: in a transaction of its own, or under a savepoint of the
   // caller's transaction, undone when any statement fails (the error is
-  // thrown on). A kit that contains itself throws.
+  // thrown on). A kit that contains itself throws; so does a quantity that
+  // is NaN or infinite (std::invalid_argument), before anything is written.
   void atualizaEstoque(const std::string& psReferenciaProduto, int piCdProduto, int piCdEstoque, double pdQuantidade,
                        bool pbEstoqueVariavel);
   // The components of the kit with that CODPRO, fixed ones first; empty for

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <stdexcept>
 #include <utility>
 
 #include "core/log.hpp"
@@ -67,6 +69,10 @@ double TProdutoDao::QuantidadeDisponivelEmEstoque(int piIdqProduto, int piCdEsto
 
 void TProdutoDao::atualizaEstoque(const std::string& psReferenciaProduto, int piCdProduto, int piCdEstoque,
                                   double pdQuantidade, bool pbEstoqueVariavel) {
+  // A numeric column stores NaN as it is: no quantity that is no number reaches it.
+  if (!std::isfinite(pdQuantidade))
+    throw std::invalid_argument("Quantidade inválida na atualização do estoque do produto " + psReferenciaProduto +
+                                " (" + std::to_string(piCdProduto) + "): " + Numero(pdQuantidade));
   // One stock update is all or nothing, also inside a caller's transaction.
   pg::NestedTransaction escopo(conexao);
   std::vector<std::string> kitsAcima;

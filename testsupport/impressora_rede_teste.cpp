@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace korvane::testing {
 
@@ -64,11 +65,27 @@ void ImpressoraRedeTeste::Mudo(bool mudo) {
   mudo_ = mudo;
 }
 
-void ImpressoraRedeTeste::Atende(int fd, const char* dados, std::size_t n) {
+void ImpressoraRedeTeste::NaoLe(bool naoLe) {
+  std::lock_guard trava(trava_);
+  naoLe_ = naoLe;
+}
+
+void ImpressoraRedeTeste::ReiniciaAoReceber(std::string trecho) {
+  std::lock_guard trava(trava_);
+  reiniciaAoReceber_ = std::move(trecho);
+}
+
+bool ImpressoraRedeTeste::Atende(int fd, const char* dados, std::size_t n) {
   std::string respostas;
   {
     std::lock_guard trava(trava_);
     recebido_.append(dados, n);
+    if (!reiniciaAoReceber_.empty() && recebido_.find(reiniciaAoReceber_) != std::string::npos) {
+      reiniciaAoReceber_.clear();
+      const linger semEspera{1, 0};  // close sends RST
+      (void)::setsockopt(fd, SOL_SOCKET, SO_LINGER, &semEspera, sizeof semEspera);
+      return false;
+    }
     for (std::size_t i = 0; i < n; ++i) {
       pendente_.push_back(dados[i]);
       if (pendente_.size() > 3) pendente_.erase(0, pendente_.size() - 3);
@@ -81,10 +98,12 @@ void ImpressoraRedeTeste::Atende(int fd, const char* dados, std::size_t n) {
     }
   }
   if (!respostas.empty()) (void)::send(fd, respostas.data(), respostas.size(), MSG_NOSIGNAL);
+  return true;
 }
 
 void ImpressoraRedeTeste::Executa() {
   std::vector<int> clientes;
+  std::vector<int> naoLidos;
   for (;;) {
     std::vector<pollfd> fds{{acorda_[0], POLLIN, 0}, {escuta_, POLLIN, 0}};
     for (const int c : clientes) fds.push_back({c, POLLIN, 0});
@@ -93,8 +112,8 @@ void ImpressoraRedeTeste::Executa() {
     if (fds[1].revents & POLLIN) {
       const int c = ::accept4(escuta_, nullptr, nullptr, SOCK_CLOEXEC);
       if (c >= 0) {
-        clientes.push_back(c);
         std::lock_guard trava(trava_);
+        (naoLe_ ? naoLidos : clientes).push_back(c);
         ++conexoes_;
         ++abertas_;
       }
@@ -103,10 +122,7 @@ void ImpressoraRedeTeste::Executa() {
       if (fds[i].revents == 0) continue;
       char buffer[4096];
       const ssize_t n = ::recv(fds[i].fd, buffer, sizeof buffer, 0);
-      if (n > 0) {
-        Atende(fds[i].fd, buffer, static_cast<std::size_t>(n));
-        continue;
-      }
+      if (n > 0 && Atende(fds[i].fd, buffer, static_cast<std::size_t>(n))) continue;
       ::close(fds[i].fd);
       std::erase(clientes, fds[i].fd);
       std::lock_guard trava(trava_);
@@ -115,6 +131,7 @@ void ImpressoraRedeTeste::Executa() {
     }
   }
   for (const int c : clientes) ::close(c);
+  for (const int c : naoLidos) ::close(c);
 }
 
 }  // namespace korvane::testing

@@ -1,7 +1,8 @@
 #pragma once
 // A network receipt printer on 127.0.0.1 for tests: it records every byte it
 // receives and answers the status queries (DLE EOT 1, 2, 4) with the status
-// bytes it was given, or stays mute.
+// bytes it was given, or stays mute. It can also misbehave: accept
+// connections and never read them, or reset a connection mid-document.
 #include <poll.h>
 
 #include <chrono>
@@ -36,10 +37,16 @@ class ImpressoraRedeTeste {
   // the defaults say "ready".
   void DefineStatus(std::uint8_t impressora, std::uint8_t offLine, std::uint8_t papel);
   void Mudo(bool mudo);
+  // Connections accepted from now on are never read: their bytes stay in
+  // the kernel and no query is answered.
+  void NaoLe(bool naoLe);
+  // The connection that brings trecho is reset (RST) at once; once only.
+  void ReiniciaAoReceber(std::string trecho);
 
  private:
   void Executa();
-  void Atende(int fd, const char* dados, std::size_t n);
+  // False when the connection was reset.
+  bool Atende(int fd, const char* dados, std::size_t n);
 
   int escuta_ = -1;
   int acorda_[2] = {-1, -1};
@@ -50,6 +57,8 @@ class ImpressoraRedeTeste {
   std::string pendente_;  // the last bytes of an unfinished query
   std::uint8_t status_[3] = {0x12, 0x12, 0x12};
   bool mudo_ = false;
+  bool naoLe_ = false;
+  std::string reiniciaAoReceber_;
   int conexoes_ = 0;
   int abertas_ = 0;
   std::thread thread_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "configurator/tests/estacao_configurador.hpp"
+#include "core/log.hpp"
 #include "core/numeros.hpp"
 #include "core/parametros.hpp"
 #include "core/utils_db.hpp"
@@ -169,6 +170,34 @@ TEST_F(ApresentadorConcentradoresTest, AlterarCarregaESalvarReescreveOQueAJanela
   EXPECT_FALSE(lista.FieldByName("con_bl_ativo").AsBoolean()) << "not Habilitado until a service claims it";
 }
 
+TEST_F(ApresentadorConcentradoresTest, AListaVemPelaChaveESalvarMantemOSelecionado) {
+  conexao_->Execute(
+      "INSERT INTO concentrador (con_cd_concentrador, con_ds_protocolo, con_fl_usa_rede) VALUES (5, 'HORUSTECH', 'S')");
+  // A rewritten row moves behind the others in the table.
+  conexao_->Execute("UPDATE concentrador SET con_ds_ip = con_ds_ip WHERE con_cd_concentrador = 1");
+  ApresentadorConcentradores a;
+  ASSERT_TRUE(a.Abrir());
+  EXPECT_EQ(a.ChaveSelecionada(), 0);
+  ASSERT_EQ(a.Concentradores().RecordCount(), 2);
+  EXPECT_EQ(a.ChaveConcentrador(0), 1);
+  EXPECT_EQ(a.ChaveConcentrador(1), 5);
+  EXPECT_EQ(a.LinhaConcentrador(5), 1);
+  EXPECT_EQ(a.LinhaConcentrador(9), -1);
+
+  a.Alterar(0);
+  EXPECT_EQ(a.ChaveSelecionada(), 1);
+  a.Salvar();
+  EXPECT_EQ(a.ChaveSelecionada(), 1) << "the saved controller stays selected";
+  EXPECT_EQ(a.ChaveConcentrador(0), 1);
+  EXPECT_EQ(a.ChaveConcentrador(1), 5);
+
+  // A new controller (key 2 from the sequence) is selected once saved, on the row it lands on.
+  IncluiExemplo(a);
+  a.Salvar();
+  EXPECT_EQ(a.ChaveSelecionada(), 2);
+  EXPECT_EQ(a.LinhaConcentrador(2), 1);
+}
+
 TEST_F(ApresentadorConcentradoresTest, TeclasSoAgemNaPaginaDelasESairNaoGrava) {
   ApresentadorConcentradores a;
   ASSERT_TRUE(a.Abrir());
@@ -200,6 +229,9 @@ TEST_F(ApresentadorConcentradoresTest, PortaInvalidaNaoGravaNada) {
   a.Dados().porta = "20O1";
   EXPECT_THROW(a.Salvar(), ErroConversao);
   EXPECT_EQ(a.Pagina(), PaginaConfigurador::Dados);
+  const std::string log = testing::TextoDoArquivo(CaminhoArquivoLog());
+  EXPECT_NE(log.find("Erro ao salvar o concentrador: Campo \"Porta TCP do concentrador\": '20O1'"), std::string::npos)
+      << log;
   EXPECT_EQ(Valor("SELECT count(*) FROM concentrador"), "1");
   EXPECT_EQ(Bico("01"), "1/N");
 }

@@ -229,24 +229,58 @@ TEST(DadosConcentrador, MontaConformeOsPaineis) {
   EXPECT_EQ(c->con_cd_porta_serial, 4);
 }
 
-TEST(DadosConcentrador, PortaOuTempoQueNaoSaoInteirosParamAMontagem) {
+TEST(DadosConcentrador, CamposForaDoQueAColunaGuardaParamAMontagemComONomeDoCampo) {
   struct Caso {
+    bool rede;
     std::string porta;
     std::string tempo;
-    std::string mensagem;
+    std::string ip;
+    std::string mensagem;  // empty: it builds
   };
-  for (const Caso& caso : std::vector<Caso>{{"", "0", "'' não é um valor inteiro válido"},
-                                            {"20a1", "0", "'20a1' não é um valor inteiro válido"},
-                                            {"2001 ", "0", "'2001 ' não é um valor inteiro válido"},
-                                            {"99999999999", "0", "'99999999999' não é um valor inteiro válido"},
-                                            {"2001", "", "'' não é um valor inteiro válido"}}) {
+  const std::string tcp = "Campo \"Porta TCP do concentrador\": ";
+  const std::string serial = "Campo \"Porta Serial do concentrador\": ";
+  const std::string tempo = "Campo \"Tempo para voltar preço da bomba\": ";
+  const std::string ip = "Campo \"IP do concentrador\": informe um endereço IP ou um nome de máquina de até 15 caracteres";
+  const std::vector<Caso> casos = {
+      {true, "", "0", "", tcp + "'' não é um valor inteiro válido"},
+      {true, "20a1", "0", "", tcp + "'20a1' não é um valor inteiro válido"},
+      {true, "2001 ", "0", "", tcp + "'2001 ' não é um valor inteiro válido"},
+      {true, "99999999999", "0", "", tcp + "'99999999999' não é um valor inteiro válido"},
+      {true, "0", "0", "", tcp + "informe um número de 1 a 65535 ('0')"},
+      {true, "65536", "0", "", tcp + "informe um número de 1 a 65535 ('65536')"},
+      {true, "-1", "0", "", tcp + "informe um número de 1 a 65535 ('-1')"},
+      {true, "1", "0", "", ""},
+      {true, "65535", "0", "", ""},
+      {false, "x", "0", "", serial + "'x' não é um valor inteiro válido"},
+      {false, "100000", "0", "", serial + "informe um número de 0 a 99999 ('100000')"},
+      {false, "0", "0", "", ""},
+      {false, "3", "", "", tempo + "'' não é um valor inteiro válido"},
+      {false, "3", "100000", "", tempo + "informe um número de 0 a 99999 ('100000')"},
+      {false, "3", "-1", "", tempo + "informe um número de 0 a 99999 ('-1')"},
+      {false, "3", "99999", "", ""},
+      {true, "2001", "0", "192.168.100.100", ""},
+      {true, "2001", "0", "posto-1.local", ""},
+      {true, "2001", "0", "CONCENTRADOR", ""},
+      {true, "2001", "0", "192.168.100.1000", ip + " ('192.168.100.1000')"},
+      {true, "2001", "0", "192.168.0.256", ip + " ('192.168.0.256')"},
+      {true, "2001", "0", "nome-longo-demais", ip + " ('nome-longo-demais')"},
+      {true, "2001", "0", "posto 1", ip + " ('posto 1')"},
+      {true, "2001", "0", "-posto", ip + " ('-posto')"},
+      {true, "2001", "0", "posto..local", ip + " ('posto..local')"},
+      {false, "3", "0", "1.2.3.4.5", ip + " ('1.2.3.4.5')"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.porta + "/" + caso.tempo + "/" + caso.ip);
     DadosConcentrador dados;
     dados.Carrega(Novo());
+    dados.EscolheTipoConexao(dados.tipoConexao.IndiceDoValor(caso.rede ? kSim : kNao));
     dados.porta = caso.porta;
     dados.tempoRetorno = caso.tempo;
+    dados.ip = caso.ip;
     try {
-      dados.Monta(Novo());
-      ADD_FAILURE() << caso.porta << "/" << caso.tempo;
+      const auto c = dados.Monta(Novo());
+      EXPECT_EQ(caso.mensagem, "") << "built";
+      EXPECT_EQ(c->con_ds_ip, caso.ip);
     } catch (const ErroConversao& e) {
       EXPECT_EQ(e.what(), caso.mensagem);
     }

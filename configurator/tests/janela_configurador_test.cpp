@@ -195,14 +195,40 @@ TEST_F(JanelaConfiguradorTest, F2CarregaOSelecionadoEEscVoltaEFecha) {
   EXPECT_EQ(Valor("SELECT count(*) FROM concentrador"), "2") << "leaving saves nothing";
 }
 
-TEST_F(JanelaConfiguradorTest, ErroDeConversaoApareceEAPaginaFica) {
+TEST_F(JanelaConfiguradorTest, ErroDeConversaoApareceComOCampoEAPaginaFica) {
   Abre();
   Tecla(Qt::Key_F1);
-  Digita(janela_->editPortaConcentrador, "abc");
+  Digita(janela_->editPortaConcentrador, "");
+  QTest::keyClick(janela_->editPortaConcentrador, Qt::Key_Backspace);
+  QTest::keyClicks(janela_->editPortaConcentrador, "abc");  // letters are refused
+  ASSERT_EQ(Texto(janela_->editPortaConcentrador->text()), "");
   Tecla(Qt::Key_F10);
   EXPECT_EQ(PaginaAtual(), janela_->tsDados);
-  EXPECT_EQ(mensagens_->TextosMostrados(), std::vector<std::string>{"'abc' não é um valor inteiro válido"});
+  EXPECT_EQ(mensagens_->TextosMostrados(),
+            std::vector<std::string>{"Campo \"Porta Serial do concentrador\": '' não é um valor inteiro válido"});
   EXPECT_EQ(Valor("SELECT count(*) FROM concentrador"), "1");
+}
+
+TEST_F(JanelaConfiguradorTest, CamposAceitamSoOQueSuaColunaGuarda) {
+  Abre();
+  Tecla(Qt::Key_F1);
+  struct Caso {
+    QLineEdit* campo;
+    const char* digitado;
+    std::string fica;
+  };
+  const std::vector<Caso> casos = {
+      {janela_->editPortaConcentrador, "20a0-1", "2001"},
+      {janela_->editPortaConcentrador, "1234567", "12345"},
+      {janela_->editTempoVoltarPreco, "1x5", "15"},
+      {janela_->editTempoVoltarPreco, "9999999", "99999"},
+      {janela_->editIpConcentrador, "192.168.100.100.5", "192.168.100.100"},
+      {janela_->editIpConcentrador, "posto 1_a", "posto1a"},
+  };
+  for (const Caso& caso : casos) {
+    Digita(caso.campo, caso.digitado);
+    EXPECT_EQ(Texto(caso.campo->text()), caso.fica) << caso.digitado;
+  }
 }
 
 TEST_F(JanelaConfiguradorTest, F3MostraOServicoEComEleRodandoF2NaoAge) {
@@ -251,17 +277,34 @@ TEST_F(JanelaConfiguradorTest, CartaoAbreODialogoDoConcentradorSelecionado) {
       "INSERT INTO concentrador (con_cd_concentrador, con_ds_protocolo, con_fl_usa_rede) VALUES (4, 'HORUSTECH', 'S')");
   Abre();
   ASSERT_EQ(janela_->grdConcentradores->rowCount(), 2);
+  // The controller of the dialog the card button opens.
+  const auto concentradorDoCartao = [this] {
+    int concentrador = -1;
+    korvane::testing::Respondedor<DialogoCartaoIdentificacao> responde([&](DialogoCartaoIdentificacao* dialogo) {
+      concentrador = dialogo->Apresentador().Concentrador().con_cd_concentrador;
+      dialogo->reject();
+    });
+    janela_->Servico()->BotaoCartao()->click();
+    EXPECT_EQ(responde.Vezes(), 1);
+    return concentrador;
+  };
+
+  // Controller 1 saved: it is still the selected one, and the dialog is its own.
+  janela_->grdConcentradores->selectRow(0);
+  Tecla(Qt::Key_F2);
+  ASSERT_EQ(PaginaAtual(), janela_->tsDados);
+  Tecla(Qt::Key_F10);
+  ASSERT_EQ(PaginaAtual(), janela_->tsConsulta);
+  EXPECT_EQ(janela_->grdConcentradores->currentRow(), 0);
+  Tecla(Qt::Key_F3);
+  ASSERT_EQ(PaginaAtual(), janela_->tsServico);
+  EXPECT_EQ(concentradorDoCartao(), 1);
+
+  Tecla(Qt::Key_Escape);
   janela_->grdConcentradores->selectRow(1);
   Tecla(Qt::Key_F3);
   ASSERT_EQ(PaginaAtual(), janela_->tsServico);
-  int concentrador = -1;
-  korvane::testing::Respondedor<DialogoCartaoIdentificacao> responde([&](DialogoCartaoIdentificacao* dialogo) {
-    concentrador = dialogo->Apresentador().Concentrador().con_cd_concentrador;
-    dialogo->reject();
-  });
-  janela_->Servico()->BotaoCartao()->click();
-  EXPECT_EQ(responde.Vezes(), 1);
-  EXPECT_EQ(concentrador, 4);
+  EXPECT_EQ(concentradorDoCartao(), 4);
   EXPECT_TRUE(mensagens_->Mensagens().empty());
 }
 

@@ -137,7 +137,7 @@ TEST_F(DocumentoEscPosTest, ReportCopiesAreWholeDocuments) {
   CriaDanfeEscPos(impressora_, "site")->ImprimirRelatorio({"x"}, 2, true, false);
   impressora_.Desativar();
   rede_.AguardaFechamento();
-  const std::string umaVia = Bytes("1B 40 1B 74 02") + "x\n\n\n\n" + Bytes("1D 56 01");
+  const std::string umaVia = Bytes("1B 40 1B 74 02") + "x\n\n\n\n" + Bytes("1D 56 01") + teste::kConfirmacao;
   EXPECT_EQ(rede_.Recebido(), umaVia + umaVia);
   EXPECT_EQ(rede_.Conexoes(), 1);  // active until deactivated
 }

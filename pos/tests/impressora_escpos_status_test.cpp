@@ -51,7 +51,7 @@ TEST(StatusEscPos, QueriesAreTheThreeRealTimeRequests) {
   EXPECT_EQ(rede.Recebido(), teste::Bytes("10 04 01 10 04 02 10 04 04"));
 }
 
-TEST(StatusEscPos, MutePrinterGivesReadErrorAndStillPrints) {
+TEST(StatusEscPos, MuteNetworkPrinterGivesReadErrorAndDoesNotConfirmADocument) {
   testing::ImpressoraRedeTeste rede;
   rede.Mudo(true);
   ImpressoraEscPos impressora;
@@ -59,10 +59,21 @@ TEST(StatusEscPos, MutePrinterGivesReadErrorAndStillPrints) {
   impressora.DefinePorta(rede.Endereco());
   EXPECT_EQ(impressora.LerStatusImpressora(2), ConjuntoStatus{S::ErroLeitura});
   EXPECT_TRUE(impressora.Ativo());
-  impressora.ImprimirDocumento({"depois"}, false, false);
-  impressora.Desativar();
+  try {
+    impressora.ImprimirDocumento({"depois"}, false, false);
+    ADD_FAILURE() << "a document the printer never confirmed counts as printed";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(rede.Endereco()), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(impressora.Ativo());
   rede.AguardaFechamento();
-  EXPECT_NE(rede.Recebido().find("depois\n"), std::string::npos);
+  const std::string recebido = rede.Recebido();
+  EXPECT_NE(recebido.find("depois\n"), std::string::npos);
+  EXPECT_TRUE(recebido.ends_with(std::string(21, '\n') + teste::kConfirmacao)) << "asked after the last byte";
+
+  // Answering again, the next document is confirmed.
+  rede.Mudo(false);
+  impressora.ImprimirDocumento({"outra"}, false, false);
 }
 
 TEST(StatusEscPos, PortsThatCannotAnswerGiveReadError) {

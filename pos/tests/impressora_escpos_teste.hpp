@@ -24,14 +24,20 @@ inline std::string Bytes(std::string_view hex) {
   return saida;
 }
 
-// The bytes the printer received for one document, the connection closed.
+// The status query a network printer answers after each document.
+inline const std::string kConfirmacao = Bytes("10 04 01");
+
+// The bytes the printer received for one document, without the query that
+// confirms it, the connection closed.
 inline std::string ImprimeNaRede(ImpressoraEscPos& impressora, testing::ImpressoraRedeTeste& rede,
                                  const std::vector<std::string>& linhas, bool logo, bool cortaPapel) {
   impressora.DefinePorta(rede.Endereco());
   impressora.ImprimirDocumento(linhas, logo, cortaPapel);
   impressora.Desativar();
   rede.AguardaFechamento();
-  return rede.Recebido();
+  std::string recebido = rede.Recebido();
+  if (recebido.ends_with(kConfirmacao)) recebido.resize(recebido.size() - kConfirmacao.size());
+  return recebido;
 }
 
 }  // namespace korvane::teste

@@ -163,17 +163,17 @@ TEST_F(NaoFiscalBusinessTest, AReportThatCannotBeSavedIsLoggedAndPrinted) {
   EXPECT_NE(Log().find("Erro ao gravar relatorio SEM_IMPRESSAO"), std::string::npos) << Log();
 }
 
-TEST_F(NaoFiscalBusinessTest, APrinterThatDoesNotAnswerItsStatusStillPrints) {
+TEST_F(NaoFiscalBusinessTest, ANetworkPrinterThatDoesNotAnswerItsStatusDoesNotCountAsPrinted) {
   testing::ImpressoraRedeTeste impressora;
   impressora.Mudo(true);
   auto device = std::make_unique<ImpressoraEscPos>();
   device->DefinePorta("TCP:" + impressora.Endereco());
   device->TempoLimite = std::chrono::milliseconds(100);
   TNaoFiscalBusiness impressao(*conexao_, std::move(device));
-  EXPECT_TRUE(impressao.ImprimeTexto(texto_, false, false, false));
+  EXPECT_FALSE(impressao.ImprimeTexto(texto_, false, false, false));
   EXPECT_FALSE(impressao.Device().Ativo());
   ASSERT_TRUE(impressora.AguardaFechamento());
-  EXPECT_NE(impressora.Recebido().find("PRIMEIRA LINHA"), std::string::npos);
+  EXPECT_NE(impressora.Recebido().find("PRIMEIRA LINHA"), std::string::npos) << "sent, never confirmed";
 }
 
 TEST_F(NaoFiscalBusinessTest, WithoutAPrinterTheLocalPosPrinterIsConfigured) {

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "pos/abastecimento_impressora_dao.hpp"
 #include "pos/comandos_escpos.hpp"
+#include "pos/impressora_disparo_dao.hpp"
 #include "pos/ini_pista.hpp"
 #include "pos/tests/estacao_impressao.hpp"
 #include "testsupport/impressora_rede_teste.hpp"
@@ -124,6 +127,10 @@ TEST_F(TicketAbastecimentoTest, ARequestPrintsItsTicketOnItsNetworkPrinterAndSta
                                                                                  : recebido.rfind(comandos.Corte(false));
   ASSERT_NE(corte, std::string::npos) << "the paper cut";
   EXPECT_GT(corte, codigo);
+  // No lines between tickets set: the cut follows the footer's line end at once.
+  ASSERT_GE(corte, 2u);
+  EXPECT_EQ(recebido[corte - 1], '\n');
+  EXPECT_NE(recebido[corte - 2], '\n');
 
   // Printing again is allowed and writes nothing.
   conexao_->Execute("UPDATE abastecimento_impressora SET abi_bl_impresso = true");
@@ -167,6 +174,37 @@ TEST_F(TicketAbastecimentoTest, AStatusThatForbidsPrintingIsLoggedByNameAndNothi
   EXPECT_TRUE(pedido.imprimir(*conexao_));
   ASSERT_TRUE(impressora.AguardaFechamento());
   EXPECT_NE(impressora.Recebido().find("COMANDA"), std::string::npos);
+}
+
+TEST_F(TicketAbastecimentoTest, ANetworkPrinterThatDoesNotTakeTheTicketFailsTheRequestWithAClearLogLine) {
+  struct Caso {
+    const char* nome;
+    std::function<void(testing::ImpressoraRedeTeste&)> estraga;
+  };
+  const std::vector<Caso> casos = {
+      {"never reads", [](testing::ImpressoraRedeTeste& p) { p.NaoLe(true); }},
+      {"never answers its status", [](testing::ImpressoraRedeTeste& p) { p.Mudo(true); }},
+      {"resets during the ticket", [](testing::ImpressoraRedeTeste& p) { p.ReiniciaAoReceber("COMANDA"); }},
+  };
+  InsereAbastecimento(41, 7);
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    conexao_->Execute("DELETE FROM abastecimento_impressora");
+    testing::ImpressoraRedeTeste impressora;
+    caso.estraga(impressora);
+    const std::string porta = "TCP:" + impressora.Endereco();
+    const auto pedido = TAbastecimentoImpressoraDao(*conexao_).IncluirPedido(41, InsereImpressora(porta));
+    auto device = TImpressoraDisparoDao(*conexao_, false).Read(Variante(pedido->abi_cd_impressora))->getDevice();
+    device->TempoLimite = std::chrono::milliseconds(200);
+    const auto antes = Log().size();
+
+    EXPECT_FALSE(ImprimeTicketAbastecimento(*conexao_, 41, std::move(device)));
+    const std::string log = Log().substr(antes);
+    const auto linha = log.find("Erro ao imprimir");
+    ASSERT_NE(linha, std::string::npos) << log;
+    EXPECT_NE(log.find(porta, linha), std::string::npos) << "the port is named: " << log;
+    EXPECT_EQ(TAbastecimentoImpressoraDao(*conexao_).Consultar().size(), 1u) << "still pending";
+  }
 }
 
 TEST_F(TicketAbastecimentoTest, AnUnreachablePrinterFailsTheRequestWithAClearLogLine) {

@@ -239,6 +239,21 @@ TEST_F(CatalogoPdvTest, MaisVendidosNoMaximoVinte) {
   EXPECT_EQ(vendidos.front(), "91021");
 }
 
+TEST_F(CatalogoPdvTest, NumeroForaDoIntervaloInteiroEhRecusadoComoOTexto) {
+  for (const std::string numero : {"99999999999", "\"99999999999\"", "-2147483649", "2147483648", "1e10", "1.5"}) {
+    SCOPED_TRACE(numero);
+    EXPECT_THROW(TProdutoDao::SqlConsultarTabela(Variante(R"({"CdEstoque":)" + numero + "}")), ErroFiltro);
+    EXPECT_THROW(TProdutoDao::SqlConsultarListaProdutos(Variante(R"({"CdEstoque":1,"CodigoSubGrupo":)" + numero + "}")),
+                 ErroFiltro);
+    // A fueling code that is no whole number is no fueling.
+    const auto r = Executa(
+        TProdutoDao::SqlConsultarListaProdutos(Variante(R"({"CdEstoque":1,"CodigoAbastecimento":)" + numero + "}")));
+    for (const std::string& codigo : Coluna(r, "codigoabastecimento")) EXPECT_EQ(codigo, "0");
+  }
+  EXPECT_NO_THROW(TProdutoDao::SqlConsultarTabela(Variante(R"({"CdEstoque":2147483647})")));
+  EXPECT_NO_THROW(TProdutoDao::SqlConsultarTabela(Variante(R"({"CdEstoque":-2147483648})")));
+}
+
 TEST_F(CatalogoPdvTest, ParametrosNuncaViramSql) {
   // Text from the user is a value: it finds nothing and drops nothing.
   EXPECT_EQ(dao_->ConsultarProdutos("'; DROP TABLE produtos; --", "' OR '1'='1", "1", "' OR '1'='1").Rows(), 0);

@@ -5,6 +5,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -162,6 +164,18 @@ TEST_F(ProdutoEstoqueTest, ProdutoPorReferenciaOuPorIdq) {
   dao_->atualizaEstoque("", p, 3, 1, false);
   EXPECT_EQ(SaldoDe(p, 3), "<none>");
   EXPECT_EQ(Qtdeat("P"), "6");
+}
+
+TEST_F(ProdutoEstoqueTest, QuantidadeQueNaoEhNumeroFinitoEhRecusadaSemBaixarNada) {
+  KitAB();
+  const std::vector<std::string> antes = EstoqueAB();
+  for (const double quantidade : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity()}) {
+    EXPECT_THROW(dao_->atualizaEstoque("A", a_, 1, quantidade, false), std::invalid_argument) << quantidade;
+    EXPECT_THROW(dao_->atualizaEstoque("K", 0, 1, quantidade, false), std::invalid_argument) << quantidade;
+  }
+  EXPECT_EQ(EstoqueAB(), antes);
+  EXPECT_EQ(Valor(*conexao_, "SELECT count(*) FROM produtos WHERE qtdeat = 'NaN'"), "0");
 }
 
 TEST_F(ProdutoEstoqueTest, SaldoNuloContinuaNuloEOProdutoBaixa) {

@@ -10,7 +10,6 @@
 
 #include "core/configuracao_banco.hpp"
 #include "core/log.hpp"
-#include "core/parametros.hpp"
 #include "core/utils_db.hpp"
 #include "forecourt/abastecimento_dao.hpp"
 #include "forecourt/bico_dao.hpp"
@@ -30,7 +29,12 @@ constexpr const char* kUso =
     "Imprime o ticket do abastecimento (CONTROLE) na impressora de disparo do seu bico,\n"
     "ou na PORTA dada (COM1, /dev/ttyUSB0, TCP:host[:porta], host:porta, RAW:fila, arquivo).\n"
     "A conexão com o banco vem de ARQUIVO (seção \"BANCO DE DADOS\") ou da do serviço.\n"
-    "Com SEM_IMPRESSAO o ticket vai para $KORVANE_HOME/Relatorios.\n";
+    "--colunas aceita de 20 a 200. Com SEM_IMPRESSAO o ticket vai para $KORVANE_HOME/Relatorios,\n"
+    "sem impressora.\n";
+
+// The widths receipt printers have; a wider ticket only wastes memory.
+constexpr std::int32_t kColunasMinimo = 20;
+constexpr std::int32_t kColunasMaximo = 200;
 
 struct Opcoes {
   std::int32_t abastecimento = 0;
@@ -39,6 +43,7 @@ struct Opcoes {
   std::int32_t baud = 9600;
   std::optional<std::int32_t> colunas;
   std::optional<std::string> ini;
+  bool semImpressao = false;
 };
 
 std::optional<Opcoes> LeOpcoes(int argc, char** argv) {
@@ -47,8 +52,9 @@ std::optional<Opcoes> LeOpcoes(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool temValor = i + 1 < argc;
-    if (a == "SEM_IMPRESSAO") continue;  // read through the command line by the printing
-    if (a == "--porta" && temValor) {
+    if (a == "SEM_IMPRESSAO") {
+      o.semImpressao = true;
+    } else if (a == "--porta" && temValor) {
       o.porta = argv[++i];
     } else if (a == "--modelo" && temValor) {
       o.modelo = argv[++i];
@@ -56,7 +62,11 @@ std::optional<Opcoes> LeOpcoes(int argc, char** argv) {
       o.baud = InteiroOuPadrao(argv[++i], -1);
     } else if (a == "--colunas" && temValor) {
       o.colunas = InteiroOuPadrao(argv[++i], -1);
-      if (*o.colunas < 1) return std::nullopt;
+      if (*o.colunas < kColunasMinimo || *o.colunas > kColunasMaximo) {
+        std::cerr << "--colunas " << argv[i] << " inválido: informe de " << kColunasMinimo << " a " << kColunasMaximo
+                  << " colunas.\n";
+        return std::nullopt;
+      }
     } else if (a == "--ini" && temValor) {
       o.ini = argv[++i];
     } else if (!temAbastecimento && !a.empty() && a[0] != '-') {
@@ -80,6 +90,22 @@ std::unique_ptr<Conexao> Conecta(const Opcoes& o) {
   return conexao;
 }
 
+// SEM_IMPRESSAO: the ticket's lines go to a report file; no printer is needed.
+int GravaTicket(Conexao& conexao, const Opcoes& o) {
+  const auto linhas = LeTicketAbastecimento(conexao, o.abastecimento, o.colunas.value_or(ImpressoraEscPos().Colunas()));
+  try {
+    const auto arquivo = GravaRelatorioGerencial(linhas);
+    std::cout << "SEM_IMPRESSAO: ticket do abastecimento " << o.abastecimento << " gravado em " << arquivo.string()
+              << ".\n";
+    return 0;
+  } catch (const std::exception& e) {
+    EscreveLog("Erro ao gravar relatorio SEM_IMPRESSAO - " + std::string(e.what()));
+    std::cerr << "SEM_IMPRESSAO: ticket do abastecimento " << o.abastecimento << " não gravado: " << e.what()
+              << ".\n";
+    return 1;
+  }
+}
+
 int Executa(const Opcoes& o) {
   auto conexao = Conecta(o);
   const auto abastecimento = TAbastecimentoDao(*conexao, false).Read(Variante(o.abastecimento));
@@ -87,6 +113,8 @@ int Executa(const Opcoes& o) {
     std::cerr << "Abastecimento " << o.abastecimento << " não encontrado.\n";
     return 1;
   }
+
+  if (o.semImpressao) return GravaTicket(*conexao, o);
 
   std::unique_ptr<ImpressoraEscPos> impressora;
   if (o.porta) {
@@ -110,10 +138,6 @@ int Executa(const Opcoes& o) {
 
   if (ImprimeTicketAbastecimento(*conexao, o.abastecimento, std::move(impressora))) {
     std::cout << "Ticket do abastecimento " << o.abastecimento << " impresso em " << porta << ".\n";
-    return 0;
-  }
-  if (ExisteParametro("SEM_IMPRESSAO")) {
-    std::cout << "SEM_IMPRESSAO: ticket gravado em " << PastaRelatorios().string() << ".\n";
     return 0;
   }
   std::cerr << "Ticket não impresso em " << porta << "; veja o log " << CaminhoArquivoLog() << ".\n";
