@@ -2,10 +2,12 @@
 // fake, which keeps its forecourt in a file both processes share) in the
 // folder where the service looks for it. Deliveries queued at the server are
 // stored sealed exactly once and cleared there; pump states and a scheduled
-// price reach the database and the server.
+// price reach the database and the server; a nozzle blocked for pending
+// fuelings has its hose switched off and on again, never an authorisation.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -46,6 +48,25 @@ class PontaAPontaEztech : public testing::EstacaoBibliotecaFake {
     return enfileira(mangueiras_[bico], litros, preco, litros * preco, 0, 0, 0, 1, 1, encerrante);
   }
   Int32 Pendentes() const { return servidor_->Funcao<Int32 (*)()>("EzFakeEntregasPendentes")(); }
+  // The hose's enabled flag as the server holds it; -1 while it cannot be
+  // asked (the program not logged on yet).
+  int Habilitada(int bico) const {
+    Int16 habilitada = -1;
+    const Int32 r = servidor_->Funcao<ezclient::FnGetHosePropertiesEx2>("GetHosePropertiesEx2")(
+        mangueiras_[bico], nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        nullptr, &habilitada);
+    return r == 0 ? habilitada : -1;
+  }
+  // How many times the library's export was called so far.
+  int Chamadas(const std::string& funcao) const {
+    auto chamadas = servidor_->Funcao<Int32 (*)(char*, Int32)>("EzFakeChamadas");
+    std::string texto(static_cast<std::size_t>(chamadas(nullptr, 0)) + 1, '\0');
+    chamadas(texto.data(), static_cast<Int32>(texto.size()));
+    std::istringstream linhas(texto.c_str());
+    int n = 0;
+    for (std::string linha; std::getline(linhas, linha);) n += linha == funcao ? 1 : 0;
+    return n;
+  }
 
   testing::FakeCarregado* servidor_ = nullptr;
   testing::ProgramaSupervisionado* programa_ = nullptr;
@@ -104,6 +125,34 @@ TEST_F(PontaAPontaEztech, EstadosEPrecoProgramadoChegam) {
                                                                              &precos[3]),
             0);
   EXPECT_DOUBLE_EQ(precos[0], 6.299);
+  EXPECT_TRUE(programa_->Para()) << programa_->Log();
+}
+
+TEST_F(PontaAPontaEztech, BicoComPendentesDemaisTemAMangueiraDesligadaEReligadaSemAutorizacao) {
+  if (!MontaEstacao()) return;
+  auto conexao = Banco().Connect();
+  conexao->Execute("UPDATE empresa SET pcx_bl_bloq_bico_qtd_aberto = true");
+  conexao->Execute("UPDATE bombas SET bic_cd_max_abastecimentos = 1 WHERE codbom = '01'");
+  Entrega(0, 10, 5.899, 110);
+  programa_->Inicia({});
+
+  // One fueling pending at the point of sale: nozzle 04 blocked by switching its hose off.
+  ASSERT_TRUE(Ate([&] { return Campo("SELECT bic_bl_bloq_num_abast FROM bombas WHERE codbom = '01'") == "t"; }))
+      << programa_->Log();
+  ASSERT_TRUE(Ate([&] { return Habilitada(0) == 0; })) << programa_->Log();
+  EXPECT_EQ(Habilitada(1), 1);
+  EXPECT_EQ(Habilitada(2), 1);
+  EXPECT_EQ(Campo("SELECT string_agg(codbom, ',') FROM bombas WHERE bic_bl_bloq_num_abast"), "01");
+
+  // Settled: released by switching the hose on again. Authorise would let the
+  // pump deliver without anyone asking; it must not be called.
+  conexao->Execute("UPDATE abastecimentos SET imprimiu = 'S' WHERE bomba = '01'");
+  ASSERT_TRUE(Ate([&] { return Campo("SELECT bic_bl_bloq_num_abast FROM bombas WHERE codbom = '01'") == "f"; }))
+      << programa_->Log();
+  ASSERT_TRUE(Ate([&] { return Habilitada(0) == 1; })) << programa_->Log();
+  EXPECT_EQ(Chamadas("Authorise"), 0) << programa_->Log();
+  EXPECT_EQ(Chamadas("TagAuthorise"), 0) << programa_->Log();
+  EXPECT_EQ(Campo("SELECT count(*) FROM bombas WHERE bic_bl_bloq_num_abast"), "0");
   EXPECT_TRUE(programa_->Para()) << programa_->Log();
 }
 
