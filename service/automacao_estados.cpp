@@ -176,23 +176,35 @@ void TAutomacao::ControlarBloqueioBicos(TConcentrador& concentrador) {
     // With the link down the release waits: the flag stays and it comes back next cycle.
     if (!equipamento->LinkAtivo()) break;
     ExecutaLinha("Desbloqueia Bico:" + bico->bic_ds_referencia, [&] {
-      vBicoDao_->AtualizaBloqueioNumAbast(bico->bic_ds_referencia, false);
       // The block switched the reader off and blocked the nozzle: free it,
       // then switch the reader on again (only the reader, where there is one).
-      if (equipamento->LiberaDesfazBloqueio() &&
-          !equipamento->AlteraEstadoBico(bico->bic_ds_concentrador, TEquipamentoModoBomba::Libera))
+      // The flag follows the pump: a release the controller did not take
+      // leaves it set, and the release comes again next cycle.
+      const bool libera = equipamento->LiberaDesfazBloqueio();
+      if (libera && !equipamento->AlteraEstadoBico(bico->bic_ds_concentrador, TEquipamentoModoBomba::Libera)) {
         EscreveLogErro("Desbloqueia Bico:" + bico->bic_ds_referencia + " liberação recusada pelo concentrador");
-      equipamento->AlteraEstadoBico(bico->bic_ds_concentrador, TEquipamentoModoBomba::HabilitarSensor);
+        return;
+      }
+      if (!equipamento->AlteraEstadoBico(bico->bic_ds_concentrador, TEquipamentoModoBomba::HabilitarSensor) &&
+          !libera) {
+        EscreveLogErro("Desbloqueia Bico:" + bico->bic_ds_referencia + " liberação recusada pelo concentrador");
+        return;
+      }
+      vBicoDao_->AtualizaBloqueioNumAbast(bico->bic_ds_referencia, false);
     });
   }
   const auto empresa = TEmpresaDao(*vConexao_).Read(Variante(0));
   for (const auto& bico : vBicoDao_->getListBicosParaBloquear(concentrador.con_cd_concentrador)) {
+    if (!equipamento->LinkAtivo()) break;
     ExecutaLinha("Bloqueia Bico:" + bico->bic_ds_referencia, [&] {
-      vBicoDao_->AtualizaBloqueioNumAbast(bico->bic_ds_referencia, true);
+      // A block the controller did not take is not written: it comes again next cycle.
       if (empresa->pcx_bl_bloq_bico_qtd_aberto &&
-          equipamento->AlteraEstadoBico(bico->bic_ds_concentrador, TEquipamentoModoBomba::DesabilitarSensor)) {
-        equipamento->AlteraEstadoBico(bico->bic_ds_concentrador, TEquipamentoModoBomba::Bloqueia);
+          !(equipamento->AlteraEstadoBico(bico->bic_ds_concentrador, TEquipamentoModoBomba::DesabilitarSensor) &&
+            equipamento->AlteraEstadoBico(bico->bic_ds_concentrador, TEquipamentoModoBomba::Bloqueia))) {
+        EscreveLogErro("Bloqueia Bico:" + bico->bic_ds_referencia + " bloqueio recusado pelo concentrador");
+        return;
       }
+      vBicoDao_->AtualizaBloqueioNumAbast(bico->bic_ds_referencia, true);
     });
   }
 }

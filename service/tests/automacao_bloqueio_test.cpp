@@ -1,0 +1,63 @@
+// Blocking a nozzle with too many fuelings pending: the flag in the database
+// follows what the controller took, so a lost block or release frame is sent
+// again in the next cycle instead of leaving pump and database apart.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "service/tests/automacao_abastecimento_fixture.hpp"
+
+namespace korvane {
+namespace {
+
+class AutomacaoBloqueioTest : public AutomacaoAbastecimentoTest {
+ protected:
+  void SetUp() override {
+    AutomacaoAbastecimentoTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    conexao_->Execute("INSERT INTO empresa (idq, razao_social, pcx_bl_bloq_bico_qtd_aberto) VALUES (1, 'POSTO', true)");
+    conexao_->Execute("UPDATE bombas SET bic_cd_max_abastecimentos = 1 WHERE codbom = '01'");
+  }
+  // The controller never answers the first frame that holds trecho.
+  void PerdeOPrimeiro(const std::string& trecho) {
+    // The simulator calls a copy of the observer: the flag is shared.
+    auto perdido = std::make_shared<bool>(false);
+    simulador_->Simulador().DefineObservador([trecho, perdido](const std::string& quadro) {
+      if (*perdido || quadro.find(trecho) == std::string::npos) return true;
+      *perdido = true;
+      return false;
+    });
+  }
+  std::string Bloqueado() { return Valor("SELECT bic_bl_bloq_num_abast FROM bombas WHERE codbom = '01'"); }
+  char EstadoNaBomba() { return simulador_->Simulador().Bico("04")->estado; }
+};
+
+TEST_F(AutomacaoBloqueioTest, BloqueioELiberacaoPerdidosVoltamNoCicloSeguinte) {
+  auto automacao = AutomacaoConectada();
+  conexao_->Execute("INSERT INTO abastecimentos (bomba, abt_ts_abastecimento) VALUES ('01', localtimestamp)");
+
+  // The block frame is lost: nothing is written, and the next cycle blocks.
+  PerdeOPrimeiro("&M04B");
+  automacao->ProcessoLeitura();
+  EXPECT_EQ(Bloqueado(), "f");
+  EXPECT_EQ(EstadoNaBomba(), 'L');
+  automacao->ProcessoLeitura();
+  EXPECT_EQ(Bloqueado(), "t");
+  EXPECT_EQ(EstadoNaBomba(), 'B');
+
+  // Settled; the release frame is lost: still blocked in both places, then
+  // released in both in the next cycle.
+  conexao_->Execute("UPDATE abastecimentos SET imprimiu = 'S' WHERE bomba = '01'");
+  PerdeOPrimeiro("&M04L");
+  automacao->ProcessoLeitura();
+  EXPECT_EQ(Bloqueado(), "t");
+  EXPECT_EQ(EstadoNaBomba(), 'B');
+  automacao->ProcessoLeitura();
+  EXPECT_EQ(Bloqueado(), "f");
+  EXPECT_EQ(EstadoNaBomba(), 'L');
+  EXPECT_TRUE(automacao->Concentradores().at(0)->Conectado);
+}
+
+}  // namespace
+}  // namespace korvane
