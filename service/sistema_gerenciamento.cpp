@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 
 #include "core/aplicacao.hpp"
 #include "core/log.hpp"
@@ -66,7 +67,8 @@ TSistemaGerenciamento& getSistemaGerenciamento(std::unique_ptr<Conexao> pConexao
 
 TSistemaGerenciamento::TSistemaGerenciamento(std::unique_ptr<Conexao> pConexao)
     : FConexao(std::move(pConexao)),
-      FFabricaServico([](const std::string& nome) { return platform::SystemdService(nome); }) {
+      FFabricaServico([](const std::string& nome) { return platform::SystemdService(nome); }),
+      FBuscaNomeServico([](std::string_view programa) { return GetServiceNameByExe(programa); }) {
   FServicoInicializado = false;
   iProcessamentos = 0;
   ValidaEstrutura();
@@ -96,9 +98,7 @@ bool TSistemaGerenciamento::ServicoIniciar(bool pbVerificaInicializado) {
   FServicoInicializado = true;
   EscreveLog("SistemaGerenciamento - ServicoIniciar - InicializarSistema");
   InicializarSistema();
-  if (Aplicacao->AppDef.ServiceName.empty()) {
-    Aplicacao->AppDef.ServiceName = GetServiceNameByExe(Aplicacao->AppDef.InternalName);
-  }
+  ProcuraNomeServico();
   EscreveLog("SistemaGerenciamento - ServicoIniciar - ServiceName = " + Aplicacao->AppDef.ServiceName);
   EscreveLog("SistemaGerenciamento - ServicoIniciar - Processamentos");
   iProcessamentos = 0;
@@ -113,6 +113,16 @@ bool TSistemaGerenciamento::ServicoIniciar(bool pbVerificaInicializado) {
   EscreveLog("SistemaGerenciamento - ServicoIniciar - Fim");
   VerificaCodigoClienteNovo();
   return true;
+}
+
+void TSistemaGerenciamento::DefineBuscaNomeServico(BuscaNomeServico busca) { FBuscaNomeServico = std::move(busca); }
+
+void TSistemaGerenciamento::ProcuraNomeServico() {
+  // Outside systemd nothing is found; looking again every pass would only
+  // cost a walk over every process of the machine.
+  if (FNomeServicoProcurado || !Aplicacao->AppDef.ServiceName.empty()) return;
+  FNomeServicoProcurado = true;
+  Aplicacao->AppDef.ServiceName = FBuscaNomeServico(Aplicacao->AppDef.InternalName);
 }
 
 void TSistemaGerenciamento::VerificaCodigoClienteNovo() {

@@ -204,6 +204,38 @@ TEST_F(SistemaGerenciamentoTest, PassesWaitFromTheSecondOnAndRestartPastTheLimit
   }
 }
 
+TEST_F(SistemaGerenciamentoTest, TheServiceNameIsLookedUpOnceWhateverThePassesAndChecks) {
+  CarregaEsquema();
+  struct Caso {
+    const char* nome;
+    std::string encontrado;  // what the lookup finds
+  };
+  // Outside systemd nothing is found, and that too is kept.
+  const std::vector<Caso> casos = {{"under systemd", "ServicoAutomacao"}, {"outside systemd", ""}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Aplicacao->AppDef.ServiceName = "";
+    auto gerenciamento = Novo();
+    int buscas = 0;
+    gerenciamento->DefineBuscaNomeServico([&](std::string_view programa) {
+      ++buscas;
+      EXPECT_EQ(programa, "lumaDockLeituraAutomacao");
+      return c.encontrado;
+    });
+    const std::string verificacao = "SistemaGerenciamento - ServicoVerificaAtualizacao - Versao Atual: ";
+    const int verificacoesAntes = ComecandoCom(Log(), verificacao);
+    ASSERT_TRUE(gerenciamento->ServicoIniciar(false));
+    // Every pass 11 minutes after the last: every update check is due.
+    for (int passe = 1; passe <= 5; ++passe) {
+      Relogio(Instante(8, passe * 11, 0));
+      ASSERT_TRUE(gerenciamento->ServicoProcessar(1, 2000));
+    }
+    EXPECT_EQ(buscas, 1);
+    EXPECT_EQ(Aplicacao->AppDef.ServiceName, c.encontrado);
+    EXPECT_EQ(ComecandoCom(Log(), verificacao) - verificacoesAntes, 5);
+  }
+}
+
 TEST_F(SistemaGerenciamentoTest, FinalizarClosesOnlyThisRunsRecordAndUserAndFailuresNeverStopTheService) {
   CarregaEsquema();
   Consulta("insert into sistema_registro (sre_cd_registro, sre_ts_inicio) values (41, '2024-01-01 00:00:00')");
