@@ -39,7 +39,8 @@ class TBicoDao : public TGenericDAO<TBico> {
   void AlteraStatusParaFalha(int pConcentrador);
   // Writes the state letter, running value and failure time of the record,
   // and the nozzle's pending count and newest pending value, into its row;
-  // clears the plate when the letter is "F" or "B". No other column changes.
+  // clears the plate when the letter is "F" or "B". No other column changes,
+  // and a row that would not change is not written.
   void AtualizaTotaisStatus(const TBico& vBico);
   // After a stored fueling: totalizers, last value and, after a wrap, the multiplier; true when the nozzle exists.
   bool AtualizaEncerranteUltimoValor(const TBico& pBico);

@@ -10,14 +10,26 @@ void TBicoDao::AlteraStatusParaFalha(int pConcentrador) {
 }
 
 void TBicoDao::AtualizaTotaisStatus(const TBico& vBico) {
-  std::string sql = "UPDATE bombas b SET bic_cd_qtd_abast = ";
-  sql += sql_pendentes::kQuantidade;
-  sql += ", ultimovalorabastecido = ";
-  sql += sql_pendentes::kUltimoValor;
-  sql += ", bic_fl_status = $2, bic_vl_valor_andamento = $3, bic_ts_ultima_falha = $4";
+  // The values as the columns keep them (the running value rounded to its
+  // three places), so a nozzle that shows the same again compares equal.
+  std::string novos = "SELECT ";
+  novos += sql_pendentes::kQuantidade;
+  novos += "::integer AS qtd, ";
+  novos += sql_pendentes::kUltimoValor;
+  novos += "::numeric(18,2) AS ultimo, $2::varchar AS status, $3::numeric(18,3) AS andamento, "
+           "$4::timestamp AS falha, ";
   // A failing or blocked nozzle is not delivering: the plate read for it is stale.
-  if (vBico.bic_fl_status == "F" || vBico.bic_fl_status == "B") sql += ", bic_ds_ultima_placa = NULL";
-  sql += " WHERE b.codbom = $1";
+  novos += vBico.bic_fl_status == "F" || vBico.bic_fl_status == "B" ? "NULL::varchar" : "b.bic_ds_ultima_placa";
+  novos += " AS placa FROM bombas b WHERE b.codbom = $1";
+  // A row whose values are all the same is not written: most of the time
+  // nothing changes at a nozzle, and the point-of-sale programs share the rows.
+  const std::string sql =
+      "UPDATE bombas b SET bic_cd_qtd_abast = n.qtd, ultimovalorabastecido = n.ultimo, bic_fl_status = n.status, "
+      "bic_vl_valor_andamento = n.andamento, bic_ts_ultima_falha = n.falha, bic_ds_ultima_placa = n.placa "
+      "FROM (" + novos + ") n WHERE b.codbom = $1 AND "
+      "(b.bic_cd_qtd_abast, b.ultimovalorabastecido, b.bic_fl_status, b.bic_vl_valor_andamento, "
+      "b.bic_ts_ultima_falha, b.bic_ds_ultima_placa) IS DISTINCT FROM "
+      "(n.qtd, n.ultimo, n.status, n.andamento, n.falha, n.placa)";
   const pg::Value falha =
       vBico.bic_ts_ultima_falha.Zero() ? pg::Value() : pg::Value(vBico.bic_ts_ultima_falha.TextoIso());
   executaNativa(sql, {vBico.bic_ds_referencia, vBico.bic_fl_status, vBico.bic_vl_valor_andamento, falha});

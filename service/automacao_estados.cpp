@@ -44,6 +44,9 @@ void TAutomacao::lerStatus(TConcentrador& concentrador) {
   }
   concentrador.con_ds_stringstatus = status + ";";
   const TDateTime agora = TDateTime::Agora();
+  // What changed at the nozzles and the controller's row go in one commit;
+  // a turn in which nothing changed writes nothing.
+  pg::NestedTransaction transacao(*vConexao_);
   for (const auto& bico : equipamento->GetBicos()) {
     if (bico->bic_fl_status == "F") {
       if (bico->bic_ts_ultima_falha.Zero()) {
@@ -56,6 +59,8 @@ void TAutomacao::lerStatus(TConcentrador& concentrador) {
     }
     vBicoDao_->AtualizaTotaisStatus(*bico);
   }
+  GravaLeitura(concentrador, true);
+  transacao.Commit();
 }
 
 void TAutomacao::lerValidarCombustivel(TConcentrador& concentrador) {

@@ -1,6 +1,10 @@
 // The nozzle state the reading cycle writes after each status read.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "forecourt/bico_dao.hpp"
 #include "forecourt/tests/bico_dao_fixture.hpp"
 
@@ -85,6 +89,46 @@ TEST_F(BicoDaoStatusTest, AtualizaTotaisStatusSemPendentesEscreveZeroENulos) {
   // A nozzle that no longer exists: nothing changes, no error.
   bico->bic_ds_referencia = "99";
   dao.AtualizaTotaisStatus(*bico);
+}
+
+TEST_F(BicoDaoStatusTest, AtualizaTotaisStatusSoGravaALinhaQuandoUmValorMuda) {
+  NovoBico("01", 1);
+  Define("01", "bic_ds_ultima_placa", "ABC1D23");
+  TBicoDao dao(*conexao_);
+  auto bico = dao.ReadCodCb("01", 1);
+  bico->bic_fl_status = "A";
+  bico->bic_vl_valor_andamento = 12.345;
+  dao.AtualizaTotaisStatus(*bico);
+  // The row's version (xmin) moves only when the row is written.
+  const auto versao = [&] { return Coluna("01", "xmin"); };
+
+  struct Caso {
+    const char* nome;
+    std::function<void()> muda;
+    bool grava;
+  };
+  const std::vector<Caso> casos = {
+      {"the same values", [] {}, false},
+      {"the same running value as the driver gives it", [&] { bico->bic_vl_valor_andamento = 12.345000000000001; },
+       false},
+      {"another running value", [&] { bico->bic_vl_valor_andamento = 12.35; }, true},
+      {"another state", [&] { bico->bic_fl_status = "L"; }, true},
+      {"a failure time", [&] { bico->bic_ts_ultima_falha = TDateTime::De(2024, 3, 25, 14, 5, 9); }, true},
+      {"the same failure time again", [] {}, false},
+      {"a fueling left pending by the point of sale", [&] { NovoAbastecimento({.bomba = "01", .total = 30}); },
+       true},
+      {"the plate cleared in the failure state", [&] { bico->bic_fl_status = "F"; }, true},
+      {"failing still, no plate", [] {}, false},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    c.muda();
+    const std::string antes = versao();
+    dao.AtualizaTotaisStatus(*bico);
+    EXPECT_EQ(versao() != antes, c.grava);
+  }
+  EXPECT_EQ(Coluna("01", "bic_cd_qtd_abast"), "1");
+  EXPECT_TRUE(ColunaNula("01", "bic_ds_ultima_placa"));
 }
 
 TEST_F(BicoDaoStatusTest, AtualizaTotaisStatusLimpaAPlacaSoEmFalhaOuBloqueio) {
