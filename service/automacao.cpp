@@ -3,6 +3,7 @@
 #include "core/aplicacao.hpp"
 #include "core/chave_integridade.hpp"
 #include "core/log.hpp"
+#include "core/log_rotina.hpp"
 #include "core/parametros.hpp"
 #include "core/pedido_reinicio.hpp"
 #include "data/empresa_dao.hpp"
@@ -136,7 +137,7 @@ void TAutomacao::ProcessoLeitura() {
     if (!ValidarMacConcentrador(concentrador)) continue;
     if (!ValidarLimiteDescontinuidade(concentrador)) continue;
     if (!ReservaConcentrador(concentrador)) continue;
-    EscreveLog(concentrador.con_ds_protocolo);
+    EscreveLogRotina("protocolo " + std::to_string(concentrador.con_cd_concentrador), concentrador.con_ds_protocolo);
 
     // A link that broke or went silent since the last cycle is connected
     // again; until then its nozzles show the failure.

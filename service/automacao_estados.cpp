@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "core/log.hpp"
+#include "core/log_rotina.hpp"
 #include "core/numeros.hpp"
 #include "core/utils_db.hpp"
 #include "data/empresa_dao.hpp"
@@ -34,7 +35,7 @@ void TAutomacao::lerStatus(TConcentrador& concentrador) {
   if (!concentrador.con_bl_ler_status) return;
   IEquipamento* equipamento = concentrador.Equipamento();
   if (equipamento == nullptr) return;
-  EscreveLog("lerStatus");
+  EscreveLogRotina("lerStatus " + std::to_string(concentrador.con_cd_concentrador), "lerStatus");
   const std::string status = equipamento->LerStatus();
   // No answer is no state: the nozzles keep what was stored (the failure
   // state once the link counts as lost), never an empty letter.

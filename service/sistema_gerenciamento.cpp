@@ -7,6 +7,7 @@
 
 #include "core/aplicacao.hpp"
 #include "core/log.hpp"
+#include "core/log_rotina.hpp"
 #include "core/parametros.hpp"
 #include "core/pedido_reinicio.hpp"
 #include "data/sistema_script_business.hpp"
@@ -139,11 +140,15 @@ void TSistemaGerenciamento::VerificaCodigoClienteNovo() {
 }
 
 bool TSistemaGerenciamento::ServicoProcessar(int piSegundosWait, int piMaxProcessamentos) {
-  EscreveLog("SistemaGerenciamento - ServicoProcessar - Inicio");
-  EscreveLog("SistemaGerenciamento - ServicoProcessar - RegistrarSistemaDispositivo");
+  // The lines of a pass as such come once a minute with their count; what a
+  // pass does or finds is logged by the steps themselves.
+  EscreveLogRotina("ServicoProcessar - Inicio", "SistemaGerenciamento - ServicoProcessar - Inicio");
+  EscreveLogRotina("ServicoProcessar - RegistrarSistemaDispositivo",
+                   "SistemaGerenciamento - ServicoProcessar - RegistrarSistemaDispositivo");
   RegistrarSistemaDispositivo();
   if (iProcessamentos > 0 && piSegundosWait > 0) {
-    EscreveLog("SistemaGerenciamento - Servico aguardar " + std::to_string(piSegundosWait) + " segundos");
+    EscreveLogRotina("Servico aguardar",
+                     "SistemaGerenciamento - Servico aguardar " + std::to_string(piSegundosWait) + " segundos");
     // A stop request ends the wait and the pass: no cycle after it.
     if (platform::WaitForStop(std::chrono::seconds(piSegundosWait))) return false;
   }
@@ -152,10 +157,12 @@ bool TSistemaGerenciamento::ServicoProcessar(int piSegundosWait, int piMaxProces
     EscreveLog("SistemaGerenciamento - Reiniciar numero maximo processamentos");
     throw PedidoReinicio("ServicoProcessar");
   }
-  EscreveLog("SistemaGerenciamento - ServicoProcessar - " + std::to_string(iProcessamentos));
-  EscreveLog("SistemaGerenciamento - ServicoProcessar - ServicoVerificaAtualizacao");
+  EscreveLogRotina("ServicoProcessar - numero",
+                   "SistemaGerenciamento - ServicoProcessar - " + std::to_string(iProcessamentos));
+  EscreveLogRotina("ServicoProcessar - ServicoVerificaAtualizacao",
+                   "SistemaGerenciamento - ServicoProcessar - ServicoVerificaAtualizacao");
   ServicoVerificaAtualizacao();
-  EscreveLog("SistemaGerenciamento - ServicoProcessar - Inicio");
+  EscreveLogRotina("ServicoProcessar - Inicio (fim)", "SistemaGerenciamento - ServicoProcessar - Inicio");
   return true;
 }
 

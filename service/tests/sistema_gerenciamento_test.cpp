@@ -179,11 +179,14 @@ TEST_F(SistemaGerenciamentoTest, PassesWaitFromTheSecondOnAndRestartPastTheLimit
     const auto antes = Log().size();
     const auto esperasAntes = Esperas().size();
     auto gerenciamento = Novo();
+    // Passes a minute apart: each writes the lines a pass writes once a minute.
     for (int passe = 1; passe <= 3; ++passe) {
+      Relogio(Instante(9, passe, 0));
       EXPECT_TRUE(gerenciamento->ServicoProcessar(c.espera, 3));
       EXPECT_EQ(gerenciamento->Processamentos(), passe);
     }
     try {
+      Relogio(Instante(9, 4, 0));
       gerenciamento->ServicoProcessar(c.espera, 3);
       ADD_FAILURE() << "the 4th pass did not ask for a restart";
     } catch (const PedidoReinicio& pedido) {
@@ -197,8 +200,8 @@ TEST_F(SistemaGerenciamentoTest, PassesWaitFromTheSecondOnAndRestartPastTheLimit
     const std::vector<std::string> log(tudo.begin() + static_cast<long>(antes), tudo.end());
     EXPECT_EQ(ComecandoCom(log, "SistemaGerenciamento - ServicoProcessar - RegistrarSistemaDispositivo"), 4);
     EXPECT_EQ(ComecandoCom(log, "SistemaGerenciamento - ServicoProcessar - ServicoVerificaAtualizacao"), 3);
-    EXPECT_TRUE(TemLinha(log, "SistemaGerenciamento - ServicoProcessar - 3"));
-    EXPECT_FALSE(TemLinha(log, "SistemaGerenciamento - ServicoProcessar - 4"));
+    EXPECT_EQ(ComecandoCom(log, "SistemaGerenciamento - ServicoProcessar - 3"), 1);
+    EXPECT_EQ(ComecandoCom(log, "SistemaGerenciamento - ServicoProcessar - 4"), 0);
     EXPECT_EQ(log.back(), "SistemaGerenciamento - Reiniciar numero maximo processamentos");
     EXPECT_EQ(ComecandoCom(log, "SistemaGerenciamento - Servico aguardar "), static_cast<int>(c.esperas.size()));
   }
