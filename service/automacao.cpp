@@ -191,8 +191,8 @@ TAutomacao::LinhaLeitura TAutomacao::LinhaDe(const TConcentrador& concentrador) 
           concentrador.con_bl_leitura_abast_bloq_caixa, concentrador.con_ds_stringstatus};
 }
 
-void TAutomacao::GravaLeitura(TConcentrador& concentrador, bool respondeu) {
-  LinhaLeitura& gravada = linhasGravadas_[concentrador.con_cd_concentrador];
+bool TAutomacao::LeituraAlterada(TConcentrador& concentrador, bool respondeu) {
+  const LinhaLeitura& gravada = linhasGravadas_[concentrador.con_cd_concentrador];
   if (respondeu) {
     const TDateTime agora = TDateTime::Agora();
     const std::int64_t idade = MilissegundosEntre(gravada.ultimaLeitura, agora);
@@ -200,8 +200,11 @@ void TAutomacao::GravaLeitura(TConcentrador& concentrador, bool respondeu) {
     if (gravada.ultimaLeitura.Zero() || idade >= kMsCarimboLeitura || idade < 0)
       concentrador.con_ts_ultimaleitura = agora;
   }
-  const LinhaLeitura nova = LinhaDe(concentrador);
-  if (nova == gravada) return;
+  return LinhaDe(concentrador) != gravada;
+}
+
+void TAutomacao::GravaLeitura(TConcentrador& concentrador, bool respondeu) {
+  if (!LeituraAlterada(concentrador, respondeu)) return;
   UtilsDB::ExecutarSqlDireto(
       "UPDATE concentrador SET con_ts_ultimaleitura = $1, con_cd_ultimo_reg = $2, con_ds_mac = $3, "
       "con_bl_leitura_abast_bloq_caixa = $4, con_ds_stringstatus = $5 WHERE con_cd_concentrador = $6",
@@ -211,7 +214,7 @@ void TAutomacao::GravaLeitura(TConcentrador& concentrador, bool respondeu) {
        concentrador.con_ds_mac, concentrador.con_bl_leitura_abast_bloq_caixa,
        concentrador.con_ds_stringstatus.empty() ? pg::Value() : pg::Value(concentrador.con_ds_stringstatus),
        concentrador.con_cd_concentrador});
-  gravada = nova;
+  linhasGravadas_[concentrador.con_cd_concentrador] = LinhaDe(concentrador);
 }
 
 }  // namespace korvane

@@ -51,6 +51,9 @@ class TAutomacao {
   // the controller answered in this turn, so the reading's time stamp moves
   // (at most every few seconds: it alone does not call for a commit a pass).
   void GravaLeitura(TConcentrador& concentrador, bool respondeu);
+  // Stamps the reading when due; true when the row then differs from what
+  // the database holds.
+  bool LeituraAlterada(TConcentrador& concentrador, bool respondeu);
 
   // Fueling step: takes over at most one finished fueling per turn. The
   // controller's pointer and con_cd_ultimo_reg move only after the fueling's

@@ -1,6 +1,7 @@
 // Nozzle steps of the reading cycle: states and live values, the camera
 // plate, fuelings the vehicle may not take, blocks by pending count, presets.
 #include <chrono>
+#include <vector>
 
 #include "core/log.hpp"
 #include "core/log_rotina.hpp"
@@ -47,7 +48,7 @@ void TAutomacao::lerStatus(TConcentrador& concentrador) {
   const TDateTime agora = TDateTime::Agora();
   // What changed at the nozzles and the controller's row go in one commit;
   // a turn in which nothing changed writes nothing.
-  pg::NestedTransaction transacao(*vConexao_);
+  std::vector<const TBico*> bicos;
   for (const auto& bico : equipamento->GetBicos()) {
     if (bico->bic_fl_status == "F") {
       if (bico->bic_ts_ultima_falha.Zero()) {
@@ -58,8 +59,14 @@ void TAutomacao::lerStatus(TConcentrador& concentrador) {
     } else {
       bico->bic_ts_ultima_falha = TDateTime();
     }
-    vBicoDao_->AtualizaTotaisStatus(*bico);
+    bicos.push_back(bico.get());
   }
+  if (!LeituraAlterada(concentrador, true)) {
+    vBicoDao_->AtualizaTotaisStatus(bicos);  // one statement: its own commit
+    return;
+  }
+  pg::NestedTransaction transacao(*vConexao_);
+  vBicoDao_->AtualizaTotaisStatus(bicos);
   GravaLeitura(concentrador, true);
   transacao.Commit();
 }
