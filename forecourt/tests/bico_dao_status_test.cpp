@@ -131,6 +131,33 @@ TEST_F(BicoDaoStatusTest, AtualizaTotaisStatusSoGravaALinhaQuandoUmValorMuda) {
   EXPECT_TRUE(ColunaNula("01", "bic_ds_ultima_placa"));
 }
 
+TEST_F(BicoDaoStatusTest, AtualizaTotaisStatusDeVariosBicosGravaSoOsQueMudaram) {
+  NovoBico("01", 1);
+  NovoBico("02", 1);
+  NovoBico("03", 1);
+  Define("03", "bic_ds_ultima_placa", "ABC1D23");
+  TBicoDao dao(*conexao_);
+  auto b1 = dao.ReadCodCb("01", 1);
+  auto b2 = dao.ReadCodCb("02", 1);
+  auto b3 = dao.ReadCodCb("03", 1);
+  for (auto* b : {b1.get(), b2.get(), b3.get()}) b->bic_fl_status = "L";
+  dao.AtualizaTotaisStatus({b1.get(), b2.get(), b3.get()});
+  const std::string v1 = Coluna("01", "xmin"), v2 = Coluna("02", "xmin"), v3 = Coluna("03", "xmin");
+
+  b2->bic_fl_status = "A";
+  b2->bic_vl_valor_andamento = 3.5;
+  b3->bic_fl_status = "B";
+  dao.AtualizaTotaisStatus({b1.get(), b2.get(), b3.get()});
+  EXPECT_EQ(Coluna("01", "xmin"), v1);
+  EXPECT_NE(Coluna("02", "xmin"), v2);
+  EXPECT_NE(Coluna("03", "xmin"), v3);
+  EXPECT_EQ(Coluna("02", "bic_fl_status"), "A");
+  EXPECT_EQ(Coluna("02", "bic_vl_valor_andamento"), "3.500");
+  EXPECT_EQ(Coluna("03", "bic_fl_status"), "B");
+  EXPECT_TRUE(ColunaNula("03", "bic_ds_ultima_placa"));
+  dao.AtualizaTotaisStatus(std::vector<const TBico*>{});  // nothing to write: no statement
+}
+
 TEST_F(BicoDaoStatusTest, AtualizaTotaisStatusLimpaAPlacaSoEmFalhaOuBloqueio) {
   NovoBico("01", 1);
   TBicoDao dao(*conexao_);
