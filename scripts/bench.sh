@@ -70,7 +70,8 @@ ocioso         nothing to read: no fueling in the controller, every nozzle hung 
 ativo          a fueling waiting in the controller at every pass (one is stored per pass)
 cpu_%          CPU time of the service process (user + system) in % of one core
 commits/min    transactions committed on the station database, read-only ones included
-escritas/min   of them, transactions that wrote (each took a transaction id)
+escritas/min   transactions that wrote (each took a transaction id; counted over the cluster, so
+               autovacuum's analyses of the freshly loaded database count too)
 wal_sync/min   WAL flushes to disk of the cluster
 linhas/min     lines written to the service's log
 abast/min      fuelings stored
