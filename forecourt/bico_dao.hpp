@@ -6,6 +6,7 @@
 // value is bound. A fueling is pending while its IMPRIMIU is null.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/client_data_set.hpp"
 #include "data/generic_dao.hpp"
@@ -39,8 +40,11 @@ class TBicoDao : public TGenericDAO<TBico> {
   void AlteraStatusParaFalha(int pConcentrador);
   // Writes the state letter, running value and failure time of the record,
   // and the nozzle's pending count and newest pending value, into its row;
-  // clears the plate when the letter is "F" or "B". No other column changes.
+  // clears the plate when the letter is "F" or "B". No other column changes,
+  // and a row that would not change is not written.
   void AtualizaTotaisStatus(const TBico& vBico);
+  // The same for several nozzles in one statement.
+  void AtualizaTotaisStatus(const std::vector<const TBico*>& vBicos);
   // After a stored fueling: totalizers, last value and, after a wrap, the multiplier; true when the nozzle exists.
   bool AtualizaEncerranteUltimoValor(const TBico& pBico);
   // Pending count and newest pending value of every nozzle.

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The reading-cycle benchmark: builds an optimised tree, starts a throwaway
 # PostgreSQL that counts statements (pg_stat_statements), runs
-# tools/bench/bench_leitura and prints its numbers. Not a test: nothing is
-# asserted about speed.
+# tools/bench/bench_leitura and prints its numbers; then, with fsync on, runs
+# the real service against the simulated controller for a minute idle and a
+# minute busy (scripts/bench-servico.sh). Not a test: nothing is asserted
+# about speed.
 # Usage: scripts/bench.sh [benchmark arguments, e.g. --benchmark_filter=esperas:0]
+#        BENCH_SERVICO=0 leaves the service runs out; BENCH_SEGUNDOS sets their length (60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +14,7 @@ scripts/install-deps.sh
 
 build=${BUILD_DIR:-build-bench}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVANE_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target bench_leitura
+cmake --build "$build" -j "$(nproc)" --target bench_leitura lumaDockLeituraAutomacao companytec-simulador
 
 source scripts/pg-cluster.sh
 trap pg_cluster_stop EXIT
@@ -19,8 +22,11 @@ pg_cluster_start
 # pg_stat_statements lives in shared memory: it needs a restart to load.
 psql -q -d postgres -c "ALTER SYSTEM SET shared_preload_libraries = 'pg_stat_statements'" >/dev/null
 pg_cluster_as_owner "$PG_CLUSTER_BIN/pg_ctl" -D "$PG_CLUSTER_DIR/data" -w restart >/dev/null
+# The cluster's start options, for the restart with fsync on below.
+opcoes=$(sed -n 's/^[^ ]* //p' "$PG_CLUSTER_DIR/data/postmaster.opts" | tr -d '"')
 
-"$build/tools/bench/bench_leitura" --benchmark_counters_tabular=true "$@"
+# The idle pass is measured below, with fsync on.
+"$build/tools/bench/bench_leitura" --benchmark_counters_tabular=true --benchmark_filter=-BM_PasseOcioso "$@"
 cat <<'TXT'
 
 BM_LeituraAbastecimentos  the reading cycle with the driver's waits skipped: the program and database alone
@@ -29,11 +35,44 @@ BM_CustoPorAbastecimento  the same, 300 fuelings on an empty table (linhas:0) an
 BM_CicloComEsperas        20 fuelings with the driver's waits kept, over TCP (pty:0) or a pseudo-terminal
                           as serial port COM7 (pty:1); exchanges that end on a complete reply
                           (esperas_fixas:0) next to the old fixed waits after each frame (esperas_fixas:1)
+BM_PasseOcioso            300 cycles with nothing to read, 8 nozzles, the driver's waits kept over TCP
+                          (run after the others, with fsync on)
 
 ciclos_por_s   reading cycles per second (one controller; at most one fueling per cycle)
 abast_por_s    fuelings stored per second
 ms_por_abast   milliseconds per stored fueling
 ms_por_ciclo   milliseconds per reading cycle
+ms_por_passe   milliseconds per reading cycle with nothing to read (BM_PasseOcioso: 8 nozzles, the
+               driver's waits kept over TCP, fsync on)
+sql_por_passe  statements the server ran per such cycle
 sql_por_abast  statements the server ran per stored fueling (BEGIN/COMMIT included)
 rss_pico_MiB   peak resident memory of the benchmark process so far
+TXT
+
+[ "${BENCH_SERVICO:-1}" = 0 ] && exit 0
+# A station's database flushes every commit to disk: the service's own cost
+# of a commit shows only with fsync on.
+pg_cluster_as_owner "$PG_CLUSTER_BIN/pg_ctl" -D "$PG_CLUSTER_DIR/data" -w restart \
+  -o "${opcoes/-c fsync=off/-c fsync=on}" >/dev/null
+echo
+echo "With fsync on:"
+"$build/tools/bench/bench_leitura" --benchmark_counters_tabular=true --benchmark_filter=BM_PasseOcioso
+segundos=${BENCH_SEGUNDOS:-60}
+echo
+echo "The service (lumaDockLeituraAutomacao) against companytec-simulador, ${segundos} s each, measured from outside:"
+printf "%-8s %5s %6s %6s %8s %12s %14s %13s %11s %10s\n" caso bicos fsync s cpu_% commits/min escritas/min \
+  wal_sync/min linhas/min abast/min
+scripts/bench-servico.sh "$build" ocioso "$segundos" 8
+scripts/bench-servico.sh "$build" ativo "$segundos" 8
+cat <<'TXT'
+
+ocioso         nothing to read: no fueling in the controller, every nozzle hung up
+ativo          a fueling waiting in the controller at every pass (one is stored per pass)
+cpu_%          CPU time of the service process (user + system) in % of one core
+commits/min    transactions committed on the station database, read-only ones included
+escritas/min   transactions that wrote (each took a transaction id; counted over the cluster, so
+               autovacuum's analyses of the freshly loaded database count too)
+wal_sync/min   WAL flushes to disk of the cluster
+linhas/min     lines written to the service's log
+abast/min      fuelings stored
 TXT

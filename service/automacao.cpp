@@ -3,6 +3,7 @@
 #include "core/aplicacao.hpp"
 #include "core/chave_integridade.hpp"
 #include "core/log.hpp"
+#include "core/log_rotina.hpp"
 #include "core/parametros.hpp"
 #include "core/pedido_reinicio.hpp"
 #include "data/empresa_dao.hpp"
@@ -15,6 +16,10 @@ constexpr const char* kTabelaInexistente = "42P01";
 // First key of the advisory locks that reserve a controller for one reader;
 // the second is the controller's id.
 constexpr std::int32_t kClasseTravaConcentrador = 0x4C454954;  // "LEIT"
+// How old the stored time of a controller's last reading may grow while
+// nothing else in its row changes: an idle station commits nothing in
+// most passes instead of once a second.
+constexpr std::int64_t kMsCarimboLeitura = 10000;
 
 }  // namespace
 
@@ -128,10 +133,11 @@ void TAutomacao::ProcessoLeitura() {
   for (auto& item : vListaConcentrador_) {
     TConcentrador& concentrador = *item;
     vConcentradorDao_->refresh(concentrador);
+    linhasGravadas_[concentrador.con_cd_concentrador] = LinhaDe(concentrador);
     if (!ValidarMacConcentrador(concentrador)) continue;
     if (!ValidarLimiteDescontinuidade(concentrador)) continue;
     if (!ReservaConcentrador(concentrador)) continue;
-    EscreveLog(concentrador.con_ds_protocolo);
+    EscreveLogRotina("protocolo " + std::to_string(concentrador.con_cd_concentrador), concentrador.con_ds_protocolo);
 
     // A link that broke or went silent since the last cycle is connected
     // again; until then its nozzles show the failure.
@@ -172,16 +178,33 @@ void TAutomacao::ProcessoLeitura() {
     const auto respostasDepois = equipamento != nullptr ? equipamento->RespostasRecebidas() : std::nullopt;
 
     // A controller that did not answer in this turn was not read.
-    if (!respostasAntes || !respostasDepois || *respostasDepois > *respostasAntes)
-      concentrador.con_ts_ultimaleitura = TDateTime::Agora();
-    else
+    const bool respondeu = !respostasAntes || !respostasDepois || *respostasDepois > *respostasAntes;
+    if (!respondeu)
       EscreveLog("Concentrador " + std::to_string(concentrador.con_cd_concentrador) +
                  " não respondeu neste ciclo - última leitura mantida");
-    GravaLeitura(concentrador);
+    GravaLeitura(concentrador, respondeu);
   }
 }
 
-void TAutomacao::GravaLeitura(const TConcentrador& concentrador) {
+TAutomacao::LinhaLeitura TAutomacao::LinhaDe(const TConcentrador& concentrador) {
+  return {concentrador.con_ts_ultimaleitura, concentrador.con_cd_ultimo_reg, concentrador.con_ds_mac,
+          concentrador.con_bl_leitura_abast_bloq_caixa, concentrador.con_ds_stringstatus};
+}
+
+bool TAutomacao::LeituraAlterada(TConcentrador& concentrador, bool respondeu) {
+  const LinhaLeitura& gravada = linhasGravadas_[concentrador.con_cd_concentrador];
+  if (respondeu) {
+    const TDateTime agora = TDateTime::Agora();
+    const std::int64_t idade = MilissegundosEntre(gravada.ultimaLeitura, agora);
+    // A clock set back makes the stored time lie ahead: it is replaced too.
+    if (gravada.ultimaLeitura.Zero() || idade >= kMsCarimboLeitura || idade < 0)
+      concentrador.con_ts_ultimaleitura = agora;
+  }
+  return LinhaDe(concentrador) != gravada;
+}
+
+void TAutomacao::GravaLeitura(TConcentrador& concentrador, bool respondeu) {
+  if (!LeituraAlterada(concentrador, respondeu)) return;
   UtilsDB::ExecutarSqlDireto(
       "UPDATE concentrador SET con_ts_ultimaleitura = $1, con_cd_ultimo_reg = $2, con_ds_mac = $3, "
       "con_bl_leitura_abast_bloq_caixa = $4, con_ds_stringstatus = $5 WHERE con_cd_concentrador = $6",
@@ -191,6 +214,7 @@ void TAutomacao::GravaLeitura(const TConcentrador& concentrador) {
        concentrador.con_ds_mac, concentrador.con_bl_leitura_abast_bloq_caixa,
        concentrador.con_ds_stringstatus.empty() ? pg::Value() : pg::Value(concentrador.con_ds_stringstatus),
        concentrador.con_cd_concentrador});
+  linhasGravadas_[concentrador.con_cd_concentrador] = LinhaDe(concentrador);
 }
 
 }  // namespace korvane

@@ -47,8 +47,14 @@ class TAutomacao {
   // connection, taken at the first turn and held until the connection ends.
   // False (with a log line) while another process holds it.
   bool ReservaConcentrador(const TConcentrador& concentrador);
-  // Writes the columns the cycle owns, never a whole row read earlier.
-  void GravaLeitura(const TConcentrador& concentrador);
+  // Writes the columns the cycle owns, never a whole row read earlier, and
+  // only when one of them differs from what the database holds. respondeu:
+  // the controller answered in this turn, so the reading's time stamp moves
+  // (at most every few seconds: it alone does not call for a commit a pass).
+  void GravaLeitura(TConcentrador& concentrador, bool respondeu);
+  // Stamps the reading when due; true when the row then differs from what
+  // the database holds.
+  bool LeituraAlterada(TConcentrador& concentrador, bool respondeu);
 
   // Fueling step: takes over at most one finished fueling per turn. The
   // controller's pointer and con_cd_ultimo_reg move only after the fueling's
@@ -125,6 +131,19 @@ class TAutomacao {
     std::string bruto;
     int leituras = 0;
   };
+  // The columns GravaLeitura writes, as the database holds them: read at the
+  // start of each turn, then as last written.
+  struct LinhaLeitura {
+    TDateTime ultimaLeitura;
+    std::int32_t ultimoReg = 0;
+    std::string mac;
+    bool bloqueioCaixa = false;
+    std::string stringStatus;
+    bool operator==(const LinhaLeitura&) const = default;
+  };
+  static LinhaLeitura LinhaDe(const TConcentrador& concentrador);
+  std::map<std::int32_t, LinhaLeitura> linhasGravadas_;
+
   std::map<std::int32_t, UltimoGravado> ultimos_;
   std::map<std::int32_t, FalhaRegistro> falhas_;
   std::set<std::int32_t> reservados_;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/log.hpp"
+#include "core/log_rotina.hpp"
 #include "core/numeros.hpp"
 #include "core/pedido_reinicio.hpp"
 #include "core/textos.hpp"
@@ -122,7 +123,7 @@ bool TAutomacao::LeituraBloqueada(TConcentrador& concentrador) {
 void TAutomacao::lerAbastecimentos(TConcentrador& concentrador) {
   if (!chaveIntegridade_) return;
   if (LeituraBloqueada(concentrador)) return;
-  EscreveLog("lerAbastecimentos");
+  EscreveLogRotina("lerAbastecimentos " + std::to_string(concentrador.con_cd_concentrador), "lerAbastecimentos");
 
   if (concentrador.con_cd_ultimo_reg == 0) {
     // 0 also names register 0000, after 9999: when that is the newest stored

@@ -2,8 +2,10 @@
 // plate, fuelings the vehicle may not take, blocks by pending count, presets.
 #include <chrono>
 #include <optional>
+#include <vector>
 
 #include "core/log.hpp"
+#include "core/log_rotina.hpp"
 #include "core/numeros.hpp"
 #include "core/utils_db.hpp"
 #include "data/empresa_dao.hpp"
@@ -36,7 +38,7 @@ void TAutomacao::lerStatus(TConcentrador& concentrador) {
   if (!concentrador.con_bl_ler_status) return;
   IEquipamento* equipamento = concentrador.Equipamento();
   if (equipamento == nullptr) return;
-  EscreveLog("lerStatus");
+  EscreveLogRotina("lerStatus " + std::to_string(concentrador.con_cd_concentrador), "lerStatus");
   const std::string status = equipamento->LerStatus();
   // No answer is no state: the nozzles keep what was stored (the failure
   // state once the link counts as lost), never an empty letter.
@@ -46,6 +48,9 @@ void TAutomacao::lerStatus(TConcentrador& concentrador) {
   }
   concentrador.con_ds_stringstatus = status + ";";
   const TDateTime agora = TDateTime::Agora();
+  // What changed at the nozzles and the controller's row go in one commit;
+  // a turn in which nothing changed writes nothing.
+  std::vector<const TBico*> bicos;
   for (const auto& bico : equipamento->GetBicos()) {
     if (bico->bic_fl_status == "F") {
       if (bico->bic_ts_ultima_falha.Zero()) {
@@ -56,8 +61,16 @@ void TAutomacao::lerStatus(TConcentrador& concentrador) {
     } else {
       bico->bic_ts_ultima_falha = TDateTime();
     }
-    vBicoDao_->AtualizaTotaisStatus(*bico);
+    bicos.push_back(bico.get());
   }
+  if (!LeituraAlterada(concentrador, true)) {
+    vBicoDao_->AtualizaTotaisStatus(bicos);  // one statement: its own commit
+    return;
+  }
+  pg::NestedTransaction transacao(*vConexao_);
+  vBicoDao_->AtualizaTotaisStatus(bicos);
+  GravaLeitura(concentrador, true);
+  transacao.Commit();
 }
 
 void TAutomacao::LimpaPlacasDeAbastecimentosEncerrados(const ListaBicos& bicos) {

@@ -5,6 +5,7 @@
 
 #include "core/aplicacao.hpp"
 #include "core/log.hpp"
+#include "core/log_rotina.hpp"
 #include "core/parametros.hpp"
 #include "core/pedido_reinicio.hpp"
 #include "core/utils_db.hpp"
@@ -77,12 +78,12 @@ void TServicoThread::Execute() {
 }
 
 void TServicoThread::Executa() {
-  EscreveLog("ProcessoLeitura");
+  EscreveLogRotina("ProcessoLeitura", "ProcessoLeitura");
   if (PrimeiroArgumento() == "DEBUG") {
     vAutomacao = std::make_unique<TAutomacao>();
   }
   vAutomacao->ProcessoLeitura();
-  EscreveLog("Pausa 500ms");
+  EscreveLogRotina("Pausa 500ms", "Pausa 500ms");
 }
 
 }  // namespace korvane

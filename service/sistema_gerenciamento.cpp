@@ -3,9 +3,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 
 #include "core/aplicacao.hpp"
 #include "core/log.hpp"
+#include "core/log_rotina.hpp"
 #include "core/parametros.hpp"
 #include "core/pedido_reinicio.hpp"
 #include "data/sistema_script_business.hpp"
@@ -66,7 +68,8 @@ TSistemaGerenciamento& getSistemaGerenciamento(std::unique_ptr<Conexao> pConexao
 
 TSistemaGerenciamento::TSistemaGerenciamento(std::unique_ptr<Conexao> pConexao)
     : FConexao(std::move(pConexao)),
-      FFabricaServico([](const std::string& nome) { return platform::SystemdService(nome); }) {
+      FFabricaServico([](const std::string& nome) { return platform::SystemdService(nome); }),
+      FBuscaNomeServico([](std::string_view programa) { return GetServiceNameByExe(programa); }) {
   FServicoInicializado = false;
   iProcessamentos = 0;
   ValidaEstrutura();
@@ -96,9 +99,7 @@ bool TSistemaGerenciamento::ServicoIniciar(bool pbVerificaInicializado) {
   FServicoInicializado = true;
   EscreveLog("SistemaGerenciamento - ServicoIniciar - InicializarSistema");
   InicializarSistema();
-  if (Aplicacao->AppDef.ServiceName.empty()) {
-    Aplicacao->AppDef.ServiceName = GetServiceNameByExe(Aplicacao->AppDef.InternalName);
-  }
+  ProcuraNomeServico();
   EscreveLog("SistemaGerenciamento - ServicoIniciar - ServiceName = " + Aplicacao->AppDef.ServiceName);
   EscreveLog("SistemaGerenciamento - ServicoIniciar - Processamentos");
   iProcessamentos = 0;
@@ -115,6 +116,16 @@ bool TSistemaGerenciamento::ServicoIniciar(bool pbVerificaInicializado) {
   return true;
 }
 
+void TSistemaGerenciamento::DefineBuscaNomeServico(BuscaNomeServico busca) { FBuscaNomeServico = std::move(busca); }
+
+void TSistemaGerenciamento::ProcuraNomeServico() {
+  // Outside systemd nothing is found; looking again every pass would only
+  // cost a walk over every process of the machine.
+  if (FNomeServicoProcurado || !Aplicacao->AppDef.ServiceName.empty()) return;
+  FNomeServicoProcurado = true;
+  Aplicacao->AppDef.ServiceName = FBuscaNomeServico(Aplicacao->AppDef.InternalName);
+}
+
 void TSistemaGerenciamento::VerificaCodigoClienteNovo() {
   if (!Aplicacao) return;
   try {
@@ -129,11 +140,15 @@ void TSistemaGerenciamento::VerificaCodigoClienteNovo() {
 }
 
 bool TSistemaGerenciamento::ServicoProcessar(int piSegundosWait, int piMaxProcessamentos) {
-  EscreveLog("SistemaGerenciamento - ServicoProcessar - Inicio");
-  EscreveLog("SistemaGerenciamento - ServicoProcessar - RegistrarSistemaDispositivo");
+  // The lines of a pass as such come once a minute with their count; what a
+  // pass does or finds is logged by the steps themselves.
+  EscreveLogRotina("ServicoProcessar - Inicio", "SistemaGerenciamento - ServicoProcessar - Inicio");
+  EscreveLogRotina("ServicoProcessar - RegistrarSistemaDispositivo",
+                   "SistemaGerenciamento - ServicoProcessar - RegistrarSistemaDispositivo");
   RegistrarSistemaDispositivo();
   if (iProcessamentos > 0 && piSegundosWait > 0) {
-    EscreveLog("SistemaGerenciamento - Servico aguardar " + std::to_string(piSegundosWait) + " segundos");
+    EscreveLogRotina("Servico aguardar",
+                     "SistemaGerenciamento - Servico aguardar " + std::to_string(piSegundosWait) + " segundos");
     // A stop request ends the wait and the pass: no cycle after it.
     if (platform::WaitForStop(std::chrono::seconds(piSegundosWait))) return false;
   }
@@ -142,10 +157,12 @@ bool TSistemaGerenciamento::ServicoProcessar(int piSegundosWait, int piMaxProces
     EscreveLog("SistemaGerenciamento - Reiniciar numero maximo processamentos");
     throw PedidoReinicio("ServicoProcessar");
   }
-  EscreveLog("SistemaGerenciamento - ServicoProcessar - " + std::to_string(iProcessamentos));
-  EscreveLog("SistemaGerenciamento - ServicoProcessar - ServicoVerificaAtualizacao");
+  EscreveLogRotina("ServicoProcessar - numero",
+                   "SistemaGerenciamento - ServicoProcessar - " + std::to_string(iProcessamentos));
+  EscreveLogRotina("ServicoProcessar - ServicoVerificaAtualizacao",
+                   "SistemaGerenciamento - ServicoProcessar - ServicoVerificaAtualizacao");
   ServicoVerificaAtualizacao();
-  EscreveLog("SistemaGerenciamento - ServicoProcessar - Inicio");
+  EscreveLogRotina("ServicoProcessar - Inicio (fim)", "SistemaGerenciamento - ServicoProcessar - Inicio");
   return true;
 }
 

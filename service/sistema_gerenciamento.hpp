@@ -99,6 +99,10 @@ class TSistemaGerenciamento {
   // How the service is reached; tests put a recording runner behind it.
   using FabricaServicoSistema = std::function<platform::SystemdService(const std::string& nome)>;
   void DefineServicoSistema(FabricaServicoSistema fabrica);
+  // How the service's name is found from the program's (default:
+  // GetServiceNameByExe, a walk over every process of the machine).
+  using BuscaNomeServico = std::function<std::string(std::string_view programa)>;
+  void DefineBuscaNomeServico(BuscaNomeServico busca);
 
   bool RegistraException() const { return FRegistraException; }
   bool ServicoInicializado() const { return FServicoInicializado; }
@@ -112,11 +116,15 @@ class TSistemaGerenciamento {
   void RegistrarAplicacao(bool pAplicacao);
   void VerificaCodigoClienteNovo();
   std::string NomeServicoSistema() const;
+  void ProcuraNomeServico();
 
   std::unique_ptr<Conexao> FConexao;
   bool FRegistraException = false;
   bool FServicoInicializado = false;
   FabricaServicoSistema FFabricaServico;
+  BuscaNomeServico FBuscaNomeServico;
+  // The name is looked up once: a process does not change its unit.
+  bool FNomeServicoProcurado = false;
   std::filesystem::path FExecutavel;
   std::string FAutoridadesDownload;
   bool servicoStartado = false;

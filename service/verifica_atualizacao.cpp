@@ -44,9 +44,7 @@ Variante TSistemaGerenciamento::SistemaVersaoBuscaDado(std::string_view psIdenti
 }
 
 bool TSistemaGerenciamento::ServicoVerificaAtualizacao() {
-  if (Aplicacao->AppDef.ServiceName.empty()) {
-    Aplicacao->AppDef.ServiceName = GetServiceNameByExe(Aplicacao->AppDef.InternalName);
-  }
+  ProcuraNomeServico();
   const std::string& programa = Aplicacao->AppDef.InternalName;
   if (!HoraAtualizacaoSistema.Zero()) {
     // On the real clock, so a change of daylight saving time does not move it.

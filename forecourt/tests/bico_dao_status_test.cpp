@@ -1,6 +1,10 @@
 // The nozzle state the reading cycle writes after each status read.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "forecourt/bico_dao.hpp"
 #include "forecourt/tests/bico_dao_fixture.hpp"
 
@@ -85,6 +89,73 @@ TEST_F(BicoDaoStatusTest, AtualizaTotaisStatusSemPendentesEscreveZeroENulos) {
   // A nozzle that no longer exists: nothing changes, no error.
   bico->bic_ds_referencia = "99";
   dao.AtualizaTotaisStatus(*bico);
+}
+
+TEST_F(BicoDaoStatusTest, AtualizaTotaisStatusSoGravaALinhaQuandoUmValorMuda) {
+  NovoBico("01", 1);
+  Define("01", "bic_ds_ultima_placa", "ABC1D23");
+  TBicoDao dao(*conexao_);
+  auto bico = dao.ReadCodCb("01", 1);
+  bico->bic_fl_status = "A";
+  bico->bic_vl_valor_andamento = 12.345;
+  dao.AtualizaTotaisStatus(*bico);
+  // The row's version (xmin) moves only when the row is written.
+  const auto versao = [&] { return Coluna("01", "xmin"); };
+
+  struct Caso {
+    const char* nome;
+    std::function<void()> muda;
+    bool grava;
+  };
+  const std::vector<Caso> casos = {
+      {"the same values", [] {}, false},
+      {"the same running value as the driver gives it", [&] { bico->bic_vl_valor_andamento = 12.345000000000001; },
+       false},
+      {"another running value", [&] { bico->bic_vl_valor_andamento = 12.35; }, true},
+      {"another state", [&] { bico->bic_fl_status = "L"; }, true},
+      {"a failure time", [&] { bico->bic_ts_ultima_falha = TDateTime::De(2024, 3, 25, 14, 5, 9); }, true},
+      {"the same failure time again", [] {}, false},
+      {"a fueling left pending by the point of sale", [&] { NovoAbastecimento({.bomba = "01", .total = 30}); },
+       true},
+      {"the plate cleared in the failure state", [&] { bico->bic_fl_status = "F"; }, true},
+      {"failing still, no plate", [] {}, false},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    c.muda();
+    const std::string antes = versao();
+    dao.AtualizaTotaisStatus(*bico);
+    EXPECT_EQ(versao() != antes, c.grava);
+  }
+  EXPECT_EQ(Coluna("01", "bic_cd_qtd_abast"), "1");
+  EXPECT_TRUE(ColunaNula("01", "bic_ds_ultima_placa"));
+}
+
+TEST_F(BicoDaoStatusTest, AtualizaTotaisStatusDeVariosBicosGravaSoOsQueMudaram) {
+  NovoBico("01", 1);
+  NovoBico("02", 1);
+  NovoBico("03", 1);
+  Define("03", "bic_ds_ultima_placa", "ABC1D23");
+  TBicoDao dao(*conexao_);
+  auto b1 = dao.ReadCodCb("01", 1);
+  auto b2 = dao.ReadCodCb("02", 1);
+  auto b3 = dao.ReadCodCb("03", 1);
+  for (auto* b : {b1.get(), b2.get(), b3.get()}) b->bic_fl_status = "L";
+  dao.AtualizaTotaisStatus({b1.get(), b2.get(), b3.get()});
+  const std::string v1 = Coluna("01", "xmin"), v2 = Coluna("02", "xmin"), v3 = Coluna("03", "xmin");
+
+  b2->bic_fl_status = "A";
+  b2->bic_vl_valor_andamento = 3.5;
+  b3->bic_fl_status = "B";
+  dao.AtualizaTotaisStatus({b1.get(), b2.get(), b3.get()});
+  EXPECT_EQ(Coluna("01", "xmin"), v1);
+  EXPECT_NE(Coluna("02", "xmin"), v2);
+  EXPECT_NE(Coluna("03", "xmin"), v3);
+  EXPECT_EQ(Coluna("02", "bic_fl_status"), "A");
+  EXPECT_EQ(Coluna("02", "bic_vl_valor_andamento"), "3.500");
+  EXPECT_EQ(Coluna("03", "bic_fl_status"), "B");
+  EXPECT_TRUE(ColunaNula("03", "bic_ds_ultima_placa"));
+  dao.AtualizaTotaisStatus(std::vector<const TBico*>{});  // nothing to write: no statement
 }
 
 TEST_F(BicoDaoStatusTest, AtualizaTotaisStatusLimpaAPlacaSoEmFalhaOuBloqueio) {

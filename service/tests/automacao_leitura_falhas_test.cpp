@@ -259,6 +259,14 @@ TEST_F(AutomacaoLeituraFalhasTest, ASilentControllerLosesItsLinkItsNozzlesFailAn
   const std::string lido = Valor("SELECT con_ts_ultimaleitura FROM concentrador");
   ASSERT_NE(lido, "<null>");
 
+  // Past the time after which an answering controller's reading is stamped
+  // again: only the silence keeps the stamp.
+  platform::SystemTime agora = platform::Now() + std::chrono::seconds(11);
+  platform::SetNowForTests([&agora] { return agora; });
+  struct RelogioReal {
+    ~RelogioReal() { platform::SetNowForTests({}); }
+  } relogioReal;
+
   // The fueling read gets no answer, and neither does the status read after it.
   ASSERT_EQ(Comando("mudo 2"), "ok");
   automacao->ProcessoLeitura();
@@ -270,6 +278,7 @@ TEST_F(AutomacaoLeituraFalhasTest, ASilentControllerLosesItsLinkItsNozzlesFailAn
   EXPECT_EQ(Valor("SELECT bic_fl_status FROM bombas WHERE codbom = '01'"), "F");
   EXPECT_TRUE(automacao->Concentradores().at(0)->Conectado);
 
+  agora += std::chrono::seconds(1);
   automacao->ProcessoLeitura();
   EXPECT_NE(Valor("SELECT con_ts_ultimaleitura FROM concentrador"), lido);
 }

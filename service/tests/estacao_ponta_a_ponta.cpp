@@ -100,6 +100,7 @@ bool EstacaoPontaAPonta::MontaEstacao(Ligacao ligacao, Servidor servidor, Famili
     porta = simulador_->Porta();
     quadroLeitura_ = "(&A";
     quadroConfirmacao_ = "(&I)";
+    quadroStatus_ = "(&S)";
   } else {
     horustech_ = ligacao == Ligacao::Tcp
                      ? std::make_unique<testing::SimuladorHorustechTeste>()
@@ -199,6 +200,8 @@ bool EstacaoPontaAPonta::Observa(const std::string& quadro) {
       confirmacao.emplace();
       confirmacao->indice = indice;
       VerificaConfirmacao(indice, *confirmacao);
+      std::lock_guard trava(mutex_);
+      if (!quadroStatus_.empty()) confirmacao->ciclo = leiturasStatus_;
     } else {
       std::lock_guard trava(mutex_);
       ++confirmacoesSemAbastecimento_;
@@ -209,6 +212,7 @@ bool EstacaoPontaAPonta::Observa(const std::string& quadro) {
     std::lock_guard trava(mutex_);
     acao = acao_;
     if (quadro.rfind(quadroLeitura_, 0) == 0) ++leiturasAbastecimento_;
+    if (!quadroStatus_.empty() && quadro == quadroStatus_) ++leiturasStatus_;
   }
   const bool aceita = acao ? acao(quadro) : true;
   if (confirmacao) {
@@ -236,13 +240,12 @@ void EstacaoPontaAPonta::VerificaConfirmacao(std::size_t indice, Confirmacao& co
     try {
       if (!conexaoObservador_) conexaoObservador_ = Conecta();
       const auto r = conexaoObservador_->Execute(
-          "SELECT (SELECT count(*) FROM abastecimentos WHERE regcbc = $1), c.con_cd_ultimo_reg, "
-          "extract(epoch FROM c.con_ts_ultimaleitura)::float8 FROM concentrador c WHERE c.con_cd_concentrador = 1",
+          "SELECT (SELECT count(*) FROM abastecimentos WHERE regcbc = $1), c.con_cd_ultimo_reg "
+          "FROM concentrador c WHERE c.con_cd_concentrador = 1",
           {registro});
       confirmacao.verificada = true;
       const long gravados = std::stol(std::string(r.Text(0, 0)));
       const std::string ultimo = r.IsNull(0, 1) ? "<null>" : std::string(r.Text(0, 1));
-      if (!r.IsNull(0, 2)) confirmacao.leitura = std::stod(std::string(r.Text(0, 2)));
       std::lock_guard trava(mutex_);
       if (gravados < esperados) {
         violacoes_.push_back("registro " + std::to_string(registro) + " confirmado ao controlador com " +

@@ -97,7 +97,9 @@ class EstacaoPontaAPonta : public ::testing::Test {
     std::size_t indice = 0;         // the fueling acknowledged (memory index)
     bool verificada = false;        // the database could be asked
     bool aceita = false;            // the frame reached the controller
-    std::optional<double> leitura;  // con_ts_ultimaleitura (epoch) at that moment
+    // Status reads the controller had been sent by then: one per cycle
+    // (Companytec; none counted for other families).
+    std::optional<int> ciclo;
   };
   std::vector<Confirmacao> Confirmacoes() const;
   std::vector<std::string> Violacoes() const;
@@ -122,7 +124,7 @@ class EstacaoPontaAPonta : public ::testing::Test {
   // Whichever of the two runs, and the frames that read and acknowledge a
   // fueling at it.
   simulador::ControladorSimulado* controlador_ = nullptr;
-  std::string quadroLeitura_, quadroConfirmacao_;
+  std::string quadroLeitura_, quadroConfirmacao_, quadroStatus_;
   std::unique_ptr<testing::ProgramaSupervisionado> programa_;
 
   mutable std::mutex mutex_;
@@ -131,6 +133,7 @@ class EstacaoPontaAPonta : public ::testing::Test {
   std::vector<Confirmacao> confirmacoes_;
   std::vector<std::string> violacoes_;
   int leiturasAbastecimento_ = 0;
+  int leiturasStatus_ = 0;
   int confirmacoesSemAbastecimento_ = 0;
   std::unique_ptr<pg::Connection> conexaoObservador_;  // used only by the observer
 };

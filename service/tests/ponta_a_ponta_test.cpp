@@ -110,18 +110,15 @@ TEST_F(PontaAPonta, DezAbastecimentosEnfileiradosChegamEmOrdemUmPorCiclo) {
   ASSERT_TRUE(EsperaTudoLido(10, 240s)) << Diagnostico();
   ConfereCadaAbastecimentoUmaVez();
 
-  // One per cycle: every cycle ends by stamping the controller's reading, so
-  // two fuelings acknowledged in one cycle would see the same stamp.
-  std::optional<double> anterior;
-  bool primeira = true;
+  // One per cycle: every cycle reads the nozzle states after its fueling
+  // step, so two fuelings acknowledged in one cycle would see no status read
+  // between them.
+  std::optional<int> anterior;
   for (const auto& c : Confirmacoes()) {
     if (!c.aceita) continue;
-    if (!primeira) {
-      ASSERT_TRUE(c.leitura.has_value()) << "abastecimento " << c.indice;
-      EXPECT_TRUE(!anterior || *c.leitura > *anterior) << "abastecimento " << c.indice << " no mesmo ciclo do anterior";
-    }
-    primeira = false;
-    anterior = c.leitura;
+    ASSERT_TRUE(c.ciclo.has_value()) << "abastecimento " << c.indice;
+    EXPECT_TRUE(!anterior || *c.ciclo > *anterior) << "abastecimento " << c.indice << " no mesmo ciclo do anterior";
+    anterior = c.ciclo;
   }
 
   // Each fueling moved its nozzle and its tank once.

@@ -230,12 +230,12 @@ TEST_F(ProgramaComBanco, ServiceRunsCyclesUntilSigtermThenStopsCleanly) {
   // "debug" in lower case is not the debug mode: this is the service.
   const pid_t pid = programa.Inicia({"debug"});
   ASSERT_GT(pid, 0);
-  ASSERT_TRUE(programa.EsperaNoLog("SistemaGerenciamento - ServicoProcessar - 2")) << programa.Log();
+  // Only the second pass waits first (its pass lines come once a minute).
+  ASSERT_TRUE(programa.EsperaNoLog("SistemaGerenciamento - Servico aguardar 1 segundos")) << programa.Log();
 
   kill(pid, SIGTERM);
   EXPECT_TRUE(Terminou(Programa::Espera(pid), 0));
   const std::string log = programa.Log();
-  EXPECT_NE(log.find("SistemaGerenciamento - Servico aguardar 1 segundos"), std::string::npos);
   EXPECT_NE(log.find("SistemaGerenciamento - ServicoFinalizar"), std::string::npos) << log;
 }
 

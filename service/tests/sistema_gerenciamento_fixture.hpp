@@ -14,6 +14,7 @@
 
 #include "core/aplicacao.hpp"
 #include "core/log.hpp"
+#include "core/log_rotina.hpp"
 #include "platform/clock.hpp"
 #include "service/sistema_gerenciamento.hpp"
 #include "testsupport/esquema_estacao.hpp"
@@ -76,6 +77,8 @@ class SistemaGerenciamentoTest : public PgDatabaseTest {
     PgDatabaseTest::SetUp();
     if (IsSkipped()) return;
     LogRapido = false;
+    // The once-a-minute lines of a pass start afresh with each test's clock.
+    ReiniciaLogRotina();
     DefineAplicacao();
     platform::SetNowForTests([this] {
       std::lock_guard trava(mutex_);

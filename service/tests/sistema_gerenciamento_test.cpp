@@ -179,11 +179,14 @@ TEST_F(SistemaGerenciamentoTest, PassesWaitFromTheSecondOnAndRestartPastTheLimit
     const auto antes = Log().size();
     const auto esperasAntes = Esperas().size();
     auto gerenciamento = Novo();
+    // Passes a minute apart: each writes the lines a pass writes once a minute.
     for (int passe = 1; passe <= 3; ++passe) {
+      Relogio(Instante(9, passe, 0));
       EXPECT_TRUE(gerenciamento->ServicoProcessar(c.espera, 3));
       EXPECT_EQ(gerenciamento->Processamentos(), passe);
     }
     try {
+      Relogio(Instante(9, 4, 0));
       gerenciamento->ServicoProcessar(c.espera, 3);
       ADD_FAILURE() << "the 4th pass did not ask for a restart";
     } catch (const PedidoReinicio& pedido) {
@@ -197,10 +200,42 @@ TEST_F(SistemaGerenciamentoTest, PassesWaitFromTheSecondOnAndRestartPastTheLimit
     const std::vector<std::string> log(tudo.begin() + static_cast<long>(antes), tudo.end());
     EXPECT_EQ(ComecandoCom(log, "SistemaGerenciamento - ServicoProcessar - RegistrarSistemaDispositivo"), 4);
     EXPECT_EQ(ComecandoCom(log, "SistemaGerenciamento - ServicoProcessar - ServicoVerificaAtualizacao"), 3);
-    EXPECT_TRUE(TemLinha(log, "SistemaGerenciamento - ServicoProcessar - 3"));
-    EXPECT_FALSE(TemLinha(log, "SistemaGerenciamento - ServicoProcessar - 4"));
+    EXPECT_EQ(ComecandoCom(log, "SistemaGerenciamento - ServicoProcessar - 3"), 1);
+    EXPECT_EQ(ComecandoCom(log, "SistemaGerenciamento - ServicoProcessar - 4"), 0);
     EXPECT_EQ(log.back(), "SistemaGerenciamento - Reiniciar numero maximo processamentos");
     EXPECT_EQ(ComecandoCom(log, "SistemaGerenciamento - Servico aguardar "), static_cast<int>(c.esperas.size()));
+  }
+}
+
+TEST_F(SistemaGerenciamentoTest, TheServiceNameIsLookedUpOnceWhateverThePassesAndChecks) {
+  CarregaEsquema();
+  struct Caso {
+    const char* nome;
+    std::string encontrado;  // what the lookup finds
+  };
+  // Outside systemd nothing is found, and that too is kept.
+  const std::vector<Caso> casos = {{"under systemd", "ServicoAutomacao"}, {"outside systemd", ""}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Aplicacao->AppDef.ServiceName = "";
+    auto gerenciamento = Novo();
+    int buscas = 0;
+    gerenciamento->DefineBuscaNomeServico([&](std::string_view programa) {
+      ++buscas;
+      EXPECT_EQ(programa, "lumaDockLeituraAutomacao");
+      return c.encontrado;
+    });
+    const std::string verificacao = "SistemaGerenciamento - ServicoVerificaAtualizacao - Versao Atual: ";
+    const int verificacoesAntes = ComecandoCom(Log(), verificacao);
+    ASSERT_TRUE(gerenciamento->ServicoIniciar(false));
+    // Every pass 11 minutes after the last: every update check is due.
+    for (int passe = 1; passe <= 5; ++passe) {
+      Relogio(Instante(8, passe * 11, 0));
+      ASSERT_TRUE(gerenciamento->ServicoProcessar(1, 2000));
+    }
+    EXPECT_EQ(buscas, 1);
+    EXPECT_EQ(Aplicacao->AppDef.ServiceName, c.encontrado);
+    EXPECT_EQ(ComecandoCom(Log(), verificacao) - verificacoesAntes, 5);
   }
 }
 

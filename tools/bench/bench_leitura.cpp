@@ -241,6 +241,65 @@ BENCHMARK(BM_CicloComEsperas)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
+// The cost of a cycle with nothing to read on a controller with 8 nozzles,
+// the driver's waits kept (over TCP): what an idle station pays every
+// second. Meant for a cluster with fsync on (scripts/bench.sh runs it so).
+void BM_PasseOcioso(benchmark::State& state) {
+  constexpr int kBicosOciosos = 8;
+  constexpr std::int64_t kPasses = 300;
+  try {
+    EstacaoBench estacao;
+    estacao.PreparaComoServico();
+    // The sample station's three nozzles (codes 04 to 06) and five more like them.
+    for (int i = 3; i < kBicosOciosos; ++i) {
+      char codbom[8], codcb[8];
+      std::snprintf(codbom, sizeof codbom, "%02d", i + 1);
+      std::snprintf(codcb, sizeof codcb, "%02X", i + 4);
+      estacao.Conexao().Execute(
+          "INSERT INTO bombas (codbom, codpro, codpdv, codtan, codcb, ilha, ultimoabastecimento, "
+          "bic_vl_encerrante_automacao, preco, bic_fl_gera_multiplicador, bic_fl_ativo, bic_fl_abastecimento_manual, "
+          "multiplicador, bic_bl_bloq_num_abast, bic_cd_concentrador, bic_ds_cod_virgula, bic_fl_tabela_preco, "
+          "bic_cd_max_abastecimentos, bic_fl_integracaoweb) "
+          "SELECT $1, codpro, codpdv, codtan, $2, ilha, ultimoabastecimento, bic_vl_encerrante_automacao, preco, "
+          "bic_fl_gera_multiplicador, bic_fl_ativo, bic_fl_abastecimento_manual, multiplicador, bic_bl_bloq_num_abast, "
+          "bic_cd_concentrador, bic_ds_cod_virgula, bic_fl_tabela_preco, bic_cd_max_abastecimentos, "
+          "bic_fl_integracaoweb FROM bombas WHERE codbom = '01'",
+          {std::string(codbom), std::string(codcb)});
+    }
+    testing::SimuladorCompanytecTeste simulador;
+    const pg::Result bicos = estacao.Conexao().Execute("SELECT codcb, preco::text FROM bombas ORDER BY codcb");
+    for (int i = 0; i < bicos.Rows(); ++i) {
+      const std::string preco(bicos.Text(i, 1));
+      Comando(simulador, "bico " + std::string(bicos.Text(i, 0)) + " preco=" + preco + " preco1=" + preco +
+                             " preco2=" + preco);
+    }
+    estacao.ApontaConcentrador(simulador.Porta());
+    ContadorComandos contador(estacao.Conexao());
+
+    TAutomacao automacao;
+    // Connects, binds, then stores once what the nozzles show.
+    for (int i = 0; i < 3; ++i) automacao.ProcessoLeitura();
+
+    if (contador.Disponivel()) contador.Zera();
+    const auto inicio = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+      for (std::int64_t i = 0; i < kPasses; ++i) automacao.ProcessoLeitura();
+    }
+    const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    state.counters["bicos"] = kBicosOciosos;
+    state.counters["ms_por_passe"] = 1000.0 * segundos / static_cast<double>(kPasses);
+    if (contador.Disponivel())
+      state.counters["sql_por_passe"] = static_cast<double>(contador.Comandos()) / static_cast<double>(kPasses);
+    state.counters["rss_pico_MiB"] = PicoRssMiB();
+  } catch (const PedidoReinicio& pedido) {
+    Falha(state, "pedido de reinicio: " + pedido.origem);
+  } catch (const std::exception& e) {
+    Falha(state, e.what());
+  }
+}
+
+BENCHMARK(BM_PasseOcioso)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // A station folder of its own for the whole run: the settings file and the
 // log live there, never in a real station's folder.
 class PastaBench {

@@ -1,0 +1,116 @@
+// What a controller's turn writes when nothing happens at the pumps, and
+// when something does: counted by the database itself, every row written
+// with the transaction that wrote it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/clock.hpp"
+#include "service/tests/automacao_abastecimento_fixture.hpp"
+
+namespace korvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+class AutomacaoPasseOciosoTest : public AutomacaoAbastecimentoTest {
+ protected:
+  void SetUp() override {
+    AutomacaoAbastecimentoTest::SetUp();
+    if (IsSkipped()) return;
+    conexao_->Execute("UPDATE concentrador SET con_bl_ler_status = true");
+    agora_ = platform::Now();
+    platform::SetNowForTests([this] { return agora_; });
+  }
+  void TearDown() override {
+    platform::SetNowForTests({});
+    AutomacaoAbastecimentoTest::TearDown();
+  }
+
+  // From here on every row written in the station's tables is noted with
+  // the transaction that wrote it.
+  void AnotaEscritas() {
+    conexao_->Execute(R"SQL(
+      CREATE TABLE escritas_teste (tabela text, transacao bigint);
+      CREATE FUNCTION anota_escrita() RETURNS trigger LANGUAGE plpgsql AS $$
+        BEGIN INSERT INTO escritas_teste VALUES (TG_TABLE_NAME, txid_current()); RETURN NULL; END $$;
+      DO $$ DECLARE t record; BEGIN
+        FOR t IN SELECT tablename FROM pg_tables
+                  WHERE schemaname = current_schema() AND tablename <> 'escritas_teste' LOOP
+          EXECUTE format('CREATE TRIGGER anota_escrita AFTER INSERT OR UPDATE OR DELETE ON %I '
+                         'FOR EACH ROW EXECUTE FUNCTION anota_escrita()', t.tablename);
+        END LOOP;
+      END $$;)SQL");
+  }
+  struct Escritas {
+    std::string tabelas;  // the tables written, in order, ',' between
+    int transacoes = 0;   // transactions that wrote
+  };
+  Escritas LeEscritas() {
+    const auto r = conexao_->Execute(
+        "SELECT coalesce(string_agg(DISTINCT tabela, ',' ORDER BY tabela), ''), count(DISTINCT transacao) "
+        "FROM escritas_teste");
+    Escritas escritas{std::string(r.Text(0, 0)), std::stoi(std::string(r.Text(0, 1)))};
+    conexao_->Execute("TRUNCATE escritas_teste");
+    return escritas;
+  }
+
+  platform::SystemTime agora_;
+};
+
+TEST_F(AutomacaoPasseOciosoTest, AnIdleTurnWritesNothingAndAChangeIsWrittenWithTheControllerRowInOneTransaction) {
+  auto automacao = AutomacaoConectada();
+  // The first turns bind the controller and store what the nozzle shows.
+  for (int i = 0; i < 2; ++i) {
+    agora_ += 1s;
+    automacao->ProcessoLeitura();
+  }
+  AnotaEscritas();
+
+  struct Caso {
+    const char* nome;
+    std::string preparo;            // control line of the simulator, or SQL of another program
+    std::chrono::seconds relogio;   // how much later the turn runs
+    int turnos;
+    std::string tabelas;
+    int transacoes;
+    std::string estado;             // bic_fl_status|bic_vl_valor_andamento|bic_cd_qtd_abast afterwards
+  };
+  const std::vector<Caso> casos = {
+      {"idle turns a second apart", "", 1s, 5, "", 0, "L|0.000|0"},
+      {"the reading's time stamp is due again", "", 10s, 1, "concentrador", 1, "L|0.000|0"},
+      {"a nozzle is lifted", "levanta 04 12,34", 1s, 1, "bombas,concentrador", 1, "A|12.340|0"},
+      {"the same delivery a second later", "", 1s, 3, "", 0, "A|12.340|0"},
+      {"the delivery goes on", "levanta 04 25", 1s, 1, "bombas", 1, "A|25.000|0"},
+      {"a fueling left pending by another program",
+       "INSERT INTO abastecimentos (total, litros, pu, bomba, codpro, data, hora, imprimiu) "
+       "VALUES (10, 1.8, 5.49, '01', '1', current_date, localtime, NULL)",
+       1s, 1, "bombas", 1, "A|25.000|1"},
+      {"the nozzle is hung up", "solta 04", 1s, 1, "bombas,concentrador", 1, "L|0.000|1"},
+      {"idle again, 9 s after the last time stamp", "", 1s, 2, "", 0, "L|0.000|1"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    if (c.preparo.rfind("INSERT", 0) == 0) {
+      conexao_->Execute(c.preparo);
+    } else if (!c.preparo.empty()) {
+      ASSERT_EQ(Comando(c.preparo), "ok");
+    }
+    LeEscritas();  // what the preparation wrote is not the turn's
+    for (int turno = 0; turno < c.turnos; ++turno) {
+      agora_ += c.relogio;
+      automacao->ProcessoLeitura();
+    }
+    const Escritas escritas = LeEscritas();
+    EXPECT_EQ(escritas.tabelas, c.tabelas);
+    EXPECT_EQ(escritas.transacoes, c.transacoes);
+    EXPECT_EQ(Valor("SELECT concat_ws('|', bic_fl_status, bic_vl_valor_andamento, bic_cd_qtd_abast) "
+                    "FROM bombas WHERE codbom = '01'"),
+              c.estado);
+  }
+}
+
+}  // namespace
+}  // namespace korvane
