@@ -2,7 +2,6 @@
 
 #include "core/log.hpp"
 #include "drivers/companytec/registro_abastecimento.hpp"
-#include "drivers/companytec_util.hpp"
 #include "forecourt/abastecimento.hpp"
 
 namespace korvane {
@@ -20,7 +19,8 @@ CanalCompanytec::Configuracao ConfiguracaoCBC04() {
 }  // namespace
 
 TCBC04::TCBC04(std::shared_ptr<ListaBicos> pBicos, bool pLerStatusBico)
-    : EquipamentoCompanytec(std::move(pBicos), pLerStatusBico, ConfiguracaoCBC04()) {}
+    : EquipamentoCompanytec(std::move(pBicos), pLerStatusBico, ConfiguracaoCBC04(),
+                            {.nome = "CBC04", .esperaModo = 300, .leitoresProprios = false, .precoSeisDigitos = false}) {}
 
 bool TCBC04::Conectar(TModeloEquipamento, TEquipamentoProtocolo pTipoProtocolo, TTipoStringFull,
                       const std::string& Porta, const std::string& IP) {
@@ -32,37 +32,6 @@ std::unique_ptr<TAbastecimento> TCBC04::LerAbastecimento(int) {
 }
 
 std::string TCBC04::LerStatus() { return LeLetrasStatus(); }
-
-bool TCBC04::AlteraEstadoBico(const std::string& pBicCdCodigoConcentrador, TEquipamentoModoBomba pModo) {
-  char letra = 'L';
-  switch (pModo) {
-    case TEquipamentoModoBomba::Libera:
-    case TEquipamentoModoBomba::HabilitarSensor:
-      letra = 'L';
-      break;
-    case TEquipamentoModoBomba::Bloqueia:
-    case TEquipamentoModoBomba::DesabilitarSensor:
-      letra = 'B';
-      break;
-    case TEquipamentoModoBomba::ParaAbastecimento:
-      letra = 'S';
-      break;
-    case TEquipamentoModoBomba::AutorizaUnicoAbastecimento:
-      letra = 'A';
-      break;
-  }
-  return EnviaModo(pBicCdCodigoConcentrador, letra, 300);
-}
-
-retornoTrocaPreco TCBC04::AlteraPreco(const std::string& pBicCdCodigoConcentrador, double pPreco,
-                                      TNivelPreco pNivel) {
-  return EnviaPrecoNoNivel(pBicCdCodigoConcentrador, pPreco, pNivel, false);
-}
-
-bool TCBC04::CadastrarCartaoVeiculo(const CadastroCartaoVeiculo&) {
-  NaoImplementado("CadastroCartaoVeiculo não implementado para CBC04");
-  return false;
-}
 
 bool TCBC04::ExcluirCartaoIdentificacao(const TCartaoIdenficacao&) {
   NaoImplementado("ExcluirCartaoIdentificacao não implementado para esse equipamento");

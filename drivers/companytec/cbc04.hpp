@@ -22,12 +22,8 @@ class TCBC04 : public EquipamentoCompanytec {
   // values in progress are not changed.
   std::string LerStatus() override;
   TFormaPreset FormaPreset() const override { return TFormaPreset::Dinheiro; }
-  // Reader modes act as block and release.
-  bool AlteraEstadoBico(const std::string& pBicCdCodigoConcentrador, TEquipamentoModoBomba pModo) override;
-  // Level A as level 0, level B as level 1; level C is refused.
-  retornoTrocaPreco AlteraPreco(const std::string& pBicCdCodigoConcentrador, double pPreco,
-                                TNivelPreco pNivel) override;
-  bool CadastrarCartaoVeiculo(const CadastroCartaoVeiculo& pCartao) override;
+  // Reader modes act as block and release; of the price levels, A as level
+  // 0 and B as level 1, C refused (EquipamentoCompanytec).
   bool ExcluirCartaoIdentificacao(const TCartaoIdenficacao& pCartao) override;
   ListaCartoesIdentificacao ConsultarListaCartoesIdentificacao() override;
 };

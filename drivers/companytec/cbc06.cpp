@@ -7,10 +7,10 @@
 #include "core/log.hpp"
 #include "core/numeros.hpp"
 #include "core/textos.hpp"
-#include "drivers/campos_comando.hpp"
-#include "drivers/companytec/campos_companytec.hpp"
+#include "drivers/campos/campos_comando.hpp"
+#include "drivers/campos/campos_quadro.hpp"
+#include "drivers/campos/checksum.hpp"
 #include "drivers/companytec/registro_abastecimento.hpp"
-#include "drivers/companytec_util.hpp"
 #include "forecourt/abastecimento.hpp"
 
 namespace korvane {
@@ -80,7 +80,8 @@ TCBC06::TCBC06(std::shared_ptr<ListaBicos> pBicos, bool pLerStatusBico)
 
 TCBC06::TCBC06(std::shared_ptr<ListaBicos> pBicos, bool pLerStatusBico,
                std::shared_ptr<std::optional<std::size_t>> gruposValor)
-    : EquipamentoCompanytec(std::move(pBicos), pLerStatusBico, ConfiguracaoCBC06(gruposValor)),
+    : EquipamentoCompanytec(std::move(pBicos), pLerStatusBico, ConfiguracaoCBC06(gruposValor),
+                            {.nome = "cbc06", .esperaModo = 1000, .leitoresProprios = true, .precoSeisDigitos = true}),
       gruposValor_(std::move(gruposValor)) {}
 
 bool TCBC06::Conectar(TModeloEquipamento pModelo, TEquipamentoProtocolo pTipoProtocolo,
@@ -141,41 +142,6 @@ bool TCBC06::PresetIdentificado(const std::string& pBicCdCodigoConcentrador, dou
                               (pTipoPreset == TTipoPreset::Dinheiro ? "$" : "V") + "00000";
   const std::string resposta = EnviarComando(MontaChecksum(comando, false), 1000);
   return resposta == "(F" + pBicCdCodigoConcentrador + ")";
-}
-
-bool TCBC06::AlteraEstadoBico(const std::string& pBicCdCodigoConcentrador, TEquipamentoModoBomba pModo) {
-  char letra = 'L';
-  switch (pModo) {
-    case TEquipamentoModoBomba::Libera:
-      letra = 'L';
-      break;
-    case TEquipamentoModoBomba::Bloqueia:
-      letra = 'B';
-      break;
-    case TEquipamentoModoBomba::ParaAbastecimento:
-      letra = 'S';
-      break;
-    case TEquipamentoModoBomba::AutorizaUnicoAbastecimento:
-      letra = 'A';
-      break;
-    case TEquipamentoModoBomba::DesabilitarSensor:
-      letra = 'I';
-      break;
-    case TEquipamentoModoBomba::HabilitarSensor:
-      letra = 'H';
-      break;
-  }
-  return EnviaModo(pBicCdCodigoConcentrador, letra, 1000);
-}
-
-retornoTrocaPreco TCBC06::AlteraPreco(const std::string& pBicCdCodigoConcentrador, double pPreco,
-                                      TNivelPreco pNivel) {
-  return EnviaPrecoNoNivel(pBicCdCodigoConcentrador, pPreco, pNivel, true);
-}
-
-bool TCBC06::CadastrarCartaoVeiculo(const CadastroCartaoVeiculo&) {
-  NaoImplementado("CadastroCartaoVeiculo não implementado para cbc06");
-  return false;
 }
 
 }  // namespace korvane

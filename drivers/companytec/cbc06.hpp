@@ -28,14 +28,11 @@ class TCBC06 : public EquipamentoCompanytec {
   bool PresetIdentificado(const std::string& pBicCdCodigoConcentrador, double pPreco, const std::string& pIdPreset,
                           TIdentificadorPreset pIdentificadorPreset, TTipoPreset pTipoPreset,
                           bool pAutorizaBomba) override;
-  bool AlteraEstadoBico(const std::string& pBicCdCodigoConcentrador, TEquipamentoModoBomba pModo) override;
-  // Level digit 0, 1, 2 for A, B, C.
-  retornoTrocaPreco AlteraPreco(const std::string& pBicCdCodigoConcentrador, double pPreco,
-                                TNivelPreco pNivel) override;
+  // Reader modes have letters of their own; price level digit 0, 1, 2 for
+  // A, B, C (EquipamentoCompanytec).
   ListaCartoesNaoCadastrados LerCartaoNaoCadastrado() override;
   // Cadastrado only on "(FG" + the position the card took.
   TRetornoCadastroCartao CadastrarCartaoIdentificacao(const CadastroCartaoFuncionario& vDadosCadastro) override;
-  bool CadastrarCartaoVeiculo(const CadastroCartaoVeiculo& pCartao) override;
   // pCartao as the list gave it: its tipo is the control code sent, its
   // idCartao the position. True only on "(FA" + the position deleted.
   bool ExcluirCartaoIdentificacao(const TCartaoIdenficacao& pCartao) override;

@@ -7,10 +7,12 @@
 #include "core/data_hora.hpp"
 #include "core/log.hpp"
 #include "core/textos.hpp"
-#include "drivers/campos_comando.hpp"
-#include "drivers/companytec/campos_companytec.hpp"
+#include "drivers/campos/campos_comando.hpp"
+#include "drivers/campos/campos_quadro.hpp"
+#include "drivers/campos/checksum.hpp"
+#include "drivers/campos/colunas.hpp"
 #include "drivers/companytec/cbc06.hpp"
-#include "drivers/companytec_util.hpp"
+#include "drivers/companytec/quadro_companytec.hpp"
 
 namespace korvane {
 

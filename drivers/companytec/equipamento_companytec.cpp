@@ -6,9 +6,12 @@
 #include "core/log.hpp"
 #include "core/numeros.hpp"
 #include "core/textos.hpp"
-#include "drivers/campos_comando.hpp"
-#include "drivers/companytec/campos_companytec.hpp"
-#include "drivers/companytec_util.hpp"
+#include "drivers/campos/campos_comando.hpp"
+#include "drivers/campos/campos_quadro.hpp"
+#include "drivers/campos/casas_decimais.hpp"
+#include "drivers/campos/checksum.hpp"
+#include "drivers/campos/colunas.hpp"
+#include "drivers/companytec/quadro_companytec.hpp"
 
 namespace korvane {
 
@@ -31,8 +34,11 @@ bool PrecoLido(std::string_view resposta, std::string_view codigo) {
 }  // namespace
 
 EquipamentoCompanytec::EquipamentoCompanytec(std::shared_ptr<ListaBicos> pBicos, bool pLerStatusBico,
-                                             CanalCompanytec::Configuracao configuracao)
-    : EquipamentoBase(std::move(pBicos)), canal_(std::move(configuracao)), lerStatusConcentrador_(pLerStatusBico) {}
+                                             CanalCompanytec::Configuracao configuracao, Modelo modelo)
+    : EquipamentoBase(std::move(pBicos)),
+      canal_(std::move(configuracao)),
+      lerStatusConcentrador_(pLerStatusBico),
+      modelo_(modelo) {}
 
 bool EquipamentoCompanytec::ConectarCanal(const std::string& textoLog, TEquipamentoProtocolo pTipoProtocolo,
                                           const std::string& Porta, const std::string& IP) {
@@ -107,6 +113,39 @@ std::string EquipamentoCompanytec::LeLetrasStatus() {
 bool EquipamentoCompanytec::EnviaModo(const std::string& codigo, char letra, int espera) {
   const std::string resposta = EnviarComando(MontaChecksum("&M" + codigo + letra, false), espera);
   return resposta == "(M" + codigo + ")";
+}
+
+bool EquipamentoCompanytec::AlteraEstadoBico(const std::string& pBicCdCodigoConcentrador,
+                                             TEquipamentoModoBomba pModo) {
+  return EnviaModo(pBicCdCodigoConcentrador, LetraModo(pModo, modelo_.leitoresProprios), modelo_.esperaModo);
+}
+
+retornoTrocaPreco EquipamentoCompanytec::AlteraPreco(const std::string& pBicCdCodigoConcentrador, double pPreco,
+                                                     TNivelPreco pNivel) {
+  return EnviaPrecoNoNivel(pBicCdCodigoConcentrador, pPreco, pNivel, modelo_.precoSeisDigitos);
+}
+
+bool EquipamentoCompanytec::CadastrarCartaoVeiculo(const CadastroCartaoVeiculo&) {
+  NaoImplementado(std::string("CadastroCartaoVeiculo não implementado para ") + modelo_.nome);
+  return false;
+}
+
+char EquipamentoCompanytec::LetraModo(TEquipamentoModoBomba pModo, bool leitoresProprios) {
+  switch (pModo) {
+    case TEquipamentoModoBomba::Libera:
+      return 'L';
+    case TEquipamentoModoBomba::Bloqueia:
+      return 'B';
+    case TEquipamentoModoBomba::ParaAbastecimento:
+      return 'S';
+    case TEquipamentoModoBomba::AutorizaUnicoAbastecimento:
+      return 'A';
+    case TEquipamentoModoBomba::DesabilitarSensor:
+      return leitoresProprios ? 'I' : 'B';
+    case TEquipamentoModoBomba::HabilitarSensor:
+      return leitoresProprios ? 'H' : 'L';
+  }
+  return 'L';
 }
 
 retornoTrocaPreco EquipamentoCompanytec::EnviaPreco(const std::string& codigo, double preco,

@@ -1,15 +1,16 @@
 #pragma once
 // What the two Companytec drivers (TCBC06, TCBC04) do the same way: the link,
 // the pointer advance, the preset, the totalizer and price read-back, the
-// state letters of the status answer and the sending of a unit price.
+// state letters of the status answer, the mode letters and the sending of a
+// unit price, each model giving what it does differently (Modelo).
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "drivers/canal_companytec.hpp"
 #include "drivers/companytec/registro_abastecimento.hpp"
 #include "drivers/equipamento.hpp"
+#include "drivers/transporte/canal_quadros.hpp"
 
 namespace korvane {
 
@@ -33,10 +34,29 @@ class EquipamentoCompanytec : public EquipamentoBase {
   // port failure or a controller that stopped answering.
   bool LinkAtivo() const override { return canal_.Conectado(); }
   std::optional<std::uint64_t> RespostasRecebidas() const override { return canal_.RespostasRecebidas(); }
+  // "&M" with the letter of the mode (LetraModo), waiting the model's time.
+  bool AlteraEstadoBico(const std::string& pBicCdCodigoConcentrador, TEquipamentoModoBomba pModo) override;
+  // EnviaPrecoNoNivel: level C only where the model has the six-digit form.
+  retornoTrocaPreco AlteraPreco(const std::string& pBicCdCodigoConcentrador, double pPreco,
+                                TNivelPreco pNivel) override;
+  bool CadastrarCartaoVeiculo(const CadastroCartaoVeiculo& pCartao) override;
 
  protected:
+  // Where the two models answer the same commands differently.
+  struct Modelo {
+    // As the log lines of what the model does not do name it.
+    const char* nome;
+    // The wait of "&M".
+    int esperaModo;
+    // Reader modes have letters of their own ("I", "H"); else they act as
+    // block and release.
+    bool leitoresProprios;
+    // Level C of the price in the six-digit form.
+    bool precoSeisDigitos;
+  };
+
   EquipamentoCompanytec(std::shared_ptr<ListaBicos> pBicos, bool pLerStatusBico,
-                        CanalCompanytec::Configuracao configuracao);
+                        CanalCompanytec::Configuracao configuracao, Modelo modelo);
 
   // Logs textoLog, opens the link, then sets the clock when the flag is on
   // (whether the link opened or not).
@@ -54,6 +74,9 @@ class EquipamentoCompanytec : public EquipamentoBase {
   std::string LeLetrasStatus();
   // "&M" + code + letter with checksum; true only on "(M" + code + ")".
   bool EnviaModo(const std::string& codigo, char letra, int espera);
+  // The "&M" letter of a mode: L, B, S, A; the reader modes as "I" and "H"
+  // when the model has readers of its own, else as block and release.
+  static char LetraModo(TEquipamentoModoBomba pModo, bool leitoresProprios);
   // "&U" + code + campoNivel + the price in `largura` digits (4, or 6 in the
   // CBC06's wide form), by the nozzle's decimal code; sucesso on "(U" + code
   // + ")", any other reply logged. Refused, with nothing sent, for a nozzle
@@ -70,6 +93,7 @@ class EquipamentoCompanytec : public EquipamentoBase {
 
  private:
   bool lerStatusConcentrador_;
+  Modelo modelo_;
 };
 
 }  // namespace korvane

@@ -8,9 +8,11 @@
 #include "core/log.hpp"
 #include "core/numeros.hpp"
 #include "core/textos.hpp"
-#include "drivers/companytec/campos_companytec.hpp"
-#include "drivers/campos_abastecimento.hpp"
-#include "drivers/companytec_util.hpp"
+#include "drivers/campos/campos_abastecimento.hpp"
+#include "drivers/campos/campos_quadro.hpp"
+#include "drivers/campos/casas_decimais.hpp"
+#include "drivers/campos/colunas.hpp"
+#include "drivers/companytec/quadro_companytec.hpp"
 #include "drivers/equipamento.hpp"
 
 namespace korvane {

@@ -6,8 +6,8 @@
 #include "core/log.hpp"
 #include "core/textos.hpp"
 #include "core/variante.hpp"
-#include "drivers/companytec/campos_companytec.hpp"
-#include "drivers/companytec_util.hpp"
+#include "drivers/campos/campos_quadro.hpp"
+#include "drivers/campos/colunas.hpp"
 #include "drivers/controltech/controltech_interno.hpp"
 #include "forecourt/bico.hpp"
 

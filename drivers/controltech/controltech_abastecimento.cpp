@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "core/log.hpp"
-#include "drivers/campos_abastecimento.hpp"
-#include "drivers/companytec/campos_companytec.hpp"
-#include "drivers/companytec_util.hpp"
+#include "drivers/campos/campos_abastecimento.hpp"
+#include "drivers/campos/campos_quadro.hpp"
+#include "drivers/campos/colunas.hpp"
 #include "drivers/controltech/controltech.hpp"
 #include "drivers/controltech/controltech_interno.hpp"
 #include "forecourt/abastecimento.hpp"

@@ -5,10 +5,10 @@
 #include "core/log.hpp"
 #include "core/numeros.hpp"
 #include "core/variante.hpp"
-#include "drivers/campos_abastecimento.hpp"
-#include "drivers/companytec/campos_companytec.hpp"
+#include "drivers/biblioteca/mensagens_resultado_ez.hpp"
+#include "drivers/campos/campos_abastecimento.hpp"
+#include "drivers/campos/campos_quadro.hpp"
 #include "drivers/equipamento.hpp"
-#include "drivers/eztech/resultados_ez.hpp"
 #include "forecourt/abastecimento.hpp"
 
 namespace korvane {

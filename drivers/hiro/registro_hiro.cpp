@@ -8,7 +8,7 @@
 #include "core/numeros.hpp"
 #include "core/textos.hpp"
 #include "core/variante.hpp"
-#include "drivers/campos_abastecimento.hpp"
+#include "drivers/campos/campos_abastecimento.hpp"
 #include "forecourt/abastecimento.hpp"
 
 namespace korvane::hiro {

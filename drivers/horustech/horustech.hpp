@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "drivers/canal_companytec.hpp"
 #include "drivers/equipamento.hpp"
+#include "drivers/transporte/canal_quadros.hpp"
 
 namespace korvane {
 

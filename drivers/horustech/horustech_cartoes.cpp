@@ -6,9 +6,9 @@
 #include "core/data_hora.hpp"
 #include "core/log.hpp"
 #include "core/textos.hpp"
-#include "drivers/campos_comando.hpp"
-#include "drivers/companytec/campos_companytec.hpp"
-#include "drivers/companytec_util.hpp"
+#include "drivers/campos/campos_comando.hpp"
+#include "drivers/campos/campos_quadro.hpp"
+#include "drivers/campos/colunas.hpp"
 #include "drivers/horustech/horustech.hpp"
 #include "drivers/horustech/quadro_horustech.hpp"
 

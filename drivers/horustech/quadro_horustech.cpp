@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "core/numeros.hpp"
-#include "drivers/companytec/campos_companytec.hpp"
-#include "drivers/companytec_util.hpp"
+#include "drivers/campos/campos_quadro.hpp"
+#include "drivers/campos/checksum.hpp"
 
 namespace korvane {
 

@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "core/data_hora.hpp"
-#include "drivers/campos_abastecimento.hpp"
-#include "drivers/companytec/campos_companytec.hpp"
-#include "drivers/companytec_util.hpp"
+#include "drivers/campos/campos_abastecimento.hpp"
+#include "drivers/campos/campos_quadro.hpp"
+#include "drivers/campos/colunas.hpp"
 #include "drivers/horustech/quadro_horustech.hpp"
 
 namespace korvane {

@@ -7,8 +7,8 @@
 #include "core/data_hora.hpp"
 #include "core/log.hpp"
 #include "core/numeros.hpp"
-#include "drivers/campos_abastecimento.hpp"
-#include "drivers/companytec/campos_companytec.hpp"
+#include "drivers/campos/campos_abastecimento.hpp"
+#include "drivers/campos/campos_quadro.hpp"
 #include "drivers/ionics/ionics.hpp"
 #include "forecourt/abastecimento.hpp"
 

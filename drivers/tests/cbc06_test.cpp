@@ -11,8 +11,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "drivers/campos/campos_quadro.hpp"
 #include "drivers/companytec/cbc04.hpp"
-#include "drivers/companytec/campos_companytec.hpp"
 #include "drivers/fabrica_equipamento.hpp"
 #include "drivers/tests/companytec_teste.hpp"
 #include "forecourt/abastecimento.hpp"

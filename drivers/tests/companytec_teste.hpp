@@ -14,10 +14,10 @@
 
 #include "core/data_hora.hpp"
 #include "core/log.hpp"
-#include "drivers/canal_companytec.hpp"
-#include "drivers/companytec_util.hpp"
+#include "drivers/campos/checksum.hpp"
 #include "drivers/equipamento.hpp"
 #include "drivers/tests/ambiente_simulador.hpp"
+#include "drivers/transporte/canal_quadros.hpp"
 #include "platform/clock.hpp"
 #include "testsupport/temp_korvane_home.hpp"
 #include "tools/companytec_simulador/simulador_teste.hpp"

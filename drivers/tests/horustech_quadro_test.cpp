@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "drivers/companytec/campos_companytec.hpp"
+#include "drivers/campos/campos_quadro.hpp"
 #include "drivers/tests/horustech_teste.hpp"
 
 namespace korvane {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/data_hora.hpp"
-#include "drivers/companytec_util.hpp"
+#include "drivers/campos/checksum.hpp"
 #include "drivers/equipamento.hpp"
 #include "drivers/tests/ambiente_simulador.hpp"
 #include "drivers/tests/companytec_teste.hpp"

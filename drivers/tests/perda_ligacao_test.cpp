@@ -13,15 +13,15 @@
 #include <tuple>
 #include <vector>
 
-#include "drivers/canal_companytec.hpp"
 #include "drivers/companytec/cbc04.hpp"
 #include "drivers/companytec/cbc06.hpp"
 #include "drivers/tests/companytec_teste.hpp"
+#include "drivers/transporte/canal_quadros.hpp"
 #include "platform/clock.hpp"
 #include "testsupport/arquivos_teste.hpp"
 #include "testsupport/temp_korvane_home.hpp"
-#include "tools/simulador_ligacao/pty_simulador.hpp"
 #include "tools/companytec_simulador/simulador_teste.hpp"
+#include "tools/simulador_ligacao/pty_simulador.hpp"
 
 namespace korvane {
 namespace {

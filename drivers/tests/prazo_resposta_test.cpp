@@ -11,9 +11,9 @@
 #include <tuple>
 #include <vector>
 
-#include "drivers/canal_companytec.hpp"
 #include "drivers/companytec/cbc06.hpp"
 #include "drivers/tests/companytec_teste.hpp"
+#include "drivers/transporte/canal_quadros.hpp"
 #include "forecourt/abastecimento.hpp"
 #include "platform/clock.hpp"
 #include "testsupport/temp_korvane_home.hpp"

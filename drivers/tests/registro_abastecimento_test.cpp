@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "core/numeros.hpp"
-#include "drivers/companytec/campos_companytec.hpp"
-#include "drivers/companytec_util.hpp"
+#include "drivers/campos/campos_quadro.hpp"
+#include "drivers/campos/checksum.hpp"
+#include "drivers/companytec/quadro_companytec.hpp"
 #include "drivers/equipamento.hpp"
 #include "drivers/tests/companytec_teste.hpp"
 #include "platform/clock.hpp"

@@ -13,11 +13,13 @@
 
 #include "core/log.hpp"
 #include "core/numeros.hpp"
-#include "drivers/canal_companytec.hpp"
-#include "drivers/companytec_util.hpp"
+#include "drivers/campos/checksum.hpp"
+#include "drivers/campos/colunas.hpp"
+#include "drivers/companytec/quadro_companytec.hpp"
+#include "drivers/transporte/canal_quadros.hpp"
 #include "platform/clock.hpp"
-#include "testsupport/temp_korvane_home.hpp"
 #include "testsupport/arquivos_teste.hpp"
+#include "testsupport/temp_korvane_home.hpp"
 #include "tools/companytec_simulador/simulador_teste.hpp"
 
 namespace korvane {

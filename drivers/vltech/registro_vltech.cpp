@@ -7,9 +7,9 @@
 #include "core/log.hpp"
 #include "core/numeros.hpp"
 #include "core/textos.hpp"
-#include "drivers/campos_abastecimento.hpp"
-#include "drivers/companytec/campos_companytec.hpp"
-#include "drivers/companytec_util.hpp"
+#include "drivers/campos/campos_abastecimento.hpp"
+#include "drivers/campos/campos_quadro.hpp"
+#include "drivers/campos/colunas.hpp"
 #include "forecourt/abastecimento.hpp"
 
 namespace korvane {

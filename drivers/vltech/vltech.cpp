@@ -2,7 +2,7 @@
 
 #include "core/log.hpp"
 #include "core/numeros.hpp"
-#include "drivers/companytec/campos_companytec.hpp"
+#include "drivers/campos/campos_quadro.hpp"
 #include "drivers/vltech/registro_vltech.hpp"
 #include "drivers/vltech/retorno_vl.hpp"
 #include "forecourt/abastecimento.hpp"

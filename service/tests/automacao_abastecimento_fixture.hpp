@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/parametros.hpp"
-#include "drivers/canal_companytec.hpp"
+#include "drivers/transporte/canal_quadros.hpp"
 #include "platform/clock.hpp"
 #include "service/automacao.hpp"
 #include "testsupport/esquema_estacao.hpp"

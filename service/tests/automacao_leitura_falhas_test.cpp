@@ -10,7 +10,6 @@
 #include <string>
 #include <thread>
 
-#include "drivers/companytec_util.hpp"
 #include "service/tests/automacao_abastecimento_fixture.hpp"
 #include "service/tests/proxy_resposta_atrasada.hpp"
 #include "testsupport/arquivos_teste.hpp"

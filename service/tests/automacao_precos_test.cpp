@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "drivers/companytec_util.hpp"
+#include "drivers/campos/checksum.hpp"
 #include "service/tests/automacao_abastecimento_fixture.hpp"
 #include "testsupport/arquivos_teste.hpp"
 

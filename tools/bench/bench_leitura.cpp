@@ -22,9 +22,9 @@
 
 #include "core/log.hpp"
 #include "core/pedido_reinicio.hpp"
-#include "drivers/canal_companytec.hpp"
-#include "platform/paths.hpp"
+#include "drivers/transporte/canal_quadros.hpp"
 #include "platform/clock.hpp"
+#include "platform/paths.hpp"
 #include "service/automacao.hpp"
 #include "tools/bench/contador_comandos.hpp"
 #include "tools/bench/estacao_bench.hpp"

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "drivers/conexao_tcp.hpp"
 #include "drivers/equipamento.hpp"
-#include "drivers/porta_serial.hpp"
+#include "drivers/transporte/conexao_tcp.hpp"
+#include "drivers/transporte/porta_serial.hpp"
 #include "platform/clock.hpp"
 
 namespace korvane {

@@ -1,4 +1,4 @@
-#include "drivers/porta_serial.hpp"
+#include "drivers/transporte/porta_serial.hpp"
 
 #include <fcntl.h>
 #include <poll.h>

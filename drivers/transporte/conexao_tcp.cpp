@@ -1,4 +1,4 @@
-#include "drivers/conexao_tcp.hpp"
+#include "drivers/transporte/conexao_tcp.hpp"
 #include "platform/conecta_tcp.hpp"
 
 #include <fcntl.h>

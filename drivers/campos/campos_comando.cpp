@@ -1,11 +1,11 @@
-#include "drivers/campos_comando.hpp"
+#include "drivers/campos/campos_comando.hpp"
 
 #include <stdexcept>
 
 #include "core/log.hpp"
 #include "core/numeros.hpp"
-#include "drivers/companytec/campos_companytec.hpp"
-#include "drivers/companytec_util.hpp"
+#include "drivers/campos/campos_quadro.hpp"
+#include "drivers/campos/casas_decimais.hpp"
 
 namespace korvane {
 

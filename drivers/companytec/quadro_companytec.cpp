@@ -1,10 +1,11 @@
-#include "drivers/companytec_util.hpp"
+#include "drivers/companytec/quadro_companytec.hpp"
 
 #include <cctype>
 #include <cstdio>
 
 #include "core/numeros.hpp"
-#include "drivers/campos_abastecimento.hpp"
+#include "drivers/campos/campos_abastecimento.hpp"
+#include "drivers/campos/checksum.hpp"
 
 namespace korvane {
 
@@ -37,12 +38,6 @@ bool IguaisSemCaixa(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::int32_t Potencia10(std::int32_t expoente) {
-  std::int32_t resultado = 1;
-  for (std::int32_t i = 0; i < expoente; ++i) resultado *= 10;
-  return resultado;
-}
-
 }  // namespace
 
 const std::array<TCodigoBico, 48>& TabelaCodigoBico() {
@@ -50,37 +45,12 @@ const std::array<TCodigoBico, 48>& TabelaCodigoBico() {
   return tabela;
 }
 
-std::string MontaChecksum(std::string_view quadro, bool pulaPrimeiro) {
-  std::string_view somados = quadro;
-  if (pulaPrimeiro && !somados.empty()) somados.remove_prefix(1);
-  unsigned soma = 0;
-  for (char c : somados) soma += static_cast<unsigned char>(c);
-  return std::string(quadro) + Hex2(static_cast<int>(soma % 256));
-}
-
-std::int32_t DivisorValor(std::string_view codVirgula) {
-  return Potencia10(HexParaInteiro(codVirgula) & 3);
-}
-
-std::int32_t DivisorVolume(std::string_view codVirgula) {
-  return Potencia10((HexParaInteiro(codVirgula) & 12) >> 2);
-}
-
-std::int32_t DivisorPreco(std::string_view codVirgula) { return Potencia10(CasasPreco(codVirgula)); }
-
-std::int32_t CasasPreco(std::string_view codVirgula) { return (HexParaInteiro(codVirgula) & 48) >> 4; }
-
 std::int32_t PosicaoBicoStatus(std::string_view codigo) {
   for (const auto& linha : TabelaCodigoBico())
     if (IguaisSemCaixa(codigo, linha.Codigo1) || IguaisSemCaixa(codigo, linha.Codigo2) ||
         IguaisSemCaixa(codigo, linha.Codigo3) || IguaisSemCaixa(codigo, linha.Codigo4))
       return linha.Id;
   return 0;
-}
-
-std::string Coluna(std::string_view texto, std::size_t inicio, std::size_t tamanho) {
-  if (inicio == 0 || inicio > texto.size()) return {};
-  return std::string(texto.substr(inicio - 1, tamanho));
 }
 
 bool ConfereRegistro(std::string_view resposta, std::size_t tamanho) {

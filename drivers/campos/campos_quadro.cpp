@@ -1,4 +1,4 @@
-#include "drivers/companytec/campos_companytec.hpp"
+#include "drivers/campos/campos_quadro.hpp"
 
 #include <cmath>
 #include <limits>

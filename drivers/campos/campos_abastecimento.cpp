@@ -1,9 +1,9 @@
-#include "drivers/campos_abastecimento.hpp"
+#include "drivers/campos/campos_abastecimento.hpp"
 
 #include <cstdio>
 
-#include "drivers/companytec/campos_companytec.hpp"
-#include "drivers/companytec_util.hpp"
+#include "drivers/campos/campos_quadro.hpp"
+#include "drivers/campos/colunas.hpp"
 #include "drivers/equipamento.hpp"
 #include "forecourt/abastecimento.hpp"
 

@@ -1,4 +1,4 @@
-#include "drivers/canal_companytec.hpp"
+#include "drivers/transporte/canal_quadros.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -12,7 +12,7 @@
 #include "core/data_hora.hpp"
 #include "core/log.hpp"
 #include "core/numeros.hpp"
-#include "drivers/companytec/campos_companytec.hpp"
+#include "drivers/campos/campos_quadro.hpp"
 #include "platform/clock.hpp"
 #include "platform/type_name.hpp"
 

@@ -1,7 +1,7 @@
 #pragma once
-// What the Companytec drivers share about their frames: the checksum, the
-// divisors a nozzle's decimal code gives, the place of a nozzle in the status
-// answer, and safe reading of the fixed columns of a reply.
+// What only the Companytec frames hold: the nozzle codes of the status
+// answer and their positions, the lengths of the fueling records, the check
+// of a whole record and the duration it carries.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -20,30 +20,9 @@ struct TCodigoBico {
 
 const std::array<TCodigoBico, 48>& TabelaCodigoBico();
 
-// The frame followed by the sum of its character codes modulo 256 as two
-// upper-case hexadecimal digits; with pulaPrimeiro the first character is
-// left out of the sum (not out of the result). MontaChecksum("?A", false) is
-// "?A80"; MontaChecksum("", false) is "00".
-std::string MontaChecksum(std::string_view quadro, bool pulaPrimeiro);
-
-// 10 to the power of the two bits of the decimal code (hexadecimal text) for
-// the total value (bits 0-1), the volume (2-3) and the unit price (4-5): 1,
-// 10, 100 or 1000. An empty or non-hexadecimal code throws ErroConversao.
-std::int32_t DivisorValor(std::string_view codVirgula);
-std::int32_t DivisorVolume(std::string_view codVirgula);
-std::int32_t DivisorPreco(std::string_view codVirgula);
-// The decimal places of the unit price (bits 4-5): 0 to 3.
-std::int32_t CasasPreco(std::string_view codVirgula);
-
 // Status position 1 to 48 of a nozzle code (letter case ignored), 0 when the
 // code is in no row. Used by both the CBC06 and the CBC04 status reading.
 std::int32_t PosicaoBicoStatus(std::string_view codigo);
-
-// Characters of texto from position inicio (counting from 1) on, at most
-// tamanho of them: shorter, or empty, when the text ends before. Never reads
-// past the end, so a short or garbled reply yields short fields that the
-// number conversions then reject.
-std::string Coluna(std::string_view texto, std::size_t inicio, std::size_t tamanho);
 
 // Lengths of the fueling records, "(" and ")" included, with the two
 // checksum characters before the ")".

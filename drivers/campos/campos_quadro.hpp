@@ -1,6 +1,7 @@
 #pragma once
-// Number fields of the Companytec frames: read from fixed columns of a reply
-// and written into fixed-width digit fields of a command.
+// Number fields of the controllers' frames and records: read from fixed
+// columns of a reply and written into fixed-width digit fields of a command;
+// and controller bytes as text fit for a frame, the log and the database.
 #include <cstdint>
 #include <optional>
 #include <string>
