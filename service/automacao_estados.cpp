@@ -157,7 +157,8 @@ void TAutomacao::LiberaBicosParados(IEquipamento& equipamento, std::int32_t conc
 }
 
 void TAutomacao::VerificarCombustivelValidos(TConcentrador& concentrador) {
-  EscreveLog("Verificar Combustivel Validos");
+  EscreveLogRotina("Verificar Combustivel Validos " + std::to_string(concentrador.con_cd_concentrador),
+                   "Verificar Combustivel Validos");
   IEquipamento* equipamento = concentrador.Equipamento();
   if (equipamento == nullptr) return;
   LiberaBicosParados(*equipamento, concentrador.con_cd_concentrador);

@@ -1,6 +1,7 @@
 // Price steps of the reading cycle: prices read back from the controller,
 // scheduled price changes and the price levels B and C.
 #include "core/log.hpp"
+#include "core/log_rotina.hpp"
 #include "core/numeros.hpp"
 #include "forecourt/bico_dao.hpp"
 #include "forecourt/troca_preco.hpp"
@@ -41,7 +42,7 @@ void TAutomacao::AtualizarPrecoAutomacaoBicos(TConcentrador& concentrador) {
 }
 
 void TAutomacao::trocarPreco(TConcentrador& concentrador) {
-  EscreveLog("trocarPreco");
+  EscreveLogRotina("trocarPreco " + std::to_string(concentrador.con_cd_concentrador), "trocarPreco");
   IEquipamento* equipamento = concentrador.Equipamento();
   if (equipamento == nullptr) return;
   TTrocaPrecoDao trocaDao(*vConexao_);

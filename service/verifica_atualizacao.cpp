@@ -5,6 +5,7 @@
 
 #include "core/aplicacao.hpp"
 #include "core/log.hpp"
+#include "core/log_rotina.hpp"
 #include "platform/clock.hpp"
 #include "service/sistema_gerenciamento.hpp"
 #include "service/versao.hpp"
@@ -49,8 +50,10 @@ bool TSistemaGerenciamento::ServicoVerificaAtualizacao() {
   if (!HoraAtualizacaoSistema.Zero()) {
     // On the real clock, so a change of daylight saving time does not move it.
     const platform::SystemTime proxima = HoraAtualizacaoSistema.Instante() + kIntervaloVerificacao;
-    EscreveLog("SistemaGerenciamento - ServicoVerificaAtualizacao (" + programa +
-               ") Próxima: " + TDateTime::DeInstante(proxima).TextoDataHora());
+    // The same text every pass until the next check: once a minute.
+    const std::string linha = "SistemaGerenciamento - ServicoVerificaAtualizacao (" + programa +
+                              ") Próxima: " + TDateTime::DeInstante(proxima).TextoDataHora();
+    EscreveLogRotina(linha, linha);
     if (platform::Now() < proxima) return true;
   }
   HoraAtualizacaoSistema = TDateTime::Agora();

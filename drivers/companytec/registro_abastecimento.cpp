@@ -6,6 +6,7 @@
 
 #include "core/data_hora.hpp"
 #include "core/log.hpp"
+#include "core/log_rotina.hpp"
 #include "core/numeros.hpp"
 #include "core/textos.hpp"
 #include "drivers/campos/campos_abastecimento.hpp"
@@ -181,7 +182,11 @@ std::unique_ptr<TAbastecimento> LeRegistroAbastecimento(const std::string& regis
 std::unique_ptr<TAbastecimento> InterpretaRespostaAbastecimento(const std::string& resposta,
                                                                 LayoutAbastecimento layout) {
   const std::string texto = TextoSeguro(resposta);
-  EscreveLog(texto);
+  // "(0)", nothing to read, comes every pass of an idle controller.
+  if (resposta == "(0)")
+    EscreveLogRotina("(0)", texto);
+  else
+    EscreveLog(texto);
   if (Trim(resposta).empty() || resposta == "(0)") return nullptr;
   if (resposta.find(')') == std::string::npos) {
     EscreveLog("Abastecimento incompleto, será lido novamente: " + texto);

@@ -124,14 +124,19 @@ void CanalCompanytec::DefineEsperasFixas(bool fixas) { gEsperasFixas = fixas; }
 
 bool CanalCompanytec::EsperasFixas() { return gEsperasFixas; }
 
+std::string CanalCompanytec::LinhaEnvio(const std::string& comando, const std::string& quadro) const {
+  return "Envio ->" + TextoParaLog(configuracao_.logSemParenteses ? comando : quadro);
+}
+
 std::string CanalCompanytec::Quadro(const std::string& comando, bool envolver) const {
   std::string quadro = envolver ? "(" + comando + ")" : comando;
-  EscreveLog("Envio ->" + TextoParaLog(configuracao_.logSemParenteses ? comando : quadro));
+  EscreveLog(LinhaEnvio(comando, quadro));
   return quadro;
 }
 
 std::string CanalCompanytec::EnviarComando(const std::string& comando, int espera, bool envolver) {
-  const std::string quadro = Quadro(comando, envolver);
+  const std::string quadro = envolver ? "(" + comando + ")" : comando;
+  logTrocas_.Envio(LinhaEnvio(comando, quadro));
   const std::chrono::milliseconds pausa(std::max(espera, 0) + 100);
   std::optional<std::string> resposta;
   if (Envia(quadro)) {
@@ -142,7 +147,8 @@ std::string CanalCompanytec::EnviarComando(const std::string& comando, int esper
       resposta = Le(2 * pausa);
     }
   }
-  EscreveLog("Retorno <-" + TextoParaLog(resposta.value_or(std::string())));
+  logTrocas_.Retorno(resposta.value_or(std::string()),
+                     "Retorno <-" + TextoParaLog(resposta.value_or(std::string())));
   if (!resposta) return {};
   ContaResposta(quadro, *resposta);
   return std::move(*resposta);

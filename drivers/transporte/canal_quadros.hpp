@@ -12,6 +12,7 @@
 
 #include "drivers/equipamento.hpp"
 #include "drivers/transporte/conexao_tcp.hpp"
+#include "drivers/transporte/log_trocas.hpp"
 #include "drivers/transporte/porta_serial.hpp"
 #include "platform/clock.hpp"
 
@@ -118,6 +119,7 @@ class CanalCompanytec {
   bool Completa(std::string_view resposta) const;
   // The frame for comando, logged as sent.
   std::string Quadro(const std::string& comando, bool envolver) const;
+  std::string LinhaEnvio(const std::string& comando, const std::string& quadro) const;
   // Throws away late bytes and sends; false when the frame could not be
   // handed to the link.
   bool Envia(const std::string& quadro);
@@ -144,6 +146,7 @@ class CanalCompanytec {
   int trocasSemResposta_ = 0;
   bool lendoStatus_ = false;
   std::uint64_t respostasRecebidas_ = 0;
+  LogTrocas logTrocas_;
   // Set for one exchange by EnviarComandoAte.
   std::function<bool(std::string_view)> completaDaTroca_;
 };

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/log_rotina.hpp"
 #include "platform/clock.hpp"
+#include "testsupport/arquivos_teste.hpp"
 #include "service/tests/automacao_abastecimento_fixture.hpp"
 
 namespace korvane {
@@ -110,6 +113,46 @@ TEST_F(AutomacaoPasseOciosoTest, AnIdleTurnWritesNothingAndAChangeIsWrittenWithT
                     "FROM bombas WHERE codbom = '01'"),
               c.estado);
   }
+}
+
+// The log of idle turns: the same polls with the same answers are written
+// once a minute with their count; a nozzle lifted is written at once.
+TEST_F(AutomacaoPasseOciosoTest, IdleTurnsLogTheirPollsOnceAMinuteAndAChangeAtOnce) {
+  ReiniciaLogRotina();
+  auto automacao = AutomacaoConectada();
+  const auto linhas = [](const std::string& inicio) {
+    std::size_t n = 0;
+    std::istringstream log(testing::TextoDoLog());
+    for (std::string linha; std::getline(log, linha);) n += linha.compare(24, inicio.size(), inicio) == 0 ? 1 : 0;
+    return n;
+  };
+  agora_ += 1s;
+  automacao->ProcessoLeitura();  // the first polls of the link, written
+  const std::size_t statusAntes = linhas("Retorno <-(S");
+  const std::size_t vaziosAntes = linhas("(0)");
+  for (int turno = 0; turno < 5; ++turno) {
+    agora_ += 1s;
+    automacao->ProcessoLeitura();
+  }
+  EXPECT_EQ(linhas("Retorno <-(S") - statusAntes, 0u);
+  EXPECT_EQ(linhas("(0)") - vaziosAntes, 0u);
+
+  ASSERT_EQ(Comando("levanta 04"), "ok");
+  agora_ += 1s;
+  automacao->ProcessoLeitura();
+  EXPECT_EQ(linhas("Retorno <-(SA"), 1u);
+
+  ASSERT_EQ(Comando("solta 04"), "ok");
+  for (int turno = 0; turno < 3; ++turno) {
+    agora_ += 1s;
+    automacao->ProcessoLeitura();
+  }
+  EXPECT_EQ(linhas("Retorno <-(S") - statusAntes, 2u);  // lifted, and hung up again
+
+  agora_ += 60s;
+  automacao->ProcessoLeitura();
+  EXPECT_EQ(linhas("Retorno <-(S") - statusAntes, 3u);
+  EXPECT_NE(testing::TextoDoLog().find("vezes desde"), std::string::npos);
 }
 
 }  // namespace
