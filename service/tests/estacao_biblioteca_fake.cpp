@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <stdlib.h>
 
+#include <ctime>
 #include <iostream>
 #include <thread>
 
@@ -12,6 +13,15 @@
 #include "testsupport/selo_teste.hpp"
 
 namespace korvane::testing {
+
+std::string HaPouco(const char* formato) {
+  const std::time_t antes = std::time(nullptr) - 300;
+  std::tm local{};
+  ::localtime_r(&antes, &local);
+  char texto[32];
+  std::strftime(texto, sizeof texto, formato, &local);
+  return texto;
+}
 
 FakeCarregado::FakeCarregado(const std::filesystem::path& biblioteca)
     : handle_(::dlopen(biblioteca.c_str(), RTLD_NOW | RTLD_LOCAL)) {}

@@ -18,6 +18,9 @@
 
 namespace korvane::testing {
 
+// Five minutes ago in local time, in the strftime formato a record carries.
+std::string HaPouco(const char* formato);
+
 // The test's own handle on the fake.
 class FakeCarregado {
  public:

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <ctime>
 #include <string>
 #include <thread>
 
@@ -19,16 +18,6 @@ namespace korvane {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The record's date and time, "dd/mm/yyyy hh:nn:ss": a few minutes ago.
-std::string HaPouco() {
-  const std::time_t antes = std::time(nullptr) - 300;
-  std::tm local{};
-  ::localtime_r(&antes, &local);
-  char texto[32];
-  std::strftime(texto, sizeof texto, "%d/%m/%Y %H:%M:%S", &local);
-  return texto;
-}
 
 class PontaAPontaIonics : public testing::EstacaoBibliotecaFake {
  protected:
@@ -46,7 +35,7 @@ class PontaAPontaIonics : public testing::EstacaoBibliotecaFake {
   }
 
   void Enfileira(const char* bico, double volume, double valor, double preco, double encerrante) {
-    const std::string dataHora = HaPouco();
+    const std::string dataHora = testing::HaPouco("%d/%m/%Y %H:%M:%S");
     Fake().Funcao<void (*)(const char*, double, double, double, double, double, const char*, const char*,
                            const char*)>("IonicsFakeEnfileiraAbastecimento")(bico, volume, valor, preco, 0, encerrante,
                                                                              dataHora.c_str(), "", "");

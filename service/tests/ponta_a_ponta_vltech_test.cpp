@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <ctime>
 #include <string>
 #include <thread>
 
@@ -23,16 +22,6 @@ namespace {
 using namespace std::chrono_literals;
 using testing::CamposRegistroVL;
 using testing::RegistroVL;
-
-// The record's date and time, "dd/mm/yy hh:nn:ss": a few minutes ago.
-std::string HaPouco() {
-  const std::time_t antes = std::time(nullptr) - 300;
-  std::tm local{};
-  ::localtime_r(&antes, &local);
-  char texto[32];
-  std::strftime(texto, sizeof texto, "%d/%m/%y %H:%M:%S", &local);
-  return texto;
-}
 
 class PontaAPontaVltech : public testing::EstacaoBibliotecaFake {
  protected:
@@ -51,7 +40,7 @@ class PontaAPontaVltech : public testing::EstacaoBibliotecaFake {
 
   void Enfileira(const CamposRegistroVL& campos) {
     CamposRegistroVL c = campos;
-    c.dataHora = HaPouco();
+    c.dataHora = testing::HaPouco("%d/%m/%y %H:%M:%S");
     const std::string registro = RegistroVL(c);
     Fake().Funcao<void (*)(const char*, std::int32_t)>("VlFakeEnfileiraAbastecimento")(
         registro.data(), static_cast<std::int32_t>(registro.size()));
