@@ -77,6 +77,46 @@ void DescartaCartaoIlegivel(std::string& cartao, const char* nome, std::string& 
   cartao.clear();
 }
 
+// A text of a station row that the fueling keeps, with the width of the
+// fueling's column; wider station columns (a vehicle's plate, a till's
+// shift) must never make the sale unstorable.
+struct TextoDaEstacao {
+  std::string TAbastecimento::*campo;
+  int largura;
+  const char* nome;  // for the note; none: cut without a note
+};
+constexpr TextoDaEstacao kTextosDaEstacao[] = {
+    {&TAbastecimento::abt_cd_bico, 3, "Bico"},
+    {&TAbastecimento::pro_ds_referencia, 5, "Produto"},
+    {&TAbastecimento::pro_ds_referencia_original, 5, "Produto original"},
+    {&TAbastecimento::abt_cd_pdv, 3, "PDV"},
+    {&TAbastecimento::tan_ds_referencia, 3, "Tanque"},
+    {&TAbastecimento::abt_cd_funcionario, 5, "Frentista"},
+    {&TAbastecimento::abt_cd_cliente, 6, "Cliente"},
+    {&TAbastecimento::abt_ds_placa, 8, "Placa"},
+    {&TAbastecimento::abt_ds_cartao_2, static_cast<int>(kTamanhoCartao), "Cartão 2"},
+    {&TAbastecimento::abt_ds_cartao_preco, static_cast<int>(kTamanhoCartao), "Cartão preço"},
+    // The shift only names the till; the fueling's till is its own record.
+    {&TAbastecimento::abt_ds_turno, 8, nullptr},
+    {&TAbastecimento::abt_fl_tabela_preco, 1, nullptr},
+};
+
+// Cuts each station text to its column; a cut that could change what the
+// text names (a plate, a card, a code) is noted in MOTIVO_ERRO.
+void AjustaTextosDaEstacao(TAbastecimento& a) {
+  for (const TextoDaEstacao& texto : kTextosDaEstacao) {
+    std::string& valor = a.*texto.campo;
+    if (ComprimentoTexto(valor) <= texto.largura) continue;
+    const std::string cortado = PrimeirosCaracteres(valor, texto.largura);
+    EscreveLog("Texto do cadastro maior que a coluna do abastecimento: " + valor + " gravado como " + cortado);
+    if (texto.nome != nullptr)
+      a.abt_ds_erro = PrimeirosCaracteres(a.abt_ds_erro + "[" + texto.nome + " com mais de " +
+                                              std::to_string(texto.largura) + " caracteres: " + valor + "]",
+                                          kTamanhoMotivo);
+    valor = cortado;
+  }
+}
+
 // The controller's fiscal-totalizer option. The controller record and its
 // data access live with the drivers, which build on this library, so the
 // one column is read here; an unknown controller has the option off.
@@ -150,6 +190,7 @@ void TAbastecimento::PreencheAbastecimento(pg::Connection& pConexao, bool pbDesc
 
   // A controller that gives no time reports midnight.
   if (abt_tm_abastecimento.Zero()) abt_tm_abastecimento = TTime(TDateTime::De(1899, 12, 30, 0, 1, 0));
+  AjustaTextosDaEstacao(*this);
 }
 
 bool TAbastecimento::LerDadosCartoes(pg::Connection& pConexao, bool pbForcarLeituraCartao2) {

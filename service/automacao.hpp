@@ -113,7 +113,7 @@ class TAutomacao {
   void ConfirmaJaGravado(IEquipamento& equipamento, TConcentrador& concentrador, const TAbastecimento& lido);
   // Validation, storing and commit of one fueling; true when committed.
   bool GravaAbastecimento(TConcentrador& concentrador, IEquipamento& equipamento, TAbastecimento& abastecimento);
-  // A record that could not be converted or stored: counted, and after the
+  // A record the driver could not convert: counted, and after the
   // third read in a row of the same record kept as a rejected fueling and
   // acknowledged, so the controller's memory drains.
   void FalhaDeRegistro(TConcentrador& concentrador, IEquipamento& equipamento, const std::string& bruto,

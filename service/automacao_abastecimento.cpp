@@ -53,18 +53,6 @@ bool RegistroSeguinte(std::int32_t ultimo, std::int32_t lido) {
   return lido == ultimo + 1 || (ultimo == 9999 && lido == 0);
 }
 
-// An error that belongs to the record itself (a field that does not convert,
-// a value the table refuses), so reading it again cannot help. Anything else
-// (a lost database, a missing key) leaves the record for a later cycle.
-bool ErroDoRegistro(const std::exception& erro) {
-  if (dynamic_cast<const ErroConversao*>(&erro) != nullptr) return true;
-  if (const auto* pgErro = dynamic_cast<const pg::Error*>(&erro)) {
-    const std::string& estado = pgErro->SqlState();
-    return estado.rfind("22", 0) == 0 || estado.rfind("23", 0) == 0;
-  }
-  return false;
-}
-
 // con_cd_ultimo_reg inside the fueling's transaction, so the stored register
 // and the fueling commit together.
 void GravaUltimoRegistro(Conexao& conexao, const TConcentrador& concentrador, std::int32_t registro) {
@@ -156,16 +144,11 @@ void TAutomacao::lerAbastecimentos(TConcentrador& concentrador) {
                    ": ultimo gravado " + std::to_string(*ultimo.registro) + ", lido " +
                    std::to_string(abastecimento->abt_cd_reg_automacao));
 
-  bool gravado = false;
-  try {
-    abastecimento->PreencheAbastecimento(*vConexao_, false);
-    gravado = GravaAbastecimento(concentrador, *equipamento, *abastecimento);
-  } catch (const std::exception& erro) {
-    if (!ErroDoRegistro(erro)) throw;
-    FalhaDeRegistro(concentrador, *equipamento, abastecimento->abt_ds_string_full,
-                    abastecimento->abt_cd_reg_automacao, erro.what());
-    return;
-  }
+  // The driver read the record, so it is readable: whatever fails from here
+  // on (the station's rows, the database) is no fault of the record, which
+  // stays in the controller until it can be stored.
+  abastecimento->PreencheAbastecimento(*vConexao_, false);
+  const bool gravado = GravaAbastecimento(concentrador, *equipamento, *abastecimento);
 
   if (gravado) {
     falhas_.erase(concentrador.con_cd_concentrador);

@@ -174,6 +174,22 @@ TEST_F(PreencheAbastecimentoTest, CaminhoPrincipalPreencheCadaCampo) {
   EXPECT_EQ(a.abt_ds_codigo_cbc, "05");
 }
 
+// The tenth till of the day and a fleet plate are wider than the fueling's
+// columns: cut to fit, the plate with a note, the customer kept.
+TEST_F(PreencheAbastecimentoTest, TextosDoCadastroCabemNasColunasDoAbastecimento) {
+  Executa(
+      "UPDATE fechacaixa SET turno = '10º TURNO' WHERE cai_cd_caixa = 10;"
+      "UPDATE agregado SET agregado = 'FROTA-0001' WHERE clv_cd_cliente_veiculo = 100");
+  TAbastecimento a = Reportado();
+  a.abt_ds_cartao_2 = "CARTAOVEIC01";
+  Completa(a);
+  EXPECT_EQ(a.abt_ds_turno, "10º TURN");
+  EXPECT_EQ(a.abt_ds_placa, "FROTA-00");
+  EXPECT_EQ(a.abt_cd_cliente, "000042");
+  EXPECT_EQ(a.abt_cd_veiculo, 100);
+  EXPECT_EQ(a.abt_ds_erro, "[Placa com mais de 8 caracteres: FROTA-0001]");
+}
+
 TEST_F(PreencheAbastecimentoTest, BicoDoProprioConcentradorOuPelaReferencia) {
   // The same code on controller 2 is the other nozzle, without wraps.
   TAbastecimento doOutro = Reportado();

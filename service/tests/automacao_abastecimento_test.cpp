@@ -347,30 +347,42 @@ TEST_F(AutomacaoAbastecimentoTest, AFailedFinishRollsBackAndTheFuelingIsStoredOn
 }
 
 TEST_F(AutomacaoAbastecimentoTest, AStoringErrorPropagatesRolledBackAndTheFuelingComesBack) {
-  // The database refuses every fueling for a reason of its own, not the record's.
-  conexao_->Execute(
-      "CREATE FUNCTION recusa_abastecimento() RETURNS trigger LANGUAGE plpgsql AS "
-      "$$ BEGIN RAISE EXCEPTION 'abastecimentos em manutencao'; END $$");
-  conexao_->Execute(
-      "CREATE TRIGGER recusa BEFORE INSERT ON abastecimentos FOR EACH ROW EXECUTE FUNCTION recusa_abastecimento()");
-  const int registro = Abastece("04 10 5,49");
+  // The database refuses every fueling for a reason of its own, not the
+  // record's: even a value or a rule it refuses comes from the station.
+  const char* const erros[] = {"'abastecimentos em manutencao'",
+                               "'valor longo demais' USING ERRCODE = 'string_data_right_truncation'",
+                               "'regra da estacao' USING ERRCODE = 'check_violation'"};
   auto automacao = AutomacaoConectada();
+  int gravados = 0;
+  for (const char* erro : erros) {
+    SCOPED_TRACE(erro);
+    conexao_->Execute(std::string("CREATE FUNCTION recusa_abastecimento() RETURNS trigger LANGUAGE plpgsql AS "
+                                  "$$ BEGIN RAISE EXCEPTION ") +
+                      erro + "; END $$");
+    conexao_->Execute(
+        "CREATE TRIGGER recusa BEFORE INSERT ON abastecimentos FOR EACH ROW EXECUTE FUNCTION recusa_abastecimento()");
+    const int registro = Abastece("04 10 5,49");
+    const std::string ultimoReg = UltimoReg();
 
-  EXPECT_THROW(automacao->ProcessoLeitura(), std::exception);
+    // Read as often as a record that never converts: never kept as rejected.
+    for (int ciclo = 0; ciclo < 4; ++ciclo) EXPECT_THROW(automacao->ProcessoLeitura(), std::exception);
 
-  EXPECT_FALSE(automacao->vConexao().InTransaction());
-  EXPECT_EQ(Fuelings(), 0);
-  EXPECT_EQ(Ponteiro(), 0u);
-  EXPECT_EQ(Quadros("(&I)"), 0u);
-  EXPECT_EQ(UltimoReg(), "<null>");
-  EXPECT_NE(testing::TextoDoLog().find("Erro ao gravar abastecimento (REGCBC " + std::to_string(registro) + ")"),
-            std::string::npos);
+    EXPECT_FALSE(automacao->vConexao().InTransaction());
+    EXPECT_EQ(Fuelings(), gravados);
+    EXPECT_EQ(Ponteiro(), static_cast<std::size_t>(gravados));
+    EXPECT_EQ(Quadros("(&I)"), static_cast<std::size_t>(gravados));
+    EXPECT_EQ(UltimoReg(), ultimoReg);
+    EXPECT_NE(testing::TextoDoLog().find("Erro ao gravar abastecimento (REGCBC " + std::to_string(registro) + ")"),
+              std::string::npos);
 
-  conexao_->Execute("DROP TRIGGER recusa ON abastecimentos");
-  automacao->ProcessoLeitura();
-  EXPECT_EQ(Fuelings(), 1);
-  EXPECT_EQ(Ponteiro(), 1u);
-  EXPECT_EQ(UltimoReg(), std::to_string(registro));
+    conexao_->Execute("DROP TRIGGER recusa ON abastecimentos; DROP FUNCTION recusa_abastecimento()");
+    automacao->ProcessoLeitura();
+    ++gravados;
+    EXPECT_EQ(Fuelings(), gravados);
+    EXPECT_EQ(Ponteiro(), static_cast<std::size_t>(gravados));
+    EXPECT_EQ(UltimoReg(), std::to_string(registro));
+  }
+  EXPECT_EQ(Valor("SELECT count(*) FROM abastecimentos WHERE imprimiu = 'X'"), "0");
 }
 
 TEST_F(AutomacaoAbastecimentoTest, WithoutAValidIntegrityKeyNothingIsReadUntilTheKeyIsWritten) {

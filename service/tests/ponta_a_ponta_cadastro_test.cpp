@@ -1,0 +1,47 @@
+// The road of a fueling with the real program against station data that real
+// stations hold: texts wider than the fueling's columns, card-price processes
+// of other days, board changes and camera clocks. No sale is lost, charged to
+// another customer or counted twice in the till.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "service/tests/estacao_ponta_a_ponta.hpp"
+
+namespace korvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+class PontaAPontaCadastro : public EstacaoPontaAPonta {
+ protected:
+  // A fleet customer with one vehicle and its card at the pump.
+  void Frota(const std::string& cliente, const std::string& placa, const std::string& cartao) {
+    Conecta()->Execute("INSERT INTO clientes (cli_cod_a, cli_nome_a) VALUES ($1, $2)", {cliente, "FROTA " + cliente});
+    Conecta()->Execute("INSERT INTO agregado (agregado, cartao, codcf) VALUES ($1, $2, $3)", {placa, cartao, cliente});
+  }
+};
+
+TEST_F(PontaAPontaCadastro, AWideFleetPlateAndTheTenthShiftOfTheDayStoreTheSaleWhole) {
+  if (!MontaEstacao()) return;
+  Frota("000321", "FROTA-0001", "FROTA00000000001");
+  Conecta()->Execute("UPDATE fechacaixa SET turno = '10º TURNO' WHERE codpdv = '001' AND fechado = 'N'");
+  Abastece("04 10 5,899 cartao2=FROTA00000000001");
+  Abastece("05 5 5,899");
+  IniciaServico();
+  ASSERT_TRUE(EsperaTudoLido(2)) << Diagnostico();
+  ConfereCadaAbastecimentoUmaVez();
+
+  EXPECT_EQ(Coluna("SELECT concat_ws('|', bomba, qtdecbc, coalesce(imprimiu, '-'), idcliente, abt_cd_veiculo IS NOT NULL, "
+                   "abt_ds_placa, turno, motivo_erro) FROM abastecimentos ORDER BY controle"),
+            (std::vector<std::string>{"01|10.000|-|000321|t|FROTA-00|10º TURN|[Placa com mais de 8 caracteres: "
+                                      "FROTA-0001]",
+                                      "02|5.000|-|f|10º TURN"}))
+      << Diagnostico();
+  ConfereTanques({{"04", 10}, {"05", 5}});
+  EXPECT_EQ(Programa().Log().find("nao gravado"), std::string::npos) << Diagnostico();
+}
+
+}  // namespace
+}  // namespace korvane
