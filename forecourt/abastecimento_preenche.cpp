@@ -4,6 +4,7 @@
 // also when a read fails.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -117,6 +118,15 @@ void AjustaTextosDaEstacao(TAbastecimento& a) {
   }
 }
 
+// When the delivery began: its date and time less its duration, as the
+// controller gave them; zero when it gave no date.
+TDateTime InicioDoAbastecimento(const TAbastecimento& a) {
+  if (a.abt_dt_abastecimento.Zero()) return {};
+  double inicio = std::floor(a.abt_dt_abastecimento.Dias()) + a.abt_tm_abastecimento.Dias();
+  if (const auto duracao = TDateTime::Le(a.abt_tm_duracao)) inicio -= duracao->Dias() - std::floor(duracao->Dias());
+  return TDateTime(inicio);
+}
+
 // The controller's fiscal-totalizer option. The controller record and its
 // data access live with the drivers, which build on this library, so the
 // one column is read here; an unknown controller has the option off.
@@ -199,6 +209,9 @@ bool TAbastecimento::LerDadosCartoes(pg::Connection& pConexao, bool pbForcarLeit
     abt_cd_funcionario = funcionarioDao.ReadIdentifid(abt_ds_cartao_1)->fun_ds_referencia;
   }
 
+  // Card 2 that found its own vehicle keeps it: a card-price card never
+  // charges that sale to another fleet.
+  bool veiculoDoCartao2 = false;
   const auto tomaVeiculo = [this](const TClienteVeiculo& veiculo) {
     abt_cd_cliente = veiculo.clv_ds_referencia_cliente;
     abt_cd_veiculo = veiculo.clv_cd_cliente_veiculo;
@@ -223,21 +236,27 @@ bool TAbastecimento::LerDadosCartoes(pg::Connection& pConexao, bool pbForcarLeit
         abt_ds_placa = placa;
         TClienteVeiculoDao veiculoDao(pConexao);
         const std::unique_ptr<TClienteVeiculo> veiculo = veiculoDao.ReadPorPlaca(placa);
-        if (veiculo->clv_cd_cliente_veiculo > 0) tomaVeiculo(*veiculo);
+        if (veiculo->clv_cd_cliente_veiculo > 0) {
+          tomaVeiculo(*veiculo);
+          veiculoDoCartao2 = true;
+        }
       }
     }
     TClienteVeiculoDao veiculoDao(pConexao);
     const std::unique_ptr<TClienteVeiculo> veiculo = veiculoDao.readPorCartao(cartao2);
-    if (veiculo->clv_cd_cliente_veiculo > 0) tomaVeiculo(*veiculo);
+    if (veiculo->clv_cd_cliente_veiculo > 0) {
+      tomaVeiculo(*veiculo);
+      veiculoDoCartao2 = true;
+    }
   }
 
   {
     TCartaoPrecoDao cartaoPrecoDao(pConexao);
-    abt_ds_cartao_preco =
-        cartaoPrecoDao.getCartaoPrecoProcessoAberto(abt_ds_codigo_cbc, abt_vl_preco_unitario, abt_cd_concentrador);
+    abt_ds_cartao_preco = cartaoPrecoDao.getCartaoPrecoProcessoAberto(
+        abt_ds_codigo_cbc, abt_vl_preco_unitario, abt_cd_concentrador, InicioDoAbastecimento(*this));
   }
 
-  if (!Trim(abt_ds_cartao_preco).empty() && cartao2Liberado()) {
+  if (!Trim(abt_ds_cartao_preco).empty() && cartao2Liberado() && !veiculoDoCartao2) {
     TClienteVeiculoDao veiculoDao(pConexao);
     const std::unique_ptr<TClienteVeiculo> veiculo = veiculoDao.readPorCartao(abt_ds_cartao_preco);
     if (veiculo->clv_cd_cliente_veiculo > 0) {

@@ -9,16 +9,19 @@
 namespace korvane {
 
 std::string TCartaoPrecoDao::getCartaoPrecoProcessoAberto(const std::string& pCodCb, double pPreco,
-                                                          std::int32_t pConcentrador) {
+                                                          std::int32_t pConcentrador, const TDateTime& pInicio) {
   // No stored price is NaN or infinite.
   if (!std::isfinite(pPreco)) return {};
-  // Compared as numeric, so 5.49 finds the stored 5.490.
+  // Compared as numeric, so 5.49 finds the stored 5.490. The table keeps no
+  // time of conclusion: a card read at or after the start is the proof that
+  // a concluded process was still on when the fueling began.
   const pg::Result r = executaNativa(
       "SELECT apc_ds_cartao FROM alteracao_preco_cartao"
       " WHERE apc_ds_cod_concentrador = $1::text AND apc_vl_preco_alterado = $2::numeric"
       "   AND apc_cd_concentrador = $3::integer"
+      "   AND (NOT apc_bl_processo_concluido OR apc_ts_evento >= $4::timestamp)"
       " ORDER BY apc_cd_alteracao_preco_cartao DESC LIMIT 1",
-      {pCodCb, pPreco, pConcentrador});
+      {pCodCb, pPreco, pConcentrador, pInicio.Zero() ? pg::Value() : pg::Value(pInicio.TextoIso(true))});
   if (r.Rows() == 0 || r.IsNull(0, 0)) return {};
   return Trim(std::string(r.Text(0, 0)));
 }

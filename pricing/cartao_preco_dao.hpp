@@ -34,9 +34,13 @@ class TCartaoPrecoDao : public TGenericDAO<TCartaoPreco> {
   // pTempoVolta minutes, with the product's sale price.
   ListaCartaoPreco getListBicoProcessoInterrompido(std::int32_t pTempoVolta, std::int32_t pConcentrador);
 
-  // The card of the latest process that sent that price to that nozzle
-  // code; empty when none.
-  std::string getCartaoPrecoProcessoAberto(const std::string& pCodCb, double pPreco, std::int32_t pConcentrador);
+  // The card of the latest process that sent that price to that nozzle code
+  // and can have priced a fueling that began at pInicio: one still open, or
+  // a concluded one whose card read is not earlier than pInicio (a process
+  // over before the fueling began priced another sale). A zero pInicio
+  // (unknown) takes open processes only. Empty when none.
+  std::string getCartaoPrecoProcessoAberto(const std::string& pCodCb, double pPreco, std::int32_t pConcentrador,
+                                           const TDateTime& pInicio);
 
   // True when this read of the card must not start a price change: the card
   // has no rule nor vehicle, a process of it is open at the sensor, or the

@@ -450,6 +450,13 @@ TEST_F(PreencheAbastecimentoTest, FormasDoCartaoDois) {
 }
 
 TEST_F(PreencheAbastecimentoTest, CartaoPrecoAssumeOCartaoDois) {
+  // Concluded processes of the card: yesterday's, and one whose card was
+  // read again after the fueling (25/03 10:28:15 to 10:30:15) began.
+  Executa(
+      "INSERT INTO alteracao_preco_cartao (apc_ds_sensor, apc_ds_cod_concentrador, apc_ds_cartao, "
+      "  apc_vl_preco_alterado, apc_cd_concentrador, apc_bl_processo_concluido, apc_ts_evento) VALUES "
+      "  ('01', '05', 'CARTAOPRECO1', 5.69, 1, true, '2024-03-24 10:29:00'), "
+      "  ('01', '05', 'CARTAOPRECO1', 5.79, 1, true, '2024-03-25 10:29:00')");
   struct Caso {
     std::string cartao2;
     double preco;
@@ -460,16 +467,23 @@ TEST_F(PreencheAbastecimentoTest, CartaoPrecoAssumeOCartaoDois) {
     std::string placa;
   };
   for (const Caso& caso : std::vector<Caso>{
-           // The card-price card's vehicle overrides what card 2 gave.
+           // The card-price card's vehicle takes the place of an absent card 2.
            {"FFFFFFFFFFFFFFFF", 5.49, "CARTAOPRECO1", "CARTAOPRECO1", "000043", 200, "XYZ9A87"},
-           {"CARTAOVEIC01", 5.49, "CARTAOPRECO1", "CARTAOPRECO1", "000043", 200, "XYZ9A87"},
+           // Card 2 that found its own vehicle keeps it.
+           {"CARTAOVEIC01", 5.49, "CARTAOPRECO1", "CARTAOVEIC01", "000042", 100, "ABC1D23"},
            // A card-price card without vehicle leaves card 2 and its vehicle.
            {"CARTAOVEIC01", 5.59, "CARTAOSEMVEIC", "CARTAOVEIC01", "000042", 100, "ABC1D23"},
            // No process at that price.
            {"FFFFFFFFFFFFFFFF", 5.50, "", "FFFFFFFFFFFFFFFF", "", 0, ""},
+           // A process over before the fueling began priced another sale.
+           {"FFFFFFFFFFFFFFFF", 5.69, "", "FFFFFFFFFFFFFFFF", "", 0, ""},
+           {"CARTAOVEIC01", 5.69, "", "CARTAOVEIC01", "000042", 100, "ABC1D23"},
+           {"FFFFFFFFFFFFFFFF", 5.79, "CARTAOPRECO1", "CARTAOPRECO1", "000043", 200, "XYZ9A87"},
        }) {
     SCOPED_TRACE(caso.cartao2 + " a " + std::to_string(caso.preco));
     TAbastecimento a = Reportado();
+    a.abt_dt_abastecimento = TDateTime::De(2024, 3, 25);
+    a.abt_tm_duracao = "00:02:00";
     a.abt_ds_cartao_2 = caso.cartao2;
     a.abt_vl_preco_unitario = caso.preco;
     Completa(a);

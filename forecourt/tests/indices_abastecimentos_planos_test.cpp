@@ -325,10 +325,13 @@ TEST_F(PlanosIndicesTest, EveryQueryOfTheRoadIsServedByItsIndex) {
       {"processo de cartao preco",
        "SELECT apc_ds_cartao FROM alteracao_preco_cartao WHERE apc_ds_cod_concentrador = $1::text "
        "AND apc_vl_preco_alterado = $2::numeric   AND apc_cd_concentrador = $3::integer "
+       "  AND (NOT apc_bl_processo_concluido OR apc_ts_evento >= $4::timestamp) "
        "ORDER BY apc_cd_alteracao_preco_cartao DESC LIMIT 1",
-       {"01", "5.49", 1},
+       {"01", "5.49", 1, "2024-03-10 10:00:00"},
        "idx_alteracao_preco_cartao_processo",
-       [](pg::Connection& c) { EXPECT_EQ(TCartaoPrecoDao(c).getCartaoPrecoProcessoAberto("01", 5.49, 1), ""); }},
+       [](pg::Connection& c) {
+         EXPECT_EQ(TCartaoPrecoDao(c).getCartaoPrecoProcessoAberto("01", 5.49, 1, TDateTime::De(2024, 3, 10, 10)), "");
+       }},
       {"selo gravado",
        "select * from cripto where cri_id_registro = $1 ",
        {180000},

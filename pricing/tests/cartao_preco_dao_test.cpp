@@ -337,31 +337,46 @@ TEST_F(CartaoPrecoDaoTest, NozzlesOfInterruptedProcesses) {
 }
 
 TEST_F(CartaoPrecoDaoTest, CardOfTheProcessThatSetAPrice) {
-  Insere({.cartao = "CA", .codcb = "0A", .preco = "5.490"});
-  Insere({.cartao = "CB", .codcb = "0A", .preco = "5.490", .concluido = true});  // latest, concluded
+  Insere({.cartao = "CA", .codcb = "0A", .preco = "5.490", .evento = "2024-03-09 08:00:00"});
+  // The latest, concluded: read at 10:00 on the 10th.
+  Insere({.cartao = "CB", .codcb = "0A", .preco = "5.490", .concluido = true, .evento = "2024-03-10 10:00:00"});
   Insere({.cartao = "CC", .codcb = "0A", .preco = "6.000"});
   Insere({.cartao = "CD", .codcb = "0B", .concentrador = 2, .preco = "5.490"});
+  // Concluded only: yesterday's process at today's price.
+  Insere({.cartao = "CE", .codcb = "0C", .preco = "5.490", .concluido = true, .evento = "2024-03-09 10:00:00"});
 
   struct Caso {
     std::string codigo;
     double preco;
     int concentrador;
+    TDateTime inicio;  // when the fueling began
     std::string cartao;
   };
+  const TDateTime antes = TDateTime::De(2024, 3, 10, 9, 59, 0);
+  const TDateTime junto = TDateTime::De(2024, 3, 10, 10, 0, 0);
+  const TDateTime depois = TDateTime::De(2024, 3, 10, 10, 0, 1);
   const std::vector<Caso> casos = {
-      {"0A", 5.49, 1, "CB"},
-      {"0A", 5.490, 1, "CB"},
-      {"0A", 6, 1, "CC"},
-      {"0A", 5.4901, 1, ""},
-      {"0A", 5.49, 2, ""},
-      {"0B", 5.49, 2, "CD"},
-      {"0Z", 5.49, 1, ""},
-      {"0A' OR '1'='1", 5.49, 1, ""},
-      {"0A", std::numeric_limits<double>::quiet_NaN(), 1, ""},
+      // The concluded process was still on when the fueling began.
+      {"0A", 5.49, 1, antes, "CB"},
+      {"0A", 5.490, 1, junto, "CB"},
+      // Over before the fueling began: the open one priced it.
+      {"0A", 5.49, 1, depois, "CA"},
+      {"0A", 5.49, 1, TDateTime(), "CA"},
+      {"0C", 5.49, 1, depois, ""},
+      {"0C", 5.49, 1, TDateTime(), ""},
+      {"0A", 6, 1, depois, "CC"},
+      {"0A", 5.4901, 1, antes, ""},
+      {"0A", 5.49, 2, antes, ""},
+      {"0B", 5.49, 2, depois, "CD"},
+      {"0Z", 5.49, 1, antes, ""},
+      {"0A' OR '1'='1", 5.49, 1, antes, ""},
+      {"0A", std::numeric_limits<double>::quiet_NaN(), 1, antes, ""},
   };
   for (const Caso& caso : casos) {
-    SCOPED_TRACE(caso.codigo + " " + std::to_string(caso.preco) + " " + std::to_string(caso.concentrador));
-    EXPECT_EQ(dao_->getCartaoPrecoProcessoAberto(caso.codigo, caso.preco, caso.concentrador), caso.cartao);
+    SCOPED_TRACE(caso.codigo + " " + std::to_string(caso.preco) + " " + std::to_string(caso.concentrador) + " " +
+                 caso.inicio.TextoIso());
+    EXPECT_EQ(dao_->getCartaoPrecoProcessoAberto(caso.codigo, caso.preco, caso.concentrador, caso.inicio),
+              caso.cartao);
   }
 }
 

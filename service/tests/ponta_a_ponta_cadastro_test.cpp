@@ -43,5 +43,27 @@ TEST_F(PontaAPontaCadastro, AWideFleetPlateAndTheTenthShiftOfTheDayStoreTheSaleW
   EXPECT_EQ(Programa().Log().find("nao gravado"), std::string::npos) << Diagnostico();
 }
 
+TEST_F(PontaAPontaCadastro, YesterdaysCardPriceProcessChargesNoSaleOfToday) {
+  if (!MontaEstacao()) return;
+  Frota("000401", "AAA1A11", "FROTAA0000000001");
+  Frota("000402", "BBB2B22", "FROTAB0000000002");
+  // Fleet A's card put 5,899 on nozzle 04 yesterday; the process is over.
+  Conecta()->Execute(
+      "INSERT INTO alteracao_preco_cartao (apc_ts_evento, apc_ds_sensor, apc_ds_cod_concentrador, apc_ds_cartao, "
+      "apc_bl_processo_concluido, apc_vl_preco_alterado, apc_cd_concentrador) "
+      "VALUES (localtimestamp - interval '1 day', '01', '04', 'FROTAA0000000001', true, 5.899, 1)");
+  Abastece("04 10 5,899");
+  Abastece("04 5 5,899 cartao2=FROTAB0000000002");
+  IniciaServico();
+  ASSERT_TRUE(EsperaTudoLido(2)) << Diagnostico();
+  ConfereCadaAbastecimentoUmaVez();
+
+  EXPECT_EQ(Coluna("SELECT concat_ws('|', qtdecbc, coalesce(idcliente, '-'), coalesce(abt_ds_placa, '-'), "
+                   "coalesce(abt_ds_cartao_preco, '-'), abt_ds_cartao_2) FROM abastecimentos ORDER BY controle"),
+            (std::vector<std::string>{"10.000|-|-|-|0000000000000000",
+                                      "5.000|000402|BBB2B22|-|FROTAB0000000002"}))
+      << Diagnostico();
+}
+
 }  // namespace
 }  // namespace korvane
