@@ -89,8 +89,12 @@ void TAbastecimento::VerificaSaltoEncerrantes(pg::Connection& pConexao, double p
                             salto);
     EscreveLog("[Falha de Abastecimento] Bomba:" + abt_cd_bico + "Litros:" + Texto15Digitos(salto));
   } else if (salto > limite || salto < -tolerancia) {
+    // Both records are written, but the till's row is split once, by the
+    // "I" record, at the previous totalizer and the new one: a split at the
+    // "F" record's totalizer would put litres never sold in the till.
     TDescontinuidade d = registroCompleto("Encerrante voltou - troca de placa", "Troca de placa da automação");
-    abt_cd_descontinuidade = d.DescontinuidadeEstouroEncerrante(pConexao);
+    TDescontinuidadeDao(pConexao).incluir(d);
+    abt_cd_descontinuidade = d.des_cd_descontinuidade;
     tipoInconsistencia = TInconsistencias::_tiDescontinuidadeDeEncerrante;
     abt_cd_descontinuidade = DescontinuidadeEncerrante(pConexao, pEncAnterior);
     const std::string nota = "[SALTO DE ENCERRANTE " + std::to_string(con_cd_limite_descontinuidade) + "]";

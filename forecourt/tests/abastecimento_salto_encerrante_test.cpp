@@ -213,7 +213,7 @@ TEST_F(SaltoEncerranteTest, GapFuelingUnderTheFiscalTotalizerOption) {
   EXPECT_NEAR(fiscal, 1020.499, 1e-9);
 }
 
-TEST_F(SaltoEncerranteTest, BoardChangeWritesTwoDiscontinuitiesAndSplitsTheTillRows) {
+TEST_F(SaltoEncerranteTest, BoardChangeWritesTwoDiscontinuitiesAndSplitsTheTillRowOnce) {
   const struct Caso {
     const char* caso;
     std::string tipo;
@@ -265,21 +265,20 @@ TEST_F(SaltoEncerranteTest, BoardChangeWritesTwoDiscontinuitiesAndSplitsTheTillR
     EXPECT_NEAR(std::stod(i.at("encerrante_final")), c.encerrante - 20, 0.0005);
     EXPECT_EQ(a->abt_cd_descontinuidade, std::stoi(i.at("id_descontinuidade")));
 
-    // F closes the open row and opens one at 0; I closes that at the
-    // previous totalizer and opens the row of the new board.
+    // The open row (900 to 900) closes at the previous totalizer and the
+    // row of the new board opens at its totalizer before this fueling: the
+    // till counts the 100 litres sold, nothing of the jump.
     const auto linhas = LinhasDoBico("01");
-    ASSERT_EQ(linhas.size(), 3u);
+    ASSERT_EQ(linhas.size(), 2u);
     EXPECT_EQ(linhas[0].at("controle"), std::to_string(linhaAberta_));
-    EXPECT_NEAR(std::stod(linhas[0].at("enclts")), inicialF, 0.0005);
+    EXPECT_EQ(linhas[0].at("encltsa"), "900.000");
+    EXPECT_EQ(linhas[0].at("enclts"), "1000.000");
     EXPECT_EQ(linhas[0].at("altera_preco"), "A");
-    EXPECT_EQ(linhas[1].at("encltsa"), "0.000");
-    EXPECT_EQ(linhas[1].at("enclts"), "1000.000");
-    EXPECT_EQ(linhas[1].at("altera_preco"), "A");
-    EXPECT_EQ(linhas[1].at("fec_cd_id_descontinuidade"), f.at("id_descontinuidade"));
-    EXPECT_NEAR(std::stod(linhas[2].at("encltsa")), c.encerrante - 20, 0.0005);
-    EXPECT_EQ(linhas[2].at("altera_preco"), "<null>");
-    EXPECT_EQ(linhas[2].at("enc_cd_caixa"), "12");
-    EXPECT_EQ(linhas[2].at("fec_cd_id_descontinuidade"), i.at("id_descontinuidade"));
+    EXPECT_NEAR(std::stod(linhas[1].at("encltsa")), c.encerrante - 20, 0.0005);
+    EXPECT_EQ(linhas[1].at("enclts"), linhas[1].at("encltsa"));
+    EXPECT_EQ(linhas[1].at("altera_preco"), "<null>");
+    EXPECT_EQ(linhas[1].at("enc_cd_caixa"), "12");
+    EXPECT_EQ(linhas[1].at("fec_cd_id_descontinuidade"), i.at("id_descontinuidade"));
     conexao_->Execute("ROLLBACK TO SAVEPOINT caso");
   }
 }

@@ -65,5 +65,50 @@ TEST_F(PontaAPontaCadastro, YesterdaysCardPriceProcessChargesNoSaleOfToday) {
       << Diagnostico();
 }
 
+TEST_F(PontaAPontaCadastro, ABoardChangeEitherWayPutsOnlyTheLitresSoldInTheTill) {
+  if (!MontaEstacao()) return;
+  // Nozzle 01 (04) stood at 5000 and its till row opened at 4000; nozzle 02
+  // (05) at 1000, its row opened at 900. Then each controller board was
+  // changed: 04's now counts from 90 (back), 05's from 4000 (a jump past the limit).
+  auto conexao = Conecta();
+  conexao->Execute(
+      "UPDATE bombas b SET bic_vl_encerrante_automacao = v.anterior, ultimoabastecimento = v.anterior "
+      "FROM (VALUES ('01', 5000), ('02', 1000)) v(codbom, anterior) WHERE b.codbom = v.codbom");
+  conexao->Execute(
+      "INSERT INTO fechabomba (dtmov, turno, codpdv, codbom, codtan, codpro, ilha, encltsa, enclts, enc_cd_caixa) "
+      "SELECT c.dtmov, c.turno, c.codpdv, b.codbom, b.codtan, b.codpro, b.ilha, v.abertura, v.abertura, c.cai_cd_caixa "
+      "FROM fechacaixa c, bombas b JOIN (VALUES ('01', 4000), ('02', 900)) v(codbom, abertura) ON v.codbom = b.codbom "
+      "WHERE c.codpdv = '001' AND c.fechado = 'N'");
+  Comando("bico 04 encerrante=90");
+  Comando("bico 05 encerrante=4000");
+  Abastece("04 10 5,899");
+  Abastece("05 10 5,899");
+  Abastece("04 20 5,899");
+  IniciaServico();
+  ASSERT_TRUE(EsperaTudoLido(3)) << Diagnostico();
+  ConfereCadaAbastecimentoUmaVez();
+
+  // Both records of each change, as other programs read them.
+  EXPECT_EQ(Coluna("SELECT trim(numero_bico) || ' ' || situ || ' ' || encerrante_inicial || ' ' || encerrante_final "
+                   "FROM descontinuidade_encerrante ORDER BY id_descontinuidade"),
+            (std::vector<std::string>{"01 F 4909.999 0.000", "01 I 5000.000 90.000", "02 F -3000.001 0.000",
+                                      "02 I 1000.000 4000.000"}));
+  // Each till row closes where its board stopped; the new board's row opens
+  // where it started.
+  EXPECT_EQ(Coluna("SELECT codbom || ' ' || encltsa || ' ' || enclts || ' ' || coalesce(altera_preco, '-') "
+                   "FROM fechabomba ORDER BY codbom, controle"),
+            (std::vector<std::string>{"01 4000.000 5000.000 A", "01 90.000 90.000 -", "02 900.000 1000.000 A",
+                                      "02 4000.000 4000.000 -"}))
+      << Diagnostico();
+  // The till's litres: the closed rows, and the open one up to the nozzle's
+  // totalizer now, are what was sold before plus the fuelings stored.
+  EXPECT_EQ(Coluna("SELECT f.codbom || ' ' || sum(CASE WHEN f.altera_preco IS NULL "
+                   "THEN b.bic_vl_encerrante_automacao - f.encltsa ELSE f.enclts - f.encltsa END) "
+                   "FROM fechabomba f JOIN bombas b ON b.codbom = f.codbom GROUP BY f.codbom ORDER BY f.codbom"),
+            (std::vector<std::string>{"01 1030.000", "02 110.000"}));
+  EXPECT_EQ(Coluna("SELECT bomba || ' ' || sum(litros) FROM abastecimentos GROUP BY bomba ORDER BY bomba"),
+            (std::vector<std::string>{"01 30.000", "02 10.000"}));
+}
+
 }  // namespace
 }  // namespace korvane
