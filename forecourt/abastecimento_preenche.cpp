@@ -4,6 +4,7 @@
 // also when a read fails.
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "forecourt/bico_dao.hpp"
 #include "forecourt/descontinuidade_dao.hpp"
 #include "forecourt/leitura_placa_dao.hpp"
+#include "platform/clock.hpp"
 #include "pos/caixa_dao.hpp"
 #include "pos/pdv_dao.hpp"
 #include "pricing/cartao_preco_dao.hpp"
@@ -127,6 +129,17 @@ TDateTime InicioDoAbastecimento(const TAbastecimento& a) {
   return TDateTime(inicio);
 }
 
+// This host's clock in the database session's time zone: the fueling's own
+// times are compared with the camera readings and windows the database
+// keeps in its zone, which need not be this host's.
+TDateTime AgoraNoFusoDoBanco(pg::Connection& pConexao) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(platform::Now().time_since_epoch()).count();
+  const pg::Result r = pConexao.Execute(
+      "SELECT to_char(to_timestamp($1::float8 / 1000), 'YYYY-MM-DD HH24:MI:SS.MS')", {static_cast<long long>(ms)});
+  if (const auto agora = TDateTime::Le(r.Text(0, 0))) return *agora;
+  return TDateTime::Agora();
+}
+
 // The controller's fiscal-totalizer option. The controller record and its
 // data access live with the drivers, which build on this library, so the
 // one column is read here; an unknown controller has the option off.
@@ -140,7 +153,7 @@ bool EncerranteFiscalDoConcentrador(pg::Connection& pConexao, std::int32_t pConc
 
 void TAbastecimento::PreencheAbastecimento(pg::Connection& pConexao, bool pbDesconsiderarConcentrador) {
   EscreveLog("PreencheAbastecimento");
-  abt_ts_abastecimento = TDateTime::Agora();
+  abt_ts_abastecimento = AgoraNoFusoDoBanco(pConexao);
   DescartaCartaoIlegivel(abt_ds_cartao_1, "1", abt_ds_erro);
   DescartaCartaoIlegivel(abt_ds_cartao_2, "2", abt_ds_erro);
 
@@ -189,7 +202,7 @@ void TAbastecimento::PreencheAbastecimento(pg::Connection& pConexao, bool pbDesc
     abt_cd_descontinuidade = descontinuidadeDao.GetMaxDescontinuidadeBico(bico.bic_ds_referencia);
   }
 
-  abt_dt_fiscal = TDateTime::Agora();
+  abt_dt_fiscal = AgoraNoFusoDoBanco(pConexao);
 
   abt_vl_encerrante_automacao = bico.getEncerranteComMultiplicador(abt_vl_encerrante_automacao);
   abt_vl_encerrante_final = abt_vl_encerrante_automacao;

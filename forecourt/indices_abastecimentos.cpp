@@ -169,6 +169,9 @@ const std::vector<IndiceAbastecimentos>& IndicesAbastecimentos() {
       {"idx_alteracao_preco_cartao_processo", "alteracao_preco_cartao",
        "alteracao_preco_cartao ((apc_ds_cod_concentrador::text), apc_vl_preco_alterado, apc_cd_concentrador, "
        "apc_cd_alteracao_preco_cartao)"},
+      // The fueling that took a camera reading: a reading is taken once.
+      {"idx_abastecimentos_leitura_placa", "abastecimentos",
+       "abastecimentos (abt_cd_leitura_placa) WHERE abt_cd_leitura_placa IS NOT NULL"},
   };
   return indices;
 }

@@ -19,13 +19,15 @@ std::unique_ptr<TLeituraPlaca> TLeituraPlacaDao::consultarUltimaPlacaPorBico(con
                                                                              int Minutos) {
   pg::Params params{Bico};
   // A reading belongs to the nozzle's zone; a fueling of the nozzle stored
-  // after it has already taken it (or a later vehicle).
+  // after it has already taken it (or a later vehicle). A reading a stored
+  // fueling took is never given again, whatever the camera's clock says.
   std::string sql =
       "SELECT l.* FROM leitura_placa l "
       "JOIN bombas b ON b.bic_cd_zona_camera = l.lpl_cd_zona_camera "
       "WHERE b.codbom = $1 "
       "AND NOT EXISTS (SELECT 1 FROM abastecimentos a "
-      "WHERE a.bomba = b.codbom AND a.abt_ts_abastecimento > l.lpl_ts_leitura) ";
+      "WHERE a.bomba = b.codbom AND a.abt_ts_abastecimento > l.lpl_ts_leitura) "
+      "AND NOT EXISTS (SELECT 1 FROM abastecimentos u WHERE u.abt_cd_leitura_placa = l.lpl_cd_leitura_placa) ";
   sql += JanelaIdade(Minutos, "l.lpl_ts_leitura", params);
   sql += "ORDER BY l.lpl_ts_leitura DESC LIMIT 1";
   return ReadObject(sql, false, params);

@@ -190,6 +190,16 @@ TEST_F(PreencheAbastecimentoTest, TextosDoCadastroCabemNasColunasDoAbastecimento
   EXPECT_EQ(a.abt_ds_erro, "[Placa com mais de 8 caracteres: FROTA-0001]");
 }
 
+// The fueling's own times are this host's clock in the database's time
+// zone, the zone of the camera readings and of their window.
+TEST_F(PreencheAbastecimentoTest, HorasDoAbastecimentoNoFusoDoBanco) {
+  Executa("SET TIME ZONE -3");
+  TAbastecimento a = Reportado();
+  Completa(a);
+  EXPECT_EQ(a.abt_ts_abastecimento, TDateTime::De(2024, 3, 25, 10, 10, 15));
+  EXPECT_EQ(a.abt_dt_fiscal, TDateTime::De(2024, 3, 25, 10, 10, 15));
+}
+
 TEST_F(PreencheAbastecimentoTest, BicoDoProprioConcentradorOuPelaReferencia) {
   // The same code on controller 2 is the other nozzle, without wraps.
   TAbastecimento doOutro = Reportado();

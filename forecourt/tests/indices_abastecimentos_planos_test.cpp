@@ -213,6 +213,14 @@ class PlanosIndicesTest : public ::testing::Test {
 const std::string kUltimoDoConcentrador =
     "SELECT regcbc, string_full FROM abastecimentos WHERE abt_cd_concentrador = $1 ORDER BY controle DESC LIMIT 1";
 
+// The camera plate of a nozzle's fueling.
+const std::string kPlacaDoBico =
+    "SELECT l.* FROM leitura_placa l JOIN bombas b ON b.bic_cd_zona_camera = l.lpl_cd_zona_camera "
+    "WHERE b.codbom = $1 AND NOT EXISTS (SELECT 1 FROM abastecimentos a WHERE a.bomba = b.codbom "
+    "AND a.abt_ts_abastecimento > l.lpl_ts_leitura) "
+    "AND NOT EXISTS (SELECT 1 FROM abastecimentos u WHERE u.abt_cd_leitura_placa = l.lpl_cd_leitura_placa) "
+    "AND l.lpl_ts_leitura > localtimestamp - make_interval(mins => $2) ORDER BY l.lpl_ts_leitura DESC LIMIT 1";
+
 TEST_F(PlanosIndicesTest, EveryQueryOfTheRoadIsServedByItsIndex) {
   // Built by the start routine on the filled tables.
   std::vector<std::string> nomes;
@@ -278,12 +286,16 @@ TEST_F(PlanosIndicesTest, EveryQueryOfTheRoadIsServedByItsIndex) {
        "idx_descontinuidade_encerrante_bico",
        [](pg::Connection& c) { EXPECT_GT(TDescontinuidadeDao(c).GetMaxDescontinuidadeBico("01"), 0); }},
       {"placa lida para o bico",
-       "SELECT l.* FROM leitura_placa l JOIN bombas b ON b.bic_cd_zona_camera = l.lpl_cd_zona_camera "
-       "WHERE b.codbom = $1 AND NOT EXISTS (SELECT 1 FROM abastecimentos a WHERE a.bomba = b.codbom "
-       "AND a.abt_ts_abastecimento > l.lpl_ts_leitura) AND l.lpl_ts_leitura > "
-       "localtimestamp - make_interval(mins => $2) ORDER BY l.lpl_ts_leitura DESC LIMIT 1",
+       kPlacaDoBico,
        {"01", 15},
        "idx_abastecimentos_bomba_data",
+       [](pg::Connection& c) {
+         EXPECT_EQ(TLeituraPlacaDao(c).consultarUltimaPlacaPorBico("01", 15)->lpl_ds_placa, "NOV1A23");
+       }},
+      {"placa ja tomada por um abastecimento",
+       kPlacaDoBico,
+       {"01", 15},
+       "idx_abastecimentos_leitura_placa",
        [](pg::Connection& c) {
          EXPECT_EQ(TLeituraPlacaDao(c).consultarUltimaPlacaPorBico("01", 15)->lpl_ds_placa, "NOV1A23");
        }},

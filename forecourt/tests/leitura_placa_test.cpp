@@ -149,6 +149,26 @@ TEST_F(LeituraPlacaTest, LeituraAnteriorAoUltimoAbastecimentoSaiPorBicoNaoPorZon
   EXPECT_EQ(Chave(dao.consultarUltimaPlacaPorBico("02", 15)), seguinte);
 }
 
+// A camera ten minutes ahead: its reading looks later than every fueling of
+// the zone, yet once a stored fueling took it no other fueling gets it.
+TEST_F(LeituraPlacaTest, LeituraTomadaPorUmAbastecimentoNuncaVoltaQualquerQueSejaORelogio) {
+  NovaZona(1);
+  NovoBico("01", 1);
+  NovoBico("02", 1);
+  pg::Transaction transacao(*conexao_);
+  TLeituraPlacaDao dao(*conexao_);
+  const int adiantada = NovaLeitura("ADI1A23", "-10 minutes", 1);
+  ASSERT_EQ(Chave(dao.consultarUltimaPlacaPorBico("01", 15)), adiantada);
+
+  conexao_->Execute(
+      "INSERT INTO abastecimentos (bomba, abt_ts_abastecimento, abt_cd_leitura_placa) VALUES ('01', localtimestamp, $1)",
+      {adiantada});
+  EXPECT_EQ(Chave(dao.consultarUltimaPlacaPorBico("01", 15)), 0);
+  EXPECT_EQ(Chave(dao.consultarUltimaPlacaPorBico("02", 15)), 0);
+  // The camera check of the cycle still sees the zone's newest reading.
+  EXPECT_EQ(Chave(dao.consultarUltimaPlacaPorZona(1, 15)), adiantada);
+}
+
 TEST_F(LeituraPlacaTest, SemZonaNaoCasaNemComBicoNomeado) {
   NovaZona(1);
   NovoBico("01", 1);

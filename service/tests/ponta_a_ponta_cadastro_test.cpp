@@ -110,5 +110,27 @@ TEST_F(PontaAPontaCadastro, ABoardChangeEitherWayPutsOnlyTheLitresSoldInTheTill)
             (std::vector<std::string>{"01 30.000", "02 10.000"}));
 }
 
+TEST_F(PontaAPontaCadastro, AReadingFromACameraTenMinutesAheadGoesToOneFuelingOnly) {
+  if (!MontaEstacao()) return;
+  auto conexao = Conecta();
+  conexao->Execute(
+      "INSERT INTO zona_camera (zoc_cd_zona_camera, zoc_ds_zona_camera, zoc_ds_device, zoc_cd_inicio_x, "
+      "zoc_cd_final_x) VALUES (1, 'ILHA 1', 'CAMERA 1', 0, 100)");
+  conexao->Execute("UPDATE bombas SET bic_cd_zona_camera = 1 WHERE codbom = '01'");
+  const std::string leitura(conexao->Execute(
+      "INSERT INTO leitura_placa (lpl_ds_placa, lpl_ts_leitura, lpl_cd_zona_camera) "
+      "VALUES ('ADI1A23', localtimestamp + interval '10 minutes', 1) RETURNING lpl_cd_leitura_placa").Text(0, 0));
+  Abastece("04 10 5,899");
+  Abastece("04 5 5,899");
+  IniciaServico();
+  ASSERT_TRUE(EsperaTudoLido(2)) << Diagnostico();
+  ConfereCadaAbastecimentoUmaVez();
+
+  EXPECT_EQ(Coluna("SELECT concat_ws('|', qtdecbc, coalesce(abt_ds_placa, '-'), coalesce(abt_cd_leitura_placa, 0)) "
+                   "FROM abastecimentos ORDER BY controle"),
+            (std::vector<std::string>{"10.000|ADI1A23|" + leitura, "5.000|-|0"}))
+      << Diagnostico();
+}
+
 }  // namespace
 }  // namespace korvane
