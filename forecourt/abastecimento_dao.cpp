@@ -54,18 +54,22 @@ bool TAbastecimentoDao::alterar(const TAbastecimento& Obj, bool pValorZeroComoNu
   return alterado;
 }
 
-bool TAbastecimentoDao::LimpaCartaoPreco(std::int32_t pAbastecimento) {
+bool TAbastecimentoDao::AlteraSelando(const std::string& sql, const pg::Params& params) {
   const std::string chave = ChaveIntegridadeObrigatoria();
-  const std::string sql =
-      "UPDATE abastecimentos SET abt_ds_cartao_preco = NULL "
-      "WHERE controle = $1 AND imprimiu IS NULL AND abt_ds_cartao_preco IS NOT NULL";
-  const pg::Params params{pAbastecimento};
   EscreveLog("SQL-UPDATE: " + pg::RenderForLog(sql, params));
   pg::NestedTransaction transacao(conexao);
-  const bool alterado = executaNativa(sql, params).AffectedRows() > 0;
-  if (alterado) TCriptoDao(conexao).GravaSelo(pAbastecimento, chave);
+  const pg::Result alterados = executaNativa(sql, params);
+  TCriptoDao cripto(conexao);
+  for (int i = 0; i < alterados.Rows(); ++i) cripto.GravaSelo(std::stoi(std::string(alterados.Text(i, 0))), chave);
   transacao.Commit();
-  return alterado;
+  return alterados.Rows() > 0;
+}
+
+bool TAbastecimentoDao::LimpaCartaoPreco(std::int32_t pAbastecimento) {
+  return AlteraSelando(
+      "UPDATE abastecimentos SET abt_ds_cartao_preco = NULL "
+      "WHERE controle = $1 AND imprimiu IS NULL AND abt_ds_cartao_preco IS NOT NULL RETURNING controle",
+      {pAbastecimento});
 }
 
 std::string TAbastecimentoDao::CriptografarAbastecimento(std::int32_t pId) {

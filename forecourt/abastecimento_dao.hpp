@@ -69,10 +69,12 @@ class TAbastecimentoDao : public TGenericDAO<TAbastecimento> {
   ListaAbastecimentos ConsultarAbastecimentosSouTag();
   // The first pending, free fueling of that uuid without a prepaid payment; empty record when none.
   std::unique_ptr<TAbastecimento> ConsultarAbastecimentoPendentePrePagoPorUuid(const std::string& uuid);
-  // TIPO := the point of sale; true when the fueling exists.
+  // TIPO := the point of sale, and the seal renewed; true when the fueling
+  // exists. Throws before writing when there is no valid seal key.
   bool ReservarAbastecimento(std::int32_t pAbt_cd_abastecimento, std::int32_t pRefPdv);
   // Frees the point of sale's reservations without a table number (only that
-  // fueling's when pAbt_cd_abastecimento > 0); true when one was freed.
+  // fueling's when pAbt_cd_abastecimento > 0) and renews their seals; true
+  // when one was freed.
   bool LimparAbastecimentosReservados(std::int32_t pAbt_cd_abastecimento, std::int32_t pRefPdv);
   // The fueling whose key is the text; empty record when none or not a whole number.
   std::unique_ptr<TAbastecimento> ConsultarStatusAbastecimento(const std::string& pCDAbastecimento);
@@ -118,6 +120,12 @@ class TAbastecimentoDao : public TGenericDAO<TAbastecimento> {
   // ("T") or the given type; psCliente does not enter the selection.
   bool PossuiPrecoEspecialCartao(const std::string& psCartao, const std::string& psProduto,
                                  const std::string& psCliente, const std::string& psTipoCartao);
+
+ private:
+  // Runs an update of fuelings that returns the key of each row it changed
+  // and seals those rows again, in one transaction; true when one changed.
+  // Throws before writing when there is no valid seal key.
+  bool AlteraSelando(const std::string& sql, const pg::Params& params);
 };
 
 }  // namespace korvane

@@ -51,8 +51,8 @@ std::unique_ptr<TAbastecimento> TAbastecimentoDao::ConsultarAbastecimentoPendent
 }
 
 bool TAbastecimentoDao::ReservarAbastecimento(std::int32_t pAbt_cd_abastecimento, std::int32_t pRefPdv) {
-  return executaInsertUpdateSqlNativo("UPDATE abastecimentos SET tipo = $2 WHERE controle = $1",
-                                      {pAbt_cd_abastecimento, std::to_string(pRefPdv)});
+  return AlteraSelando("UPDATE abastecimentos SET tipo = $2 WHERE controle = $1 RETURNING controle",
+                       {pAbt_cd_abastecimento, std::to_string(pRefPdv)});
 }
 
 bool TAbastecimentoDao::LimparAbastecimentosReservados(std::int32_t pAbt_cd_abastecimento, std::int32_t pRefPdv) {
@@ -63,7 +63,7 @@ bool TAbastecimentoDao::LimparAbastecimentosReservados(std::int32_t pAbt_cd_abas
     params.emplace_back(pAbt_cd_abastecimento);
     sql += " AND controle = $2";
   }
-  return executaInsertUpdateSqlNativo(sql, params);
+  return AlteraSelando(sql + " RETURNING controle", params);
 }
 
 std::unique_ptr<TAbastecimento> TAbastecimentoDao::ConsultarStatusAbastecimento(const std::string& pCDAbastecimento) {

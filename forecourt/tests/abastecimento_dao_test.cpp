@@ -264,17 +264,38 @@ TEST_F(AbastecimentoDaoTest, ReservationsOfAPointOfSale) {
   dao_->incluir(*comMesa);
   auto semMesa = NovoRegistro();
   dao_->incluir(*semMesa);
+  auto outro = NovoRegistro();
+  dao_->incluir(*outro);
+  // Every reservation and release leaves each fueling's seal valid.
+  const auto selosValidos = [&] {
+    for (const auto* a : {comMesa.get(), semMesa.get(), outro.get()}) {
+      SCOPED_TRACE(a->abt_cd_abastecimento);
+      EXPECT_EQ(SeloGravado(a->abt_cd_abastecimento), SeloEsperado(a->abt_cd_abastecimento));
+    }
+  };
   ASSERT_TRUE(dao_->ReservarAbastecimento(comMesa->abt_cd_abastecimento, 3));
   ASSERT_TRUE(dao_->ReservarAbastecimento(semMesa->abt_cd_abastecimento, 3));
+  ASSERT_TRUE(dao_->ReservarAbastecimento(outro->abt_cd_abastecimento, 3));
   EXPECT_FALSE(dao_->ReservarAbastecimento(999999, 3));
   EXPECT_EQ(dao_->ConsultaAbastecimentoPorRegCBC(7)->abt_cd_abastecimento, 0);  // reserved: not free
+  selosValidos();
 
+  EXPECT_TRUE(dao_->LimparAbastecimentosReservados(outro->abt_cd_abastecimento, 3));
+  EXPECT_EQ(Valor("SELECT tipo FROM abastecimentos WHERE controle = $1", {semMesa->abt_cd_abastecimento}), "3 ");
+  selosValidos();
   EXPECT_FALSE(dao_->LimparAbastecimentosReservados(0, 5));
   EXPECT_TRUE(dao_->LimparAbastecimentosReservados(0, 3));
   EXPECT_EQ(Valor("SELECT tipo FROM abastecimentos WHERE controle = $1", {comMesa->abt_cd_abastecimento}), "3 ");
   EXPECT_EQ(Valor("SELECT tipo FROM abastecimentos WHERE controle = $1", {semMesa->abt_cd_abastecimento}), "<null>");
+  selosValidos();
+  EXPECT_EQ(Contagem("cripto"), 3);
   EXPECT_EQ(dao_->ConsultaAbastecimentoPorRegCBC(7)->abt_cd_abastecimento, semMesa->abt_cd_abastecimento);
-  EXPECT_EQ(dao_->GetQuantidadeAbastecimentosPendentes(), 2);
+  EXPECT_EQ(dao_->GetQuantidadeAbastecimentosPendentes(), 3);
+
+  // Without a valid key nothing changes.
+  EscreveIni("");
+  EXPECT_THROW(dao_->ReservarAbastecimento(semMesa->abt_cd_abastecimento, 3), std::runtime_error);
+  EXPECT_EQ(Valor("SELECT tipo FROM abastecimentos WHERE controle = $1", {semMesa->abt_cd_abastecimento}), "<null>");
 }
 
 TEST_F(AbastecimentoDaoTest, StatusLookupNeedsAWholeNumber) {
