@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/variante.hpp"
+
 namespace korvane {
 
 namespace {
@@ -187,5 +189,7 @@ std::int32_t HexParaInteiro(std::string_view texto) {
   if (!valido) throw ErroConversao(ErroInteiro("$" + std::string(texto)));
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(acumulado));
 }
+
+double NumeroComPonto(std::string_view texto) { return Variante(std::string(texto)).Numero(kFormatoPonto); }
 
 }  // namespace korvane

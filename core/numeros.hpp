@@ -52,6 +52,12 @@ double CalculaLitros(double valor, double precoUnitario);
 // largura: 12.345, 8, 2 -> "00001234". casas 10 or more throws ErroConversao.
 std::string FormataNumeroSemSeparador(double valor, int largura, int casas);
 
+// A number written with "." as decimal separator (by the database, a
+// controller, a file), read the same whatever the process's locale (the
+// configurator's GUI sets it from the environment). Blanks around it and a
+// leading "+" allowed; anything else throws ErroConversao.
+double NumeroComPonto(std::string_view texto);
+
 // Hexadecimal text (no prefix, no blanks) as a 32-bit integer; values up to
 // FFFFFFFF wrap to negative. Anything else throws ErroConversao.
 std::int32_t HexParaInteiro(std::string_view texto);

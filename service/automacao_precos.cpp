@@ -113,7 +113,7 @@ void TAutomacao::trocarPrecoNiveisBC(TConcentrador& concentrador) {
 
   const auto nivelB = vBicoDao_->ConsultarBicosPrecoBParaAlterar(concentrador.con_cd_concentrador);
   for (int i = 0; i < nivelB.Rows(); ++i) {
-    const double preco = std::stod(std::string(nivelB.Text(i, "preco_produto_b")));
+    const double preco = NumeroComPonto(nivelB.Text(i, "preco_produto_b"));
     const std::string codcb(nivelB.Text(i, "codcb"));
     if (equipamento->AlteraPreco(codcb, preco, TNivelPreco::PRECO_B).sucesso) {
       vBicoDao_->AtualizaPrecoB(std::string(nivelB.Text(i, "codbom")), preco);
@@ -121,7 +121,7 @@ void TAutomacao::trocarPrecoNiveisBC(TConcentrador& concentrador) {
   }
   const auto nivelC = vBicoDao_->ConsultarBicosPrecoCParaAlterar(concentrador.con_cd_concentrador);
   for (int i = 0; i < nivelC.Rows(); ++i) {
-    const double preco = std::stod(std::string(nivelC.Text(i, "preco_produto_c")));
+    const double preco = NumeroComPonto(nivelC.Text(i, "preco_produto_c"));
     const std::string codcb(nivelC.Text(i, "codcb"));
     if (equipamento->AlteraPreco(codcb, preco, TNivelPreco::PRECO_C).sucesso) {
       vBicoDao_->AtualizaPrecoC(std::string(nivelC.Text(i, "codbom")), preco);

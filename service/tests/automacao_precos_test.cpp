@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <clocale>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "drivers/campos/checksum.hpp"
 #include "service/tests/automacao_abastecimento_fixture.hpp"
@@ -178,6 +182,53 @@ TEST_F(AutomacaoPrecosTest, LevelCReachesTheCbc06AndAnUnansweredPriceDoesNotEndT
   automacao->ProcessoLeitura();
   EXPECT_EQ(Preco("04", 2), 5690);
   EXPECT_EQ(Valor("SELECT preco_c FROM bombas WHERE codbom = '01'"), "5.690");
+}
+
+// A decimal-comma numeric locale for one scope, as the configurator's GUI
+// takes it from the environment; compiled into a folder of the test's own
+// (LOCPATH) when the machine has none installed.
+class LocaleVirgula {
+ public:
+  LocaleVirgula() {
+    if (Ativa()) return;
+    pasta_ = (std::filesystem::temp_directory_path() / "korvane-locale-XXXXXX").string();
+    if (mkdtemp(pasta_.data()) == nullptr) return;
+    const std::string comando =
+        "localedef -i pt_BR -f UTF-8 '" + pasta_ + "/pt_BR.UTF-8' >/dev/null 2>&1";
+    if (std::system(comando.c_str()) == -1) return;
+    setenv("LOCPATH", pasta_.c_str(), 1);
+    Ativa();
+  }
+  ~LocaleVirgula() {
+    std::setlocale(LC_NUMERIC, "C");
+    if (pasta_.empty()) return;
+    unsetenv("LOCPATH");
+    std::error_code ec;
+    std::filesystem::remove_all(pasta_, ec);
+  }
+  LocaleVirgula(const LocaleVirgula&) = delete;
+  LocaleVirgula& operator=(const LocaleVirgula&) = delete;
+  // The locale is in force: the C library reads "5.899" as 5.
+  bool Valendo() const { return std::strtod("5.899", nullptr) == 5.0; }
+
+ private:
+  bool Ativa() { return std::setlocale(LC_NUMERIC, "pt_BR.UTF-8") != nullptr && Valendo(); }
+  std::string pasta_;
+};
+
+// The prices sent to levels B and C are read from the database the same
+// under a decimal-comma locale.
+TEST_F(AutomacaoPrecosTest, LevelsBAndCAreReadWithoutTheLocale) {
+  conexao_->Execute("UPDATE produtos SET pun_vl_tabela_preco = 5.899, pun_vl_preco_venda_c = 5.79 WHERE codpro = '1'");
+  auto automacao = AutomacaoConectada();
+  {
+    const LocaleVirgula locale;
+    if (!locale.Valendo()) GTEST_SKIP() << "sem locale pt_BR nesta maquina";
+    automacao->ProcessoLeitura();
+  }
+  EXPECT_EQ(Preco("04", 1), 5899);
+  EXPECT_EQ(Preco("04", 2), 5790);
+  EXPECT_EQ(Valor("SELECT preco_b || ' ' || preco_c FROM bombas WHERE codbom = '01'"), "5.899 5.790");
 }
 
 // A read-back without an answer stores nothing and the nozzle is read again
