@@ -185,7 +185,9 @@ TEST_F(AutomacaoAbastecimentoTest, APriceOtherThanTheRegisteredOneSendsLevelABac
   EXPECT_LT(incremento - quadros.begin(), preco - quadros.begin());
 }
 
-TEST_F(AutomacaoAbastecimentoTest, WithCardPricesTheReadersNozzlesGoBackAndARefusedOneIsTriedSixTimes) {
+// The refused return costs one attempt in the turn, with no wait, and goes
+// again in the next cycle.
+TEST_F(AutomacaoAbastecimentoTest, WithCardPricesTheReadersNozzlesGoBackAndARefusedOneIsTriedOncePerCycle) {
   // Nozzles 01 and 02 behind reader 01 are known to the controller; 03 is
   // not, so the controller refuses its price every time.
   InsereBico("02", "05");
@@ -209,15 +211,17 @@ TEST_F(AutomacaoAbastecimentoTest, WithCardPricesTheReadersNozzlesGoBackAndARefu
   ASSERT_EQ(Fuelings(), 1);
   EXPECT_EQ(PrecoA("04"), 5490);
   EXPECT_EQ(PrecoA("05"), 5490);
-  EXPECT_EQ(QuadrosIniciados("(&U09"), 6u);
-  EXPECT_EQ(Esperas(std::chrono::milliseconds(1000)), 5u);
+  EXPECT_EQ(QuadrosIniciados("(&U09"), 1u);
+  EXPECT_EQ(Esperas(std::chrono::milliseconds(1000)), 0u);
   EXPECT_EQ(Valor("SELECT count(*) FROM alteracao_preco_cartao WHERE NOT apc_bl_processo_concluido"), "0");
   const std::string log = testing::TextoDoLog();
   EXPECT_NE(log.find("Bico:01 Codigo Concentrador:04Preco:5,490"), std::string::npos);
   EXPECT_NE(log.find("Bico:03 Codigo Concentrador:09Preco:5,490"), std::string::npos);
-  for (int i = 1; i <= 5; ++i)
-    EXPECT_EQ(Ocorrencias(log, "Retentar Troca " + std::to_string(i) + "/5"), 1u) << i;
-  EXPECT_EQ(Ocorrencias(log, "Retentar Troca 6/5"), 0u);
+  EXPECT_EQ(Ocorrencias(log, "Retentar Troca"), 0u);
+
+  automacao->ProcessoLeitura();
+  EXPECT_EQ(QuadrosIniciados("(&U09"), 2u);
+  EXPECT_EQ(QuadrosIniciados("(&U04"), 1u);
 }
 
 TEST_F(AutomacaoAbastecimentoTest, AnUnknownNozzleCodeRequestsARestartMovingThePointerOnlyWhenDiscarding) {
