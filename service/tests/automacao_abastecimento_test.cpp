@@ -224,6 +224,35 @@ TEST_F(AutomacaoAbastecimentoTest, WithCardPricesTheReadersNozzlesGoBackAndARefu
   EXPECT_EQ(QuadrosIniciados("(&U04"), 1u);
 }
 
+// A preset sent while older fuelings of its nozzle were still in the
+// controller's memory is finished by its own fueling, not by one of them.
+TEST_F(AutomacaoAbastecimentoTest, APresetIsFinishedOnlyByAFuelingThatEndedAfterIt) {
+  conexao_->Execute("UPDATE funcionarios SET cartaoidentfid = '0000000000000007' WHERE matr = '007'");
+  const PartesDataHora antes = TDateTime(TDateTime::Agora().Dias() - 10.0 / (24 * 60)).Partes();
+  const std::string quando = "data=" + std::to_string(antes.dia) + "/" + std::to_string(antes.mes) + "/" +
+                             std::to_string(antes.ano) + " hora=" + std::to_string(antes.hora) + ":" +
+                             std::to_string(antes.minuto);
+  Abastece("04 60 5,49 " + quando);
+  Abastece("04 65,12 5,49 " + quando);
+  const std::string preset = Valor(
+      "INSERT INTO preset_bico_bomba (codcb, codpdv, matfuncionario, idqprod, valor, situacao, pbb_cd_tipo_preset) "
+      "VALUES ('01', '001', '007', '1', 50, 'P', 1) RETURNING idpreset");
+  auto automacao = AutomacaoConectada();
+  automacao->ProcessoLeitura();  // the first older fueling, then the preset reaches the pump
+  ASSERT_EQ(Valor("SELECT situacao FROM preset_bico_bomba"), "E");
+  automacao->ProcessoLeitura();  // the second older one
+  ASSERT_EQ(Fuelings(), 2);
+  EXPECT_EQ(Valor("SELECT situacao FROM preset_bico_bomba"), "E");
+
+  Abastece("04 9,107 5,49");
+  automacao->ProcessoLeitura();
+  ASSERT_EQ(Fuelings(), 3);
+  EXPECT_EQ(Valor("SELECT situacao || ' ' || codabastecimento || ' ' || valor_realizado FROM preset_bico_bomba "
+                  "WHERE idpreset = $1",
+                  {preset}),
+            "R " + Valor("SELECT max(controle) FROM abastecimentos") + " 50.00");
+}
+
 TEST_F(AutomacaoAbastecimentoTest, AnUnknownNozzleCodeRequestsARestartMovingThePointerOnlyWhenDiscarding) {
   struct Caso {
     bool descartar;
