@@ -159,6 +159,9 @@ class TAutomacao {
   std::map<std::int32_t, UltimoGravado> ultimos_;
   std::map<std::int32_t, FalhaRegistro> falhas_;
   std::set<std::int32_t> reservados_;
+  // Nozzles (CODBOM) freed at the controller whose reader did not switch
+  // on again: their release is pending for the reader alone.
+  std::set<std::string> leitoresDesligados_;
   // Presets refused for good in this run (bad data, or a preset the family
   // cannot carry out): logged once, never sent.
   std::set<std::int32_t> presetsRecusados_;

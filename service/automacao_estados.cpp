@@ -198,15 +198,25 @@ void TAutomacao::ControlarBloqueioBicos(TConcentrador& concentrador) {
       // The flag follows the pump: a release the controller did not take
       // leaves it set, and the release comes again next cycle.
       const bool libera = equipamento->LiberaDesfazBloqueio();
-      if (libera && !equipamento->AlteraEstadoBico(bico->bic_ds_concentrador, TEquipamentoModoBomba::Libera)) {
+      const bool liberado = leitoresDesligados_.count(bico->bic_ds_referencia) > 0;  // freed in an earlier cycle
+      if (libera && !liberado &&
+          !equipamento->AlteraEstadoBico(bico->bic_ds_concentrador, TEquipamentoModoBomba::Libera)) {
         EscreveLogErro("Desbloqueia Bico:" + bico->bic_ds_referencia + " liberação recusada pelo concentrador");
         return;
       }
-      if (!equipamento->AlteraEstadoBico(bico->bic_ds_concentrador, TEquipamentoModoBomba::HabilitarSensor) &&
-          !libera) {
-        EscreveLogErro("Desbloqueia Bico:" + bico->bic_ds_referencia + " liberação recusada pelo concentrador");
+      if (!equipamento->AlteraEstadoBico(bico->bic_ds_concentrador, TEquipamentoModoBomba::HabilitarSensor)) {
+        if (!libera) {
+          EscreveLogErro("Desbloqueia Bico:" + bico->bic_ds_referencia + " liberação recusada pelo concentrador");
+          return;
+        }
+        // Free, but its reader still off: the release stays pending and only
+        // the reader is switched on again in the next cycle.
+        leitoresDesligados_.insert(bico->bic_ds_referencia);
+        EscreveLogErro("Desbloqueia Bico:" + bico->bic_ds_referencia +
+                       " leitor nao religado pelo concentrador; sera tentado no proximo ciclo");
         return;
       }
+      leitoresDesligados_.erase(bico->bic_ds_referencia);
       vBicoDao_->AtualizaBloqueioNumAbast(bico->bic_ds_referencia, false);
     });
   }
