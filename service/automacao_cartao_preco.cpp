@@ -89,6 +89,8 @@ bool TAutomacao::TentaPrecoCartao(IEquipamento& equipamento, std::int32_t concen
   if (pendente.tentativas >= kTentativasCartao) {
     EscreveLogErro("Preco de cartao do bico " + pendente.codigo + " nao aceito pelo concentrador em " +
                    std::to_string(pendente.tentativas) + " tentativas - desistido");
+    // An answer lost may hide a price the pump took: the normal price goes back.
+    VoltaPrecoNormal(equipamento, pendente.bico, pendente.codigo, concentrador, false);
     return true;
   }
   EscreveLogErro("Preco de cartao do bico " + pendente.codigo + " nao aceito (tentativa " +
