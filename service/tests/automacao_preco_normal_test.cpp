@@ -109,6 +109,21 @@ TEST_F(AutomacaoPrecoNormalTest, ARefusedPresetTakesItsSpecialPriceBackEachTimeA
             1u);
 }
 
+// A preset the controller leaves unanswered fails the same way: the special
+// price is gone by the end of the turn and the link stays up.
+TEST_F(AutomacaoPrecoNormalTest, AnUnansweredPresetTakesItsSpecialPriceBackInTheSameTurn) {
+  TabelaB();
+  const int preset = Preset(5.00);
+  auto automacao = AutomacaoConectada();
+  simulador_->Simulador().DefineObservador([](const std::string& quadro) { return quadro.rfind("(?F04P", 0) != 0; });
+  automacao->ProcessoLeitura();
+  simulador_->Simulador().DefineObservador({});
+  EXPECT_EQ(EnviosA("5000"), 1u);
+  EXPECT_EQ(PrecoA("04"), 5390);
+  EXPECT_EQ(Situacao(preset), "P");
+  EXPECT_TRUE(automacao->Concentradores().at(0)->Equipamento()->LinkAtivo());
+}
+
 // A card price that timed out on a table-B nozzle: its B price comes back.
 TEST_F(AutomacaoPrecoNormalTest, ATableBNozzleGetsItsOwnPriceBackAtACardTimeOut) {
   TabelaB();
