@@ -11,6 +11,12 @@ namespace korvane {
 // by since, texto followed by " (N vezes desde hh:mm:ss)". Thread-safe.
 void EscreveLogRotina(std::string_view chave, std::string_view texto);
 
+// An error that repeats while its cause lasts: "ERRO->" + texto at once for a
+// new key, then at most once an hour, with the count as above.
+void EscreveLogErroRepetido(std::string_view chave, std::string_view texto);
+// The cause of a key ended: its next line is written at once.
+void EsqueceLogRotina(std::string_view chave);
+
 // Forgets every key (tests).
 void ReiniciaLogRotina();
 

@@ -11,9 +11,12 @@ void TAbastecimento::FinalizaPreset(pg::Connection& pConexao) {
   TPresetDao presetDao(pConexao);
   const std::string sensor = FBico ? Trim(FBico->bic_ds_sensor_idf) : std::string();
   const std::string bico = FBico ? FBico->bic_ds_referencia : abt_cd_bico;
-  const std::unique_ptr<TPreset> preset = sensor.empty() ? presetDao.getPresetExecutandoPorBico(bico)
-                                                         : presetDao.getPresetExecutandoPorSensor(
-                                                               sensor, FBico->bic_cd_concentrador);
+  // Only a preset made before this fueling ended: an older fueling still in
+  // the controller's memory when the preset was sent does not finish it.
+  const TDateTime fim(abt_dt_abastecimento.Dias() + abt_tm_abastecimento.Dias());
+  const std::unique_ptr<TPreset> preset =
+      sensor.empty() ? presetDao.getPresetExecutandoPorBico(bico, fim)
+                     : presetDao.getPresetExecutandoPorSensor(sensor, FBico->bic_cd_concentrador, fim);
   if (preset->idpreset <= 0) return;
 
   if (preset->codabastecimento <= 0) {

@@ -87,6 +87,9 @@ class TBicoDao : public TGenericDAO<TBico> {
   pg::Result ConsultarBicosPrecoCParaAlterar(int pConcentrador);
   // Active controller-served nozzles whose controller price was never read, by CODBOM.
   ListaBicos getListBicosSemPrecoAutomacao(int pConcentrador);
+  // The nozzle's normal price: its registered price for its own price table
+  // (pricing/preco_normal_sql.hpp); 0 when there is no such nozzle.
+  double PrecoNormal(const std::string& pBico);
   // Single-column writes for the price read-back and the level changes.
   void AtualizaPrecoAutomacao(const std::string& pBico, double pPreco);
   void AtualizaPrecoB(const std::string& pBico, double pPreco);

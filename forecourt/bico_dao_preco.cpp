@@ -2,6 +2,10 @@
 // price the controller holds for each nozzle.
 #include "forecourt/bico_dao.hpp"
 
+#include <charconv>
+
+#include "pricing/preco_normal_sql.hpp"
+
 namespace korvane {
 
 pg::Result TBicoDao::ConsultarBicosPrecoBParaAlterar(int pConcentrador) {
@@ -29,6 +33,17 @@ ListaBicos TBicoDao::getListBicosSemPrecoAutomacao(int pConcentrador) {
       "SELECT b.* FROM bombas b WHERE b.bic_cd_concentrador = $1 AND b.bic_vl_preco_automacao IS NULL "
       "AND b.bic_fl_ativo = 'S' AND b.bic_fl_abastecimento_manual = 'N' ORDER BY b.codbom",
       false, {pConcentrador});
+}
+
+double TBicoDao::PrecoNormal(const std::string& pBico) {
+  const pg::Result r = executaNativa("SELECT " + SqlPrecoNormalDoBico("b", "p") +
+                                         " FROM bombas b JOIN produtos p ON p.codpro = b.codpro WHERE b.codbom = $1",
+                                     {pBico});
+  double preco = 0;
+  if (r.Rows() == 0 || r.IsNull(0, 0)) return preco;
+  const std::string_view texto = r.Text(0, 0);
+  std::from_chars(texto.data(), texto.data() + texto.size(), preco);
+  return preco;
 }
 
 void TBicoDao::AtualizaPrecoAutomacao(const std::string& pBico, double pPreco) {

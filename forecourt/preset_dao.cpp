@@ -7,6 +7,13 @@ namespace {
 // Newest first; equal times fall back to the newer key so every cycle picks the same row.
 constexpr const char* kMaisRecente = " ORDER BY p.datapreset DESC, p.idpreset DESC LIMIT 1";
 
+// The condition on the fueling's end, bound as the next parameter.
+std::string AntesDoFim(const std::optional<TDateTime>& fim, pg::Params& params) {
+  if (!fim) return "";
+  params.push_back(fim->TextoIso());
+  return " AND p.datapreset <= $" + std::to_string(params.size()) + "::timestamp + interval '1 minute'";
+}
+
 }  // namespace
 
 std::unique_ptr<TPreset> TPresetDao::getUltimoPreset(int pConcentrador) {
@@ -16,18 +23,23 @@ std::unique_ptr<TPreset> TPresetDao::getUltimoPreset(int pConcentrador) {
                     false, {pConcentrador});
 }
 
-std::unique_ptr<TPreset> TPresetDao::getPresetExecutandoPorBico(const std::string& codbico) {
-  return ReadObject(std::string("SELECT p.* FROM preset_bico_bomba p WHERE p.situacao = 'E' AND p.codcb = $1") +
-                        kMaisRecente,
-                    false, {codbico});
+std::unique_ptr<TPreset> TPresetDao::getPresetExecutandoPorBico(const std::string& codbico,
+                                                            std::optional<TDateTime> fimAbastecimento) {
+  pg::Params params{codbico};
+  const std::string fim = AntesDoFim(fimAbastecimento, params);
+  return ReadObject("SELECT p.* FROM preset_bico_bomba p WHERE p.situacao = 'E' AND p.codcb = $1" + fim + kMaisRecente,
+                    false, params);
 }
 
-std::unique_ptr<TPreset> TPresetDao::getPresetExecutandoPorSensor(const std::string& codSensor, int pConcentrador) {
-  return ReadObject(std::string("SELECT p.* FROM preset_bico_bomba p WHERE p.situacao = 'E' "
-                                "AND p.codcb IN (SELECT b.codbom FROM bombas b WHERE b.bic_ds_sensor_idf = $1 "
-                                "AND b.bic_cd_concentrador = $2)") +
-                        kMaisRecente,
-                    false, {codSensor, pConcentrador});
+std::unique_ptr<TPreset> TPresetDao::getPresetExecutandoPorSensor(const std::string& codSensor, int pConcentrador,
+                                                              std::optional<TDateTime> fimAbastecimento) {
+  pg::Params params{codSensor, pConcentrador};
+  const std::string fim = AntesDoFim(fimAbastecimento, params);
+  return ReadObject("SELECT p.* FROM preset_bico_bomba p WHERE p.situacao = 'E' "
+                    "AND p.codcb IN (SELECT b.codbom FROM bombas b WHERE b.bic_ds_sensor_idf = $1 "
+                    "AND b.bic_cd_concentrador = $2)" +
+                        fim + kMaisRecente,
+                    false, params);
 }
 
 int TPresetDao::getProximoReferencia() { return std::stoi(GetFieldSql("select nextval('preset_codi_seq') ")); }

@@ -4,8 +4,10 @@
 // columns and only while the row is still in the state it leaves: a change a
 // terminal made since the row was read is never overwritten.
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "core/data_hora.hpp"
 #include "data/generic_dao.hpp"
 #include "forecourt/preset.hpp"
 
@@ -21,11 +23,18 @@ class TPresetDao : public TGenericDAO<TPreset> {
 
   // Pending ("P" or "N") on any nozzle of the controller.
   std::unique_ptr<TPreset> getUltimoPreset(int pConcentrador);
+  // fimAbastecimento: only a preset made before that fueling ended (the
+  // controller gives the end to the minute, so a minute's slack), so a
+  // fueling that was in the controller's memory before the preset existed
+  // never finishes it.
+
   // Running ("E") on the nozzle (its CODBOM).
-  std::unique_ptr<TPreset> getPresetExecutandoPorBico(const std::string& codbico);
+  std::unique_ptr<TPreset> getPresetExecutandoPorBico(const std::string& codbico,
+                                                      std::optional<TDateTime> fimAbastecimento = std::nullopt);
   // Running ("E") on a nozzle of the identification sensor in that
   // controller: sensor codes repeat across controllers.
-  std::unique_ptr<TPreset> getPresetExecutandoPorSensor(const std::string& codSensor, int pConcentrador);
+  std::unique_ptr<TPreset> getPresetExecutandoPorSensor(const std::string& codSensor, int pConcentrador,
+                                                        std::optional<TDateTime> fimAbastecimento = std::nullopt);
   // Next value of preset_codi_seq, the reference numbers the terminals hand out.
   int getProximoReferencia();
 

@@ -118,6 +118,11 @@ void TTrocaPreco::confirmaTroca(Conexao& pConexao, TBico& pBico) {
     TrocaLinha(encerranteDao, *aberta, pBico, *produto, prp_vl_preco);
   }
 
+  GravaPrecosProduto(pConexao);
+  ConcluiSeTodosAlterados(pConexao, pBico.bic_cd_concentrador);
+}
+
+void TTrocaPreco::GravaPrecosProduto(Conexao& pConexao) const {
   // The table prices the change carries too: a table-B or C nozzle's
   // registered price is the product's, and must stay what the pump now has.
   AtualizaColuna(pConexao,
@@ -126,8 +131,6 @@ void TTrocaPreco::confirmaTroca(Conexao& pConexao, TBico& pBico) {
                  "pun_vl_preco_venda_c = CASE WHEN $4::numeric > 0 THEN $4::numeric ELSE pun_vl_preco_venda_c END "
                  "WHERE codpro = $2",
                  {prp_vl_preco, prp_cd_produto, app_vl_tabela_preco, app_vl_preco_venda_c});
-
-  ConcluiSeTodosAlterados(pConexao, pBico.bic_cd_concentrador);
 }
 
 bool TTrocaPreco::ConcluiSeTodosAlterados(Conexao& pConexao, std::int32_t pConcentrador) {

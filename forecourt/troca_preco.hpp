@@ -30,6 +30,8 @@ struct TTrocaPreco : Entidade<TTrocaPreco> {
   // Runs inside the caller's transaction. Prices are written column by
   // column, so edits the point of sale made to those rows meanwhile survive.
   void confirmaTroca(Conexao& pConexao, TBico& pBico);
+  // The product's sale price and the table B and C prices the change gives.
+  void GravaPrecosProduto(Conexao& pConexao) const;
   // Marks the change done (SITU "S") when every counted nozzle carries its
   // price: those of pConcentrador on stations integrated per point of sale,
   // else all. True when it did.

@@ -16,7 +16,15 @@ bool TTrocaPrecoDao::todosBicosAlterados(std::int32_t pControle, std::int32_t pC
   const pg::Result r = executaNativa(
       "SELECT count(*) FROM preco_programado p JOIN bombas b ON b.codpro = p.codpro "
       "WHERE p.controle = $1 AND b.bic_fl_ativo = 'S' "
-      "AND round(coalesce(b.preco, 0)::numeric * 1000) <> round(p.preco_previsto::numeric * 1000) "
+      "AND (round(coalesce(b.preco, 0)::numeric * 1000) <> round(p.preco_previsto::numeric * 1000) "
+      // A table-B or C nozzle carries the change only once its pump has the
+      // change's price for its table.
+      "  OR (b.bic_fl_tabela_preco = 'B' AND coalesce(p.app_vl_tabela_preco, 0) > 0 "
+      "      AND round(coalesce(b.bic_vl_preco_automacao, 0)::numeric * 1000) <> "
+      "          round(p.app_vl_tabela_preco::numeric * 1000)) "
+      "  OR (b.bic_fl_tabela_preco = 'C' AND coalesce(p.app_vl_preco_venda_c, 0) > 0 "
+      "      AND round(coalesce(b.bic_vl_preco_automacao, 0)::numeric * 1000) <> "
+      "          round(p.app_vl_preco_venda_c::numeric * 1000))) "
       "AND ($2 <= 0 OR b.bic_cd_concentrador = $2)",
       {pControle, pConcentrador});
   return r.Text(0, 0) == "0";

@@ -23,7 +23,10 @@ class TTrocaPrecoDao : public TGenericDAO<TTrocaPreco> {
   ListaTrocasPreco getTrocas();
   // No active nozzle of the change's product (of that controller when
   // pConcentrador > 0) has a price other than the change's, compared in
-  // thousandths; a null price counts as 0. True for a change that does not exist.
+  // thousandths; a null price counts as 0. A table-B or C nozzle counts
+  // only once its controller price (bic_vl_preco_automacao) is the change's
+  // price for its table, when the change gives one. True for a change that
+  // does not exist.
   bool todosBicosAlterados(std::int32_t pControle, std::int32_t pConcentrador);
   // Drops the card-price processes of one nozzle (controller and the
   // controller's code of the nozzle), which has just taken its new normal

@@ -5,6 +5,7 @@
 
 #include "core/textos.hpp"
 #include "pricing/cartao_preco_dao.hpp"
+#include "pricing/preco_normal_sql.hpp"
 
 namespace korvane {
 
@@ -48,41 +49,49 @@ constexpr const char* kSqlPrecoCartao =
     "        preco AS crp_vl_preco_calculado, base AS crp_fl_base_preco"
     " FROM precos ORDER BY codbom, parte, preco, base";
 
-// First branch: nozzles whose product has card rules, at the price of their own
-// table; second branch (only with a customer): nozzles whose product has a special
-// price of that customer, at the sale price. The sensors are those of every
-// nozzle of the controller carrying the code.
-constexpr const char* kSqlPrecoNormal =
-    "WITH bicos AS ("
-    "  SELECT b.codbom, b.codcb, b.codpro, b.bic_fl_tabela_preco FROM bombas b"
-    "  WHERE b.bic_cd_concentrador = $3::integer AND b.bic_ds_sensor_idf IN ("
-    "    SELECT s.bic_ds_sensor_idf FROM bombas s"
-    "    WHERE s.bic_cd_concentrador = $3::integer AND s.codcb = $1::text))"
-    " SELECT bi.codbom AS bic_ds_referencia, bi.codcb AS crp_ds_codigo_concentrador,"
-    "        CASE bi.bic_fl_tabela_preco WHEN 'B' THEN p.pun_vl_tabela_preco"
-    "          WHEN 'C' THEN p.pun_vl_preco_venda_c ELSE p.valvenda END::numeric AS crp_vl_preco_calculado"
-    " FROM bicos bi JOIN produtos p ON p.codpro = bi.codpro"
-    " WHERE EXISTS (SELECT 1 FROM cartao_preco r WHERE r.crp_ds_produto_referencia = bi.codpro)"
-    " UNION"
-    " SELECT bi.codbom, bi.codcb, p.valvenda::numeric"
-    " FROM bicos bi JOIN produtos p ON p.codpro = bi.codpro"
-    " WHERE $2::text <> ''"
-    "   AND EXISTS (SELECT 1 FROM preco_especial e WHERE e.codpro = bi.codpro AND e.codcli = $2::text)"
-    "   AND EXISTS (SELECT 1 FROM agregado a WHERE a.codcf = $2::text)"
-    " ORDER BY 1, 3";
+// First branch: nozzles whose product has card rules; second branch (only
+// with a customer): nozzles whose product has a special price of that
+// customer; each at its normal price. The sensors are those of every nozzle
+// of the controller carrying the code.
+const std::string& SqlPrecoNormal() {
+  static const std::string sql =
+      "WITH bicos AS ("
+      "  SELECT b.codbom, b.codcb, b.codpro, b.bic_fl_tabela_preco, b.preco FROM bombas b"
+      "  WHERE b.bic_cd_concentrador = $3::integer AND b.bic_ds_sensor_idf IN ("
+      "    SELECT s.bic_ds_sensor_idf FROM bombas s"
+      "    WHERE s.bic_cd_concentrador = $3::integer AND s.codcb = $1::text))"
+      " SELECT bi.codbom AS bic_ds_referencia, bi.codcb AS crp_ds_codigo_concentrador, " +
+      SqlPrecoNormalDoBico("bi", "p") +
+      " AS crp_vl_preco_calculado"
+      " FROM bicos bi JOIN produtos p ON p.codpro = bi.codpro"
+      " WHERE EXISTS (SELECT 1 FROM cartao_preco r WHERE r.crp_ds_produto_referencia = bi.codpro)"
+      " UNION"
+      " SELECT bi.codbom, bi.codcb, " +
+      SqlPrecoNormalDoBico("bi", "p") +
+      " FROM bicos bi JOIN produtos p ON p.codpro = bi.codpro"
+      " WHERE $2::text <> ''"
+      "   AND EXISTS (SELECT 1 FROM preco_especial e WHERE e.codpro = bi.codpro AND e.codcli = $2::text)"
+      "   AND EXISTS (SELECT 1 FROM agregado a WHERE a.codcf = $2::text)"
+      " ORDER BY 1, 3";
+  return sql;
+}
 
-// One row per nozzle of a sensor with an open process older than the limit;
-// the event time is local, as the cycle stamps it.
-constexpr const char* kSqlProcessoInterrompido =
-    "SELECT b.codbom AS bic_ds_referencia, b.codcb AS crp_ds_codigo_concentrador,"
-    "       p.valvenda AS crp_vl_preco_calculado"
-    " FROM bombas b JOIN produtos p ON p.codpro = b.codpro"
-    " WHERE b.bic_cd_concentrador = $2::integer AND EXISTS ("
-    "   SELECT 1 FROM alteracao_preco_cartao a"
-    "   WHERE a.apc_cd_concentrador = $2::integer AND a.apc_ds_sensor = b.bic_ds_sensor_idf"
-    "     AND NOT a.apc_bl_processo_concluido"
-    "     AND a.apc_ts_evento < localtimestamp - make_interval(mins => $1::integer))"
-    " GROUP BY b.codbom, b.codcb, p.valvenda";
+// One row per nozzle of a sensor with an open process older than the limit,
+// at the nozzle's normal price; the event time is local, as the cycle stamps it.
+const std::string& SqlProcessoInterrompido() {
+  static const std::string sql =
+      "SELECT b.codbom AS bic_ds_referencia, b.codcb AS crp_ds_codigo_concentrador, " +
+      SqlPrecoNormalDoBico("b", "p") +
+      " AS crp_vl_preco_calculado"
+      " FROM bombas b JOIN produtos p ON p.codpro = b.codpro"
+      " WHERE b.bic_cd_concentrador = $2::integer AND EXISTS ("
+      "   SELECT 1 FROM alteracao_preco_cartao a"
+      "   WHERE a.apc_cd_concentrador = $2::integer AND a.apc_ds_sensor = b.bic_ds_sensor_idf"
+      "     AND NOT a.apc_bl_processo_concluido"
+      "     AND a.apc_ts_evento < localtimestamp - make_interval(mins => $1::integer))"
+      " ORDER BY b.codbom";
+  return sql;
+}
 
 double NumeroDoTexto(std::string_view texto) {
   double valor = 0;
@@ -122,12 +131,12 @@ ListaCartaoPreco TCartaoPrecoDao::getListBicoPrecoCartao(const std::string& pCar
 ListaCartaoPreco TCartaoPrecoDao::getListBicoPrecoNormal(const std::string& pCodigoConcentrador,
                                                          const std::string& vCodigoCliente,
                                                          std::int32_t pConcentrador) {
-  return MontaLista(executaNativa(kSqlPrecoNormal, {pCodigoConcentrador, vCodigoCliente, pConcentrador}));
+  return MontaLista(executaNativa(SqlPrecoNormal(), {pCodigoConcentrador, vCodigoCliente, pConcentrador}));
 }
 
 ListaCartaoPreco TCartaoPrecoDao::getListBicoProcessoInterrompido(std::int32_t pTempoVolta,
                                                                   std::int32_t pConcentrador) {
-  return MontaLista(executaNativa(kSqlProcessoInterrompido, {pTempoVolta, pConcentrador}));
+  return MontaLista(executaNativa(SqlProcessoInterrompido(), {pTempoVolta, pConcentrador}));
 }
 
 }  // namespace korvane

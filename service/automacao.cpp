@@ -124,6 +124,7 @@ bool TAutomacao::ValidarLimiteDescontinuidade(const TConcentrador& concentrador)
 }
 
 void TAutomacao::ProcessoLeitura() {
+  ++ciclo_;
   // Without the key no fueling can be sealed: they stay in the controllers,
   // and the other steps go on.
   std::string erroChave;

@@ -72,8 +72,15 @@ class TAutomacao {
   // Sends the preset; false when the pump did not take it.
   bool EnviaPresetAoBico(IEquipamento& equipamento, const TPreset& preset, const TBico& bico, TTipoPreset tipo,
                          const std::string& identificacao);
-  // The normal price back on the nozzles that kept a failed preset's special price.
+  // The normal price back on the nozzles whose return is pending (a failed
+  // preset's special price, a card price the pump kept): once a cycle each.
   void DevolvePrecosNormais(IEquipamento& equipamento, std::int32_t concentrador);
+  // Sends the nozzle's normal price once. When the pump does not take it the
+  // return stays pending and goes again in the next cycles; concluiCartao:
+  // the card-price processes of its reader end when it is taken. True when
+  // the pump took it.
+  bool VoltaPrecoNormal(IEquipamento& equipamento, const std::string& bico, const std::string& codigo,
+                        std::int32_t concentrador, bool concluiCartao);
   // Plates of fuelings that ended are taken off their nozzles.
   void LimpaPlacasDeAbastecimentosEncerrados(const ListaBicos& bicos);
   // Frees the nozzles stopped for the wrong fuel whose fueling ended.
@@ -95,9 +102,14 @@ class TAutomacao {
   // True when the point of sale blocks the reading (directly, or by a
   // forecourt till that is not of today while that check is on).
   bool LeituraBloqueada(TConcentrador& concentrador);
-  // Sends the nozzles of the fueling's reader back to their normal price.
-  void voltarPrecoNormalCartao(TConcentrador& concentrador, const std::string& pCodigoConcentrador,
+  // Sends the nozzles of the fueling's reader back to their normal price;
+  // true when the fueling's own nozzle was among them.
+  bool voltarPrecoNormalCartao(TConcentrador& concentrador, const std::string& pCodigoConcentrador,
                                const std::string& pCodigoCliente);
+  // One attempt at a card price; true when it is settled (taken and
+  // recorded, or given up).
+  struct PrecoCartaoPendente;
+  bool TentaPrecoCartao(IEquipamento& equipamento, std::int32_t concentrador, PrecoCartaoPendente& pendente);
 
   // The newest fueling stored for a controller: a record read again after a
   // lost acknowledgement equals it, and the next record follows its register.
@@ -147,12 +159,35 @@ class TAutomacao {
   std::map<std::int32_t, UltimoGravado> ultimos_;
   std::map<std::int32_t, FalhaRegistro> falhas_;
   std::set<std::int32_t> reservados_;
+  // Nozzles (CODBOM) freed at the controller whose reader did not switch
+  // on again: their release is pending for the reader alone.
+  std::set<std::string> leitoresDesligados_;
   // Presets refused for good in this run (bad data, or a preset the family
   // cannot carry out): logged once, never sent.
   std::set<std::int32_t> presetsRecusados_;
-  // Nozzles (CODBOM) left with a preset's special price after the preset
-  // failed: the normal price goes back before anything else.
-  std::set<std::string> precosEspeciaisNaBomba_;
+  // Nozzles (CODBOM) whose normal price must go back to the pump: a failed
+  // preset's special price, a card price whose return the pump refused.
+  struct RetornoPendente {
+    std::string codigo;  // the controller's code of the nozzle
+    std::int32_t concentrador = 0;
+    bool concluiCartao = false;
+    std::uint64_t ciclo = 0;  // the cycle of the last attempt
+  };
+  std::map<std::string, RetornoPendente> precosNormaisPendentes_;
+  // Cycles of ProcessoLeitura: a pending pump command goes once a cycle.
+  std::uint64_t ciclo_ = 0;
+  // Failed attempts of the presets not sent yet: refused at the bound.
+  std::map<std::int32_t, int> tentativasPreset_;
+  // Card prices the pump has not taken yet, by controller and nozzle code:
+  // one attempt a cycle, up to a bound.
+  struct PrecoCartaoPendente {
+    std::string sensor, cartao;
+    TDateTime dataHora;
+    std::string bico, codigo, base;
+    double preco = 0;
+    int tentativas = 0;
+  };
+  std::map<std::pair<std::int32_t, std::string>, PrecoCartaoPendente> precosCartaoPendentes_;
   // The camera plate of a nozzle belongs to one fueling: when it was read,
   // and whether that fueling was seen running.
   struct PlacaDoBico {

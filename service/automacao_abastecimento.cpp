@@ -1,10 +1,10 @@
 // The fueling step of the reading cycle: one finished fueling per controller
 // and turn goes from the controller into the station database, sealed, and
 // only then does the controller's pointer move on.
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <set>
 #include <string>
 
 #include "core/log.hpp"
@@ -14,7 +14,6 @@
 #include "core/textos.hpp"
 #include "forecourt/abastecimento.hpp"
 #include "forecourt/abastecimento_dao.hpp"
-#include "platform/clock.hpp"
 #include "pos/caixa_dao.hpp"
 #include "pricing/cartao_preco_dao.hpp"
 #include "pricing/funcionario_dao.hpp"
@@ -24,8 +23,6 @@ namespace korvane {
 namespace {
 
 constexpr const char* kOrigemReinicio = "TAutomacao.lerAbastecimentos";
-constexpr int kTentativasPrecoCartao = 6;
-constexpr std::chrono::milliseconds kEsperaEntreTentativas{1000};
 
 // "0.000" with the system's decimal comma.
 std::string TresCasas(double valor) {
@@ -163,13 +160,16 @@ void TAutomacao::lerAbastecimentos(TConcentrador& concentrador) {
     }
   }
 
+  // A sale at another price than the nozzle's normal one (a card, a preset's
+  // special price): the normal price goes back before the next customer,
+  // whether or not the card step counts the nozzle among its own.
   if (abastecimento->tipoInconsistencia == TInconsistencias::_tiPrecoDiferentedoCadastro) {
-    if (concentrador.con_bl_usa_cartao_preco) {
-      voltarPrecoNormalCartao(concentrador, abastecimento->abt_ds_codigo_cbc, abastecimento->abt_cd_cliente);
-    } else {
-      equipamento->AlteraPreco(abastecimento->abt_ds_codigo_cbc, abastecimento->abt_vl_preco_cadastro,
-                               TNivelPreco::PRECO_A);
-    }
+    const bool devolvido = concentrador.con_bl_usa_cartao_preco &&
+                           voltarPrecoNormalCartao(concentrador, abastecimento->abt_ds_codigo_cbc,
+                                                   abastecimento->abt_cd_cliente);
+    if (!devolvido && abastecimento->Bico() != nullptr && !abastecimento->Bico()->bic_ds_referencia.empty())
+      VoltaPrecoNormal(*equipamento, abastecimento->Bico()->bic_ds_referencia, abastecimento->abt_ds_codigo_cbc,
+                       concentrador.con_cd_concentrador, false);
   }
 }
 
@@ -297,28 +297,26 @@ void TAutomacao::GuardaRegistroIlegivel(TConcentrador& concentrador, IEquipament
   equipamento.IncrementarPonteiroAbastecimento(rejeitado);
 }
 
-void TAutomacao::voltarPrecoNormalCartao(TConcentrador& concentrador, const std::string& pCodigoConcentrador,
+bool TAutomacao::voltarPrecoNormalCartao(TConcentrador& concentrador, const std::string& pCodigoConcentrador,
                                          const std::string& pCodigoCliente) {
   TCartaoPrecoDao cartaoPrecoDao(*vConexao_);
   const ListaCartaoPreco lista =
       cartaoPrecoDao.getListBicoPrecoNormal(pCodigoConcentrador, pCodigoCliente, concentrador.con_cd_concentrador);
   IEquipamento* equipamento = concentrador.Equipamento();
-  if (equipamento == nullptr) return;
+  if (equipamento == nullptr) return false;
+  bool doBico = false;
+  std::set<std::string> enviados;
   for (const auto& item : lista) {
+    // A nozzle listed by both branches goes once.
+    if (!enviados.insert(item->bic_ds_referencia).second) continue;
+    doBico = doBico || item->crp_ds_codigo_concentrador == pCodigoConcentrador;
     EscreveLog("Bico:" + item->bic_ds_referencia + " Codigo Concentrador:" + item->crp_ds_codigo_concentrador +
                "Preço:" + TresCasas(item->crp_vl_preco_calculado));
-    for (int tentativa = 1; tentativa <= kTentativasPrecoCartao; ++tentativa) {
-      if (equipamento->AlteraPreco(item->crp_ds_codigo_concentrador, item->crp_vl_preco_calculado,
-                                   TNivelPreco::PRECO_A)
-              .sucesso) {
-        cartaoPrecoDao.ConfirmaVoltaDoPreco(item->crp_ds_codigo_concentrador, concentrador.con_cd_concentrador);
-        break;
-      }
-      if (tentativa == kTentativasPrecoCartao) break;
-      platform::SleepFor(kEsperaEntreTentativas);
-      EscreveLog("Retentar Troca " + std::to_string(tentativa) + "/" + std::to_string(kTentativasPrecoCartao - 1));
-    }
+    // One attempt in this turn; a refused return stays pending for the next cycles.
+    VoltaPrecoNormal(*equipamento, item->bic_ds_referencia, item->crp_ds_codigo_concentrador,
+                     concentrador.con_cd_concentrador, true);
   }
+  return doBico;
 }
 
 }  // namespace korvane

@@ -14,6 +14,7 @@
 namespace korvane {
 namespace {
 
+// Cycles in which a card price the pump does not take is tried.
 constexpr int kTentativasCartao = 6;
 
 // "0.000" with the system's decimal separator, as the log shows prices.
@@ -40,13 +41,62 @@ void TAutomacao::finalizaProcessoCartaoPrecoInterrompido(TConcentrador& concentr
   for (const auto& bico : bicos) {
     EscreveLog("Volta Preco por Tempo Bico:" + bico->bic_ds_referencia +
                " Codigo Concentrador:" + bico->crp_ds_codigo_concentrador);
-    const bool voltou = TentaComRetentativas(kTentativasCartao, 1, "5", [&] {
-      return equipamento->AlteraPreco(bico->crp_ds_codigo_concentrador, bico->crp_vl_preco_calculado,
-                                      TNivelPreco::PRECO_A)
-          .sucesso;
-    });
-    if (voltou) dao.ConfirmaVoltaDoPreco(bico->crp_ds_codigo_concentrador, concentrador.con_cd_concentrador);
+    // One attempt per cycle: a nozzle that refuses stays behind its open
+    // process and is tried again in the next cycle, never at the cost of
+    // the controller's turn.
+    if (!equipamento->AlteraPreco(bico->crp_ds_codigo_concentrador, bico->crp_vl_preco_calculado,
+                                  TNivelPreco::PRECO_A)
+             .sucesso) {
+      EscreveLogErro("Volta Preco por Tempo Bico:" + bico->bic_ds_referencia +
+                     " recusada pelo concentrador; sera tentada no proximo ciclo");
+      continue;
+    }
+    vBicoDao_->AtualizaPrecoAutomacao(bico->bic_ds_referencia, bico->crp_vl_preco_calculado);
+    dao.ConfirmaVoltaDoPreco(bico->crp_ds_codigo_concentrador, concentrador.con_cd_concentrador);
   }
+}
+
+bool TAutomacao::TentaPrecoCartao(IEquipamento& equipamento, std::int32_t concentrador,
+                                  PrecoCartaoPendente& pendente) {
+  ++pendente.tentativas;
+  const retornoTrocaPreco troca = equipamento.AlteraPreco(pendente.codigo, pendente.preco, TNivelPreco::PRECO_A);
+  if (troca.sucesso) {
+    const retornoTotaisBico totais = equipamento.LeituraTotaisBico(pendente.codigo);
+    if (totais.Preco > 0) vBicoDao_->AtualizaPrecoAutomacao(pendente.bico, totais.Preco);
+    // The pump took it: either a process records it (its time-out and its
+    // sale bring the normal price back), or the normal price goes back now.
+    if (totais.Preco > 0 && !PrecosIguais(totais.Preco, troca.precoFormatado)) {
+      EscreveLogErro("Preco de cartao do bico " + pendente.codigo + " lido de volta como " +
+                     TresCasas(totais.Preco) + " - preco normal devolvido");
+      VoltaPrecoNormal(equipamento, pendente.bico, pendente.codigo, concentrador, false);
+    } else {
+      if (totais.Preco <= 0)
+        EscreveLogErro("Preco de cartao do bico " + pendente.codigo +
+                       " aceito sem leitura de volta - processo registrado");
+      TAlteracaoPrecoCartao alteracao;
+      alteracao.apc_ts_evento = pendente.dataHora;
+      alteracao.apc_ds_sensor = pendente.sensor;
+      alteracao.apc_ds_cartao = pendente.cartao;
+      alteracao.apc_ds_cod_concentrador = pendente.codigo;
+      alteracao.apc_vl_preco_alterado = pendente.preco;
+      alteracao.apc_bl_processo_concluido = false;
+      alteracao.apc_cd_concentrador = concentrador;
+      alteracao.apc_fl_nivel_preco = pendente.base;
+      TAlteracaoPrecoCartaoDao(*vConexao_).incluir(alteracao);
+      return true;
+    }
+  }
+  if (pendente.tentativas >= kTentativasCartao) {
+    EscreveLogErro("Preco de cartao do bico " + pendente.codigo + " nao aceito pelo concentrador em " +
+                   std::to_string(pendente.tentativas) + " tentativas - desistido");
+    // An answer lost may hide a price the pump took: the normal price goes back.
+    VoltaPrecoNormal(equipamento, pendente.bico, pendente.codigo, concentrador, false);
+    return true;
+  }
+  EscreveLogErro("Preco de cartao do bico " + pendente.codigo + " nao aceito (tentativa " +
+                 std::to_string(pendente.tentativas) + "/" + std::to_string(kTentativasCartao) +
+                 "); sera tentado no proximo ciclo");
+  return false;
 }
 
 void TAutomacao::lerCartaoTrocaPreco(TConcentrador& concentrador) {
@@ -57,6 +107,15 @@ void TAutomacao::lerCartaoTrocaPreco(TConcentrador& concentrador) {
   TAlteracaoPrecoCartaoDao alteracaoDao(*vConexao_);
   pricing::TCartaoNaoCadastradoDao naoCadastradoDao(*vConexao_);
   const std::int32_t id = concentrador.con_cd_concentrador;
+
+  // Card prices not taken in an earlier cycle: one more attempt each.
+  for (auto it = precosCartaoPendentes_.begin(); it != precosCartaoPendentes_.end();) {
+    if (it->first.first != id || !TentaPrecoCartao(*equipamento, id, it->second)) {
+      ++it;
+      continue;
+    }
+    it = precosCartaoPendentes_.erase(it);
+  }
 
   for (const auto& lido : equipamento->LerCartaoNaoCadastrado()) {
     EscreveLog("Cartao:" + lido->Cartao + " Sensor:" + lido->Sensor + " Data Hora:" + lido->DataHora.TextoDataHora());
@@ -81,25 +140,14 @@ void TAutomacao::lerCartaoTrocaPreco(TConcentrador& concentrador) {
     for (const auto& preco : cartaoPrecoDao.getListBicoPrecoCartao(lido->Cartao, lido->Sensor, id)) {
       EscreveLog("Bico:" + preco->bic_ds_referencia + " Codigo Concentrador:" + preco->crp_ds_codigo_concentrador +
                  " Preço Calculado:" + TresCasas(preco->crp_vl_preco_calculado) + " Nivel:" + preco->crp_fl_base_preco);
-      // Made only when the controller took it and reads back the price it took.
-      const bool feito = TentaComRetentativas(kTentativasCartao, 1, "5", [&] {
-        const retornoTrocaPreco troca =
-            equipamento->AlteraPreco(preco->crp_ds_codigo_concentrador, preco->crp_vl_preco_calculado,
-                                     TNivelPreco::PRECO_A);
-        const retornoTotaisBico totais = equipamento->LeituraTotaisBico(preco->crp_ds_codigo_concentrador);
-        return troca.sucesso && PrecosIguais(totais.Preco, troca.precoFormatado);
-      });
-      if (!feito) continue;
-      TAlteracaoPrecoCartao alteracao;
-      alteracao.apc_ts_evento = lido->DataHora;
-      alteracao.apc_ds_sensor = lido->Sensor;
-      alteracao.apc_ds_cartao = lido->Cartao;
-      alteracao.apc_ds_cod_concentrador = preco->crp_ds_codigo_concentrador;
-      alteracao.apc_vl_preco_alterado = preco->crp_vl_preco_calculado;
-      alteracao.apc_bl_processo_concluido = false;
-      alteracao.apc_cd_concentrador = id;
-      alteracao.apc_fl_nivel_preco = preco->crp_fl_base_preco;
-      alteracaoDao.incluir(alteracao);
+      PrecoCartaoPendente pendente{lido->Sensor,         lido->Cartao,
+                                   lido->DataHora,       preco->bic_ds_referencia,
+                                   preco->crp_ds_codigo_concentrador, preco->crp_fl_base_preco,
+                                   preco->crp_vl_preco_calculado, 0};
+      // A newer read at the nozzle takes the place of one still pending.
+      const auto chave = std::make_pair(id, preco->crp_ds_codigo_concentrador);
+      precosCartaoPendentes_.erase(chave);
+      if (!TentaPrecoCartao(*equipamento, id, pendente)) precosCartaoPendentes_.emplace(chave, std::move(pendente));
     }
   }
 }

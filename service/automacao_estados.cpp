@@ -12,6 +12,7 @@
 #include "forecourt/abastecimento_dao.hpp"
 #include "forecourt/leitura_placa_dao.hpp"
 #include "forecourt/preset_dao.hpp"
+#include "pricing/cartao_preco_dao.hpp"
 #include "pricing/funcionario_dao.hpp"
 #include "remote/consulta_combustivel.hpp"
 #include "service/automacao.hpp"
@@ -21,6 +22,8 @@ namespace korvane {
 namespace {
 
 constexpr std::int64_t kMinutosAvisoFalha = 15;
+// Cycles in which a preset the controller does not take is tried.
+constexpr int kTentativasPreset = 3;
 constexpr int kMinutosPlaca = 3;
 // Inside the cycle every pump waits for the lookup: a short time-out, no retries.
 constexpr std::chrono::milliseconds kTempoConsultaPlaca{3000};
@@ -195,15 +198,25 @@ void TAutomacao::ControlarBloqueioBicos(TConcentrador& concentrador) {
       // The flag follows the pump: a release the controller did not take
       // leaves it set, and the release comes again next cycle.
       const bool libera = equipamento->LiberaDesfazBloqueio();
-      if (libera && !equipamento->AlteraEstadoBico(bico->bic_ds_concentrador, TEquipamentoModoBomba::Libera)) {
+      const bool liberado = leitoresDesligados_.count(bico->bic_ds_referencia) > 0;  // freed in an earlier cycle
+      if (libera && !liberado &&
+          !equipamento->AlteraEstadoBico(bico->bic_ds_concentrador, TEquipamentoModoBomba::Libera)) {
         EscreveLogErro("Desbloqueia Bico:" + bico->bic_ds_referencia + " liberação recusada pelo concentrador");
         return;
       }
-      if (!equipamento->AlteraEstadoBico(bico->bic_ds_concentrador, TEquipamentoModoBomba::HabilitarSensor) &&
-          !libera) {
-        EscreveLogErro("Desbloqueia Bico:" + bico->bic_ds_referencia + " liberação recusada pelo concentrador");
+      if (!equipamento->AlteraEstadoBico(bico->bic_ds_concentrador, TEquipamentoModoBomba::HabilitarSensor)) {
+        if (!libera) {
+          EscreveLogErro("Desbloqueia Bico:" + bico->bic_ds_referencia + " liberação recusada pelo concentrador");
+          return;
+        }
+        // Free, but its reader still off: the release stays pending and only
+        // the reader is switched on again in the next cycle.
+        leitoresDesligados_.insert(bico->bic_ds_referencia);
+        EscreveLogErro("Desbloqueia Bico:" + bico->bic_ds_referencia +
+                       " leitor nao religado pelo concentrador; sera tentado no proximo ciclo");
         return;
       }
+      leitoresDesligados_.erase(bico->bic_ds_referencia);
       vBicoDao_->AtualizaBloqueioNumAbast(bico->bic_ds_referencia, false);
     });
   }
@@ -224,22 +237,33 @@ void TAutomacao::ControlarBloqueioBicos(TConcentrador& concentrador) {
 }
 
 void TAutomacao::DevolvePrecosNormais(IEquipamento& equipamento, std::int32_t concentrador) {
-  for (auto it = precosEspeciaisNaBomba_.begin(); it != precosEspeciaisNaBomba_.end();) {
-    const auto bico = vBicoDao_->Read(Variante(*it));
-    if (bico->bic_cd_concentrador != concentrador) {
-      ++it;
-      continue;
-    }
-    if (equipamento.AlteraPreco(bico->bic_ds_concentrador, bico->bic_vl_preco, TNivelPreco::PRECO_A).sucesso) {
-      EscreveLog("Preco normal " + Texto15Digitos(bico->bic_vl_preco) + " de volta ao bico " +
-                 bico->bic_ds_concentrador);
-      it = precosEspeciaisNaBomba_.erase(it);
-    } else {
-      EscreveLogErro("Preco normal do bico " + bico->bic_ds_concentrador +
-                     " recusado pelo concentrador; sera tentado no proximo ciclo");
-      ++it;
-    }
+  std::vector<std::pair<std::string, RetornoPendente>> devidos;
+  for (const auto& [bico, retorno] : precosNormaisPendentes_)
+    if (retorno.concentrador == concentrador && retorno.ciclo != ciclo_) devidos.emplace_back(bico, retorno);
+  for (const auto& [bico, retorno] : devidos)
+    VoltaPrecoNormal(equipamento, bico, retorno.codigo, concentrador, retorno.concluiCartao);
+}
+
+bool TAutomacao::VoltaPrecoNormal(IEquipamento& equipamento, const std::string& bico, const std::string& codigo,
+                                  std::int32_t concentrador, bool concluiCartao) {
+  const auto pendente = precosNormaisPendentes_.find(bico);
+  if (pendente != precosNormaisPendentes_.end()) concluiCartao = concluiCartao || pendente->second.concluiCartao;
+  const double preco = vBicoDao_->PrecoNormal(bico);
+  if (preco <= 0) {
+    EscreveLogErro("Preco normal do bico " + bico + " desconhecido - nada enviado");
+    if (pendente != precosNormaisPendentes_.end()) precosNormaisPendentes_.erase(pendente);
+    return false;
   }
+  if (!equipamento.AlteraPreco(codigo, preco, TNivelPreco::PRECO_A).sucesso) {
+    EscreveLogErro("Preco normal do bico " + codigo + " recusado pelo concentrador; sera tentado no proximo ciclo");
+    precosNormaisPendentes_[bico] = RetornoPendente{codigo, concentrador, concluiCartao, ciclo_};
+    return false;
+  }
+  EscreveLog("Preco normal " + Texto15Digitos(preco) + " de volta ao bico " + codigo);
+  if (pendente != precosNormaisPendentes_.end()) precosNormaisPendentes_.erase(pendente);
+  vBicoDao_->AtualizaPrecoAutomacao(bico, preco);
+  if (concluiCartao) TCartaoPrecoDao(*vConexao_).ConfirmaVoltaDoPreco(codigo, concentrador);
+  return true;
 }
 
 bool TAutomacao::EnviaPresetAoBico(IEquipamento& equipamento, const TPreset& preset, const TBico& bico,
@@ -286,27 +310,37 @@ void TAutomacao::enviarPreset(TConcentrador& concentrador) {
     EscreveLog("Preset Bico:" + bico->bic_ds_concentrador + " Valor:" + Texto15Digitos(preset->valor) +
                " Preco Especial:" + Texto15Digitos(preset->preco_especial));
     const bool especial = preset->preco_especial != 0;
-    if (especial &&
-        !equipamento->AlteraPreco(bico->bic_ds_concentrador, preset->preco_especial, TNivelPreco::PRECO_A).sucesso) {
-      return;
-    }
     bool enviado = false;
     std::optional<std::string> erro;
-    try {
-      enviado = EnviaPresetAoBico(*equipamento, *preset, *bico, tipo, identificacao);
-    } catch (const pg::Error&) {
-      throw;
-    } catch (const std::exception& e) {
-      erro = e.what();
+    if (!especial ||
+        equipamento->AlteraPreco(bico->bic_ds_concentrador, preset->preco_especial, TNivelPreco::PRECO_A).sucesso) {
+      try {
+        enviado = EnviaPresetAoBico(*equipamento, *preset, *bico, tipo, identificacao);
+      } catch (const pg::Error&) {
+        throw;
+      } catch (const std::exception& e) {
+        erro = e.what();
+      }
     }
-    if (!enviado && especial) {
-      // The special price was only for this preset.
-      precosEspeciaisNaBomba_.insert(bico->bic_ds_referencia);
-      DevolvePrecosNormais(*equipamento, concentrador.con_cd_concentrador);
-    }
+    // The special price was only for this attempt: the nozzle's normal price
+    // goes back at once (also when the special price got no answer).
+    if (!enviado && especial)
+      VoltaPrecoNormal(*equipamento, bico->bic_ds_referencia, bico->bic_ds_concentrador,
+                       concentrador.con_cd_concentrador, false);
     if (erro) return recusa(*erro);
-    // A cancellation made meanwhile at the point of sale stays.
-    if (enviado) presetDao.MarcaEmExecucao(preset->idpreset);
+    if (enviado) {
+      tentativasPreset_.erase(preset->idpreset);
+      // A cancellation made meanwhile at the point of sale stays.
+      presetDao.MarcaEmExecucao(preset->idpreset);
+      return;
+    }
+    const int falhas = ++tentativasPreset_[preset->idpreset];
+    if (falhas >= kTentativasPreset) {
+      tentativasPreset_.erase(preset->idpreset);
+      return recusa("nao aceito pelo concentrador em " + std::to_string(falhas) + " tentativas");
+    }
+    EscreveLogErro(nome + " nao aceito pelo concentrador (tentativa " + std::to_string(falhas) + "/" +
+                   std::to_string(kTentativasPreset) + "); sera tentado no proximo ciclo");
   } catch (const pg::Error&) {
     throw;
   } catch (const std::exception& e) {

@@ -1,5 +1,8 @@
 // Price steps of the reading cycle: prices read back from the controller,
 // scheduled price changes and the price levels B and C.
+#include <map>
+#include <optional>
+
 #include "core/log.hpp"
 #include "core/log_rotina.hpp"
 #include "core/numeros.hpp"
@@ -13,18 +16,56 @@
 namespace korvane {
 namespace {
 
-// The price a nozzle of the change gets: its table's price when the change
-// gives one, else the change's normal price. Always sent at level A.
-double PrecoDoBico(const TTrocaPreco& troca, const TBico& bico) {
-  if (bico.bic_fl_tabela_preco == "B" && troca.app_vl_tabela_preco > 0) {
+// The price a nozzle of the change gets at level A: its own table's price.
+// None for a table-B or C nozzle when the change carries no price for its
+// table: that nozzle keeps the price it sells at.
+std::optional<double> PrecoDoBico(const TTrocaPreco& troca, const TBico& bico) {
+  if (bico.bic_fl_tabela_preco == "B") {
+    if (troca.app_vl_tabela_preco <= 0) return std::nullopt;
     EscreveLog("trocarPreco - Bico: " + bico.bic_ds_referencia + " - preco B");
     return troca.app_vl_tabela_preco;
   }
-  if (bico.bic_fl_tabela_preco == "C" && troca.app_vl_preco_venda_c > 0) {
+  if (bico.bic_fl_tabela_preco == "C") {
+    if (troca.app_vl_preco_venda_c <= 0) return std::nullopt;
     EscreveLog("trocarPreco - Bico: " + bico.bic_ds_referencia + " - preco C");
     return troca.app_vl_preco_venda_c;
   }
   return troca.prp_vl_preco;
+}
+
+// The nozzle carries the change already: its registered price is the
+// change's and, on table B or C, the pump's price is the change's price
+// for that table.
+bool CarregaATroca(const TTrocaPreco& troca, const TBico& bico) {
+  if (!PrecosIguais(bico.bic_vl_preco, troca.prp_vl_preco)) return false;
+  if (bico.bic_fl_tabela_preco == "B" && troca.app_vl_tabela_preco > 0)
+    return PrecosIguais(bico.bic_vl_preco_automacao, troca.app_vl_tabela_preco);
+  if (bico.bic_fl_tabela_preco == "C" && troca.app_vl_preco_venda_c > 0)
+    return PrecosIguais(bico.bic_vl_preco_automacao, troca.app_vl_preco_venda_c);
+  return true;
+}
+
+// Only the newest pending change of a product is carried out: an older one
+// would send its own price back over the newer one's at every cycle.
+ListaTrocasPreco SoAsMaisNovas(TTrocaPrecoDao& trocaDao, Conexao& conexao) {
+  ListaTrocasPreco trocas = trocaDao.getTrocas();  // by key: the newest of a product comes last
+  std::map<std::string, std::int32_t> maisNova;
+  for (const auto& troca : trocas) maisNova[troca->prp_cd_produto] = troca->prp_cd_troca_preco;
+  ListaTrocasPreco validas;
+  for (auto& troca : trocas) {
+    const std::int32_t nova = maisNova[troca->prp_cd_produto];
+    if (troca->prp_cd_troca_preco == nova) {
+      validas.push_back(std::move(troca));
+      continue;
+    }
+    EscreveLog("trocarPreco - troca " + std::to_string(troca->prp_cd_troca_preco) + " do produto " +
+               troca->prp_cd_produto + " substituida pela troca " + std::to_string(nova) +
+               " - encerrada sem ser aplicada");
+    pg::Transaction transacao(conexao);
+    trocaDao.ConcluiTroca(troca->prp_cd_troca_preco);
+    transacao.Commit();
+  }
+  return validas;
 }
 
 }  // namespace
@@ -47,7 +88,9 @@ void TAutomacao::trocarPreco(TConcentrador& concentrador) {
   if (equipamento == nullptr) return;
   TTrocaPrecoDao trocaDao(*vConexao_);
   const std::string idConcentrador = std::to_string(concentrador.con_cd_concentrador);
-  for (const auto& troca : trocaDao.getTrocas()) {
+  for (const auto& troca : SoAsMaisNovas(trocaDao, *vConexao_)) {
+    const std::string chavePendente = "trocarPreco pendente " + idConcentrador + " " +
+                                      std::to_string(troca->prp_cd_troca_preco);
     try {
       const auto bicos = vBicoDao_->getListBicosPorProduto(troca->prp_cd_produto, concentrador.con_cd_concentrador, "S");
       if (!bicos.empty()) {
@@ -56,36 +99,43 @@ void TAutomacao::trocarPreco(TConcentrador& concentrador) {
         std::string recusaram;
         bool enviado = false;
         for (const auto& bico : bicos) {
-          // Confirmed already (its registered price is the change's): never
-          // sent nor confirmed again for this change.
-          if (PrecosIguais(bico->bic_vl_preco, troca->prp_vl_preco)) continue;
+          // Confirmed already (its registered price and, on table B or C,
+          // its pump's price are the change's): never sent nor confirmed
+          // again for this change.
+          if (CarregaATroca(*troca, *bico)) continue;
           EscreveLog("trocarPreco - Bico: " + bico->bic_ds_referencia);
           enviado = true;
-          const double preco = PrecoDoBico(*troca, *bico);
+          const std::optional<double> preco = PrecoDoBico(*troca, *bico);
           // One attempt per nozzle and cycle: a nozzle that does not take it
           // is tried again in the next cycle, never at the cost of the
           // controller's turn. The database shows a price only once the pump
           // has it.
-          if (!equipamento->AlteraPreco(bico->bic_ds_concentrador, preco, TNivelPreco::PRECO_A).sucesso) {
+          if (preco && !equipamento->AlteraPreco(bico->bic_ds_concentrador, *preco, TNivelPreco::PRECO_A).sucesso) {
             recusaram += (recusaram.empty() ? "" : ",") + bico->bic_ds_referencia;
             continue;
           }
           pg::Transaction transacao(*vConexao_);
+          // The pump's price first: confirming looks at it to close the change.
+          if (preco) vBicoDao_->AtualizaPrecoAutomacao(bico->bic_ds_referencia, *preco);
           troca->confirmaTroca(*vConexao_, *bico);
           // Its card-price processes end with the normal price it now has.
-          trocaDao.LimpaRegistrosCartaoPreco(concentrador.con_cd_concentrador, bico->bic_ds_concentrador);
+          if (preco) trocaDao.LimpaRegistrosCartaoPreco(concentrador.con_cd_concentrador, bico->bic_ds_concentrador);
           transacao.Commit();
         }
         if (!recusaram.empty()) {
-          EscreveLogErro("trocarPreco - troca " + std::to_string(troca->prp_cd_troca_preco) + " continua pendente: bicos " +
-                         recusaram + " recusaram o preco " + Texto15Digitos(troca->prp_vl_preco));
+          EscreveLogErroRepetido(chavePendente, "trocarPreco - troca " + std::to_string(troca->prp_cd_troca_preco) +
+                                                    " continua pendente: bicos " + recusaram + " recusaram o preco " +
+                                                    Texto15Digitos(troca->prp_vl_preco));
         } else if (!enviado) {
           // Every nozzle here carries the price already (confirmed in an
-          // earlier cycle, or priced so before the change).
+          // earlier cycle, or priced so before the change); the product
+          // takes the change's prices with it.
           pg::Transaction transacao(*vConexao_);
+          troca->GravaPrecosProduto(*vConexao_);
           troca->ConcluiSeTodosAlterados(*vConexao_, concentrador.con_cd_concentrador);
           transacao.Commit();
         }
+        if (recusaram.empty()) EsqueceLogRotina(chavePendente);
       } else {
         EscreveLog("Bicos nao configurados para o produto:" + troca->prp_cd_produto + " Concentrador:" +
                    idConcentrador);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/log.hpp"
+#include "core/log_rotina.hpp"
 #include "core/numeros.hpp"
 #include "core/textos.hpp"
 #include "drivers/campos/campos_comando.hpp"
@@ -177,7 +178,8 @@ retornoTrocaPreco EquipamentoCompanytec::EnviaPrecoNoNivel(const std::string& co
   // may not answer at all, and sent as another level it would overwrite a
   // price in force.
   if (seisDigitos) return EnviaPreco(codigo, preco, "20", 6);
-  EscreveLogErro("AlteraPreco nível C não disponível no CBC04 - bico " + codigo);
+  // Asked again every cycle while the product has a C price: said once, then once an hour.
+  EscreveLogErroRepetido("AlteraPreco nivel C CBC04 " + codigo, "AlteraPreco nível C não disponível no CBC04 - bico " + codigo);
   return {};
 }
 

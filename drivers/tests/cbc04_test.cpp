@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "core/log_rotina.hpp"
 #include "drivers/tests/companytec_teste.hpp"
 #include "forecourt/abastecimento.hpp"
 
@@ -144,6 +145,7 @@ TEST_P(CBC04Teste, PrecoDeDinheiroENivelUmNuncaNivelC) {
   EXPECT_EQ(ambiente.UltimoQuadro(), QuadroComChecksum("&U0A100559"));
 
   const auto antes = ambiente.Quadros().size();
+  ReiniciaLogRotina();  // said once per process: this case runs once per link
   EXPECT_FALSE(driver.AlteraPreco("0A", 5.69, TNivelPreco::PRECO_C).sucesso);
   EXPECT_EQ(ambiente.Quadros().size(), antes);
   EXPECT_TRUE(LogContem("AlteraPreco nivel C nao disponivel no CBC04 - bico 0A"));

@@ -325,11 +325,13 @@ class FinalizaPresetTest : public AbastecimentoDaoTest {
     conexao_->Execute("INSERT INTO pdv (idq, codpdv, tipo, pdv) VALUES (1, '001', 'P', 'PDV 001')");
     conexao_->Execute("INSERT INTO funcionarios (matr, nome) VALUES ('00009', 'ANA')");
   }
-  int NovoPreset(const std::string& bico, const std::string& situacao, int codabastecimento = 0) {
+  // Made by default a little before the fueling of NovoRegistro ended (25/03/2024 14:05:09).
+  int NovoPreset(const std::string& bico, const std::string& situacao, int codabastecimento = 0,
+                 const std::string& feito = "2024-03-25 14:00:00") {
     return std::stoi(Valor(
-        "INSERT INTO preset_bico_bomba (codcb, codpdv, matfuncionario, idqprod, valor, situacao, codabastecimento) "
-        "VALUES ($1, '001', '00009', '1', 50, $2, NULLIF($3, 0)) RETURNING idpreset",
-        {bico, situacao, codabastecimento}));
+        "INSERT INTO preset_bico_bomba (codcb, codpdv, matfuncionario, idqprod, valor, situacao, codabastecimento, "
+        "datapreset) VALUES ($1, '001', '00009', '1', 50, $2, NULLIF($3, 0), $4::timestamp) RETURNING idpreset",
+        {bico, situacao, codabastecimento, feito}));
   }
   std::string Preset(int id) {
     return Valor("SELECT situacao || '/' || coalesce(codabastecimento::text, '-') || '/' || "
@@ -365,6 +367,25 @@ TEST_F(FinalizaPresetTest, LinkedOrNotRunningPresetIsLeftAlone) {
   EXPECT_EQ(Preset(vinculado), "C/5/-");
   EXPECT_EQ(Valor("SELECT idfrentista FROM abastecimentos WHERE controle = $1", {b->abt_cd_abastecimento}),
             "<null>");
+}
+
+// A fueling that ended before the preset was made (it was still in the
+// controller's memory) finishes nothing; the controller gives the end to the
+// minute, so a preset made within that minute still counts.
+TEST_F(FinalizaPresetTest, APresetMadeAfterTheFuelingEndedIsLeftAlone) {
+  const int depois = NovoPreset("01", "E", 0, "2024-03-25 14:06:10");
+  auto a = NovoRegistro();
+  dao_->incluir(*a);
+  a->FinalizaPreset(*conexao_);
+  EXPECT_EQ(Preset(depois), "E/-/-");
+  EXPECT_EQ(Valor("SELECT idfrentista FROM abastecimentos"), "<null>");
+
+  const int noMinuto = NovoPreset("01", "E", 0, "2024-03-25 14:06:05");
+  auto b = NovoRegistro();
+  dao_->incluir(*b);
+  b->FinalizaPreset(*conexao_);
+  EXPECT_EQ(Preset(noMinuto), "R/" + std::to_string(b->abt_cd_abastecimento) + "/50.12");
+  EXPECT_EQ(Preset(depois), "E/-/-");
 }
 
 // A nozzle with a sensor takes the running preset of its sensor, but only

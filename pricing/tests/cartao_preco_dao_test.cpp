@@ -235,7 +235,7 @@ TEST_F(CartaoPrecoDaoTest, NormalPricesOfTheNozzlesOfASensor) {
   Regra("CY", "001", "002", "V", "1.000", "A");
   Veiculo("CZ", "000100");
   Especial("000100", "001", "V", "1.000", "A");  // VALVENDA, same as nozzle 01's normal price
-  Especial("000100", "002", "V", "1.000", "A");  // VALVENDA differs from nozzle 02's table price
+  Especial("000100", "002", "V", "1.000", "A");  // its nozzle 02 goes back to its table price too
   Especial("000100", "003", "V", "1.000", "A");
   Especial("000300", "003", "V", "1.000", "A");  // customer without a vehicle
 
@@ -248,13 +248,11 @@ TEST_F(CartaoPrecoDaoTest, NormalPricesOfTheNozzlesOfASensor) {
   const std::vector<Caso> casos = {
       {"rules only, by price table", "0B", "", 1,
        {{"01", "0A", 5.000, "", ""}, {"02", "0B", 5.900, "", ""}, {"06", "0F", 4.800, "", ""}}},
-      {"customer with a vehicle", "0A", "000100", 1,
+      {"customer with a vehicle: each nozzle at its own table's price, once", "0A", "000100", 1,
        {{"01", "0A", 5.000, "", ""},
         {"02", "0B", 5.900, "", ""},
-        {"02", "0B", 6.000, "", ""},
-        {"03", "0C", 7.000, "", ""},
-        {"06", "0F", 4.800, "", ""},
-        {"06", "0F", 5.000, "", ""}}},
+        {"03", "0C", 6.800, "", ""},
+        {"06", "0F", 4.800, "", ""}}},
       {"customer without a vehicle", "0A", "000300", 1,
        {{"01", "0A", 5.000, "", ""}, {"02", "0B", 5.900, "", ""}, {"06", "0F", 4.800, "", ""}}},
       {"other controller", "0A", "", 2, {{"05", "0A", 5.000, "", ""}}},
@@ -309,7 +307,7 @@ TEST_F(CartaoPrecoDaoTest, ConfirmaVoltaDoPrecoConcludesTheSensorsOfTheCode) {
 TEST_F(CartaoPrecoDaoTest, NozzlesOfInterruptedProcesses) {
   Produto("001", "5.000", "4.000", "4.900", "4.800", "A");
   Produto("002", "6.000", "5.000", "5.900", "5.800", "A");
-  Bico("01", "0A", "001", "01", 1, "B");  // the sale price, whatever the table
+  Bico("01", "0A", "001", "01", 1, "B");  // each at its own table's price
   Bico("02", "0B", "002", "01", 1, "C");
   Bico("04", "0D", "001", "02", 1);
   Bico("09", "0I", "001", "03", 1);
@@ -325,8 +323,8 @@ TEST_F(CartaoPrecoDaoTest, NozzlesOfInterruptedProcesses) {
     std::multiset<Linha> esperado;
   };
   const std::vector<Caso> casos = {
-      {5, 1, {{"01", "0A", 5.000, "", ""}, {"02", "0B", 6.000, "", ""}}},
-      {0, 1, {{"01", "0A", 5.000, "", ""}, {"02", "0B", 6.000, "", ""}, {"04", "0D", 5.000, "", ""}}},
+      {5, 1, {{"01", "0A", 4.900, "", ""}, {"02", "0B", 5.800, "", ""}}},
+      {0, 1, {{"01", "0A", 4.900, "", ""}, {"02", "0B", 5.800, "", ""}, {"04", "0D", 5.000, "", ""}}},
       {30, 1, {}},
       {5, 2, {{"05", "0A", 5.000, "", ""}}},
   };

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/log_rotina.hpp"
 #include "core/parametros.hpp"
 #include "drivers/transporte/canal_quadros.hpp"
 #include "platform/clock.hpp"
@@ -33,6 +34,8 @@ class AutomacaoAbastecimentoTest : public testing::PgDatabaseTest {
   void SetUp() override {
     PgDatabaseTest::SetUp();
     if (IsSkipped()) return;
+    // Repeated lines are said once per key and process: each test starts afresh.
+    ReiniciaLogRotina();
     identidade_ = GetMachineGuid();
     if (identidade_.empty()) GTEST_SKIP() << "sem /etc/machine-id nesta maquina";
     EscreveIni(true);

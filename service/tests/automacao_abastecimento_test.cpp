@@ -185,7 +185,9 @@ TEST_F(AutomacaoAbastecimentoTest, APriceOtherThanTheRegisteredOneSendsLevelABac
   EXPECT_LT(incremento - quadros.begin(), preco - quadros.begin());
 }
 
-TEST_F(AutomacaoAbastecimentoTest, WithCardPricesTheReadersNozzlesGoBackAndARefusedOneIsTriedSixTimes) {
+// The refused return costs one attempt in the turn, with no wait, and goes
+// again in the next cycle.
+TEST_F(AutomacaoAbastecimentoTest, WithCardPricesTheReadersNozzlesGoBackAndARefusedOneIsTriedOncePerCycle) {
   // Nozzles 01 and 02 behind reader 01 are known to the controller; 03 is
   // not, so the controller refuses its price every time.
   InsereBico("02", "05");
@@ -209,15 +211,46 @@ TEST_F(AutomacaoAbastecimentoTest, WithCardPricesTheReadersNozzlesGoBackAndARefu
   ASSERT_EQ(Fuelings(), 1);
   EXPECT_EQ(PrecoA("04"), 5490);
   EXPECT_EQ(PrecoA("05"), 5490);
-  EXPECT_EQ(QuadrosIniciados("(&U09"), 6u);
-  EXPECT_EQ(Esperas(std::chrono::milliseconds(1000)), 5u);
+  EXPECT_EQ(QuadrosIniciados("(&U09"), 1u);
+  EXPECT_EQ(Esperas(std::chrono::milliseconds(1000)), 0u);
   EXPECT_EQ(Valor("SELECT count(*) FROM alteracao_preco_cartao WHERE NOT apc_bl_processo_concluido"), "0");
   const std::string log = testing::TextoDoLog();
   EXPECT_NE(log.find("Bico:01 Codigo Concentrador:04Preco:5,490"), std::string::npos);
   EXPECT_NE(log.find("Bico:03 Codigo Concentrador:09Preco:5,490"), std::string::npos);
-  for (int i = 1; i <= 5; ++i)
-    EXPECT_EQ(Ocorrencias(log, "Retentar Troca " + std::to_string(i) + "/5"), 1u) << i;
-  EXPECT_EQ(Ocorrencias(log, "Retentar Troca 6/5"), 0u);
+  EXPECT_EQ(Ocorrencias(log, "Retentar Troca"), 0u);
+
+  automacao->ProcessoLeitura();
+  EXPECT_EQ(QuadrosIniciados("(&U09"), 2u);
+  EXPECT_EQ(QuadrosIniciados("(&U04"), 1u);
+}
+
+// A preset sent while older fuelings of its nozzle were still in the
+// controller's memory is finished by its own fueling, not by one of them.
+TEST_F(AutomacaoAbastecimentoTest, APresetIsFinishedOnlyByAFuelingThatEndedAfterIt) {
+  conexao_->Execute("UPDATE funcionarios SET cartaoidentfid = '0000000000000007' WHERE matr = '007'");
+  const PartesDataHora antes = TDateTime(TDateTime::Agora().Dias() - 10.0 / (24 * 60)).Partes();
+  const std::string quando = "data=" + std::to_string(antes.dia) + "/" + std::to_string(antes.mes) + "/" +
+                             std::to_string(antes.ano) + " hora=" + std::to_string(antes.hora) + ":" +
+                             std::to_string(antes.minuto);
+  Abastece("04 60 5,49 " + quando);
+  Abastece("04 65,12 5,49 " + quando);
+  const std::string preset = Valor(
+      "INSERT INTO preset_bico_bomba (codcb, codpdv, matfuncionario, idqprod, valor, situacao, pbb_cd_tipo_preset) "
+      "VALUES ('01', '001', '007', '1', 50, 'P', 1) RETURNING idpreset");
+  auto automacao = AutomacaoConectada();
+  automacao->ProcessoLeitura();  // the first older fueling, then the preset reaches the pump
+  ASSERT_EQ(Valor("SELECT situacao FROM preset_bico_bomba"), "E");
+  automacao->ProcessoLeitura();  // the second older one
+  ASSERT_EQ(Fuelings(), 2);
+  EXPECT_EQ(Valor("SELECT situacao FROM preset_bico_bomba"), "E");
+
+  Abastece("04 9,107 5,49");
+  automacao->ProcessoLeitura();
+  ASSERT_EQ(Fuelings(), 3);
+  EXPECT_EQ(Valor("SELECT situacao || ' ' || codabastecimento || ' ' || valor_realizado FROM preset_bico_bomba "
+                  "WHERE idpreset = $1",
+                  {preset}),
+            "R " + Valor("SELECT max(controle) FROM abastecimentos") + " 50.00");
 }
 
 TEST_F(AutomacaoAbastecimentoTest, AnUnknownNozzleCodeRequestsARestartMovingThePointerOnlyWhenDiscarding) {

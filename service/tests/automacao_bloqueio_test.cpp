@@ -7,6 +7,7 @@
 #include <string>
 
 #include "service/tests/automacao_abastecimento_fixture.hpp"
+#include "testsupport/arquivos_teste.hpp"
 
 namespace korvane {
 namespace {
@@ -57,6 +58,31 @@ TEST_F(AutomacaoBloqueioTest, BloqueioELiberacaoPerdidosVoltamNoCicloSeguinte) {
   EXPECT_EQ(Bloqueado(), "f");
   EXPECT_EQ(EstadoNaBomba(), 'L');
   EXPECT_TRUE(automacao->Concentradores().at(0)->Conectado);
+}
+
+// The release is taken but the reader's switch is lost: the flag stays,
+// the line is logged, and only the switch goes again in the next cycle.
+TEST_F(AutomacaoBloqueioTest, UmLeitorQueNaoReligaFicaPendenteEOComandoVaiDeNovo) {
+  auto automacao = AutomacaoConectada();
+  conexao_->Execute("INSERT INTO abastecimentos (bomba, abt_ts_abastecimento) VALUES ('01', localtimestamp)");
+  automacao->ProcessoLeitura();
+  ASSERT_EQ(Bloqueado(), "t");
+  ASSERT_FALSE(simulador_->Simulador().Bico("04")->identificador);
+
+  conexao_->Execute("UPDATE abastecimentos SET imprimiu = 'S' WHERE bomba = '01'");
+  PerdeOPrimeiro("&M04H");
+  automacao->ProcessoLeitura();
+  EXPECT_EQ(Bloqueado(), "t");
+  EXPECT_EQ(EstadoNaBomba(), 'L');
+  EXPECT_FALSE(simulador_->Simulador().Bico("04")->identificador);
+  EXPECT_EQ(Ocorrencias(testing::TextoDoLog(), "Desbloqueia Bico:01 leitor nao religado pelo concentrador"), 1u);
+
+  automacao->ProcessoLeitura();
+  EXPECT_EQ(Bloqueado(), "f");
+  EXPECT_TRUE(simulador_->Simulador().Bico("04")->identificador);
+  // The lost switch never reached the controller; the release is not sent again.
+  EXPECT_EQ(QuadrosIniciados("(&M04H"), 1u);
+  EXPECT_EQ(QuadrosIniciados("(&M04L"), 1u);
 }
 
 }  // namespace

@@ -27,6 +27,13 @@ class AutomacaoPrecosTest : public AutomacaoAbastecimentoTest {
     ASSERT_EQ(Comando("bico 05 encerrante=500"), "ok");
     InsereBico("02", "05");
   }
+  // Nozzle 01's open totalizer row in the open till, at 5,49.
+  void LinhaAbertaDoBico01() {
+    conexao_->Execute(
+        "INSERT INTO fechabomba (enc_cd_caixa, dtmov, turno, codpdv, codbom, codtan, codpro, encltsa, enclts, ilha, "
+        "fec_cd_id_descontinuidade, preco, pcusto) "
+        "SELECT cai_cd_caixa, dtmov, turno, codpdv, '01', 'T1', '1', 1000, 1000, 1, 1, 5.49, 4 FROM fechacaixa");
+  }
   int ProgramaTroca(double preco, double tabelaB = 0, double precoC = 0) {
     const auto r = conexao_->Execute(
         "INSERT INTO preco_programado (codpro, preco_previsto, situ, autorizada, app_vl_tabela_preco, "
@@ -47,10 +54,7 @@ class AutomacaoPrecosTest : public AutomacaoAbastecimentoTest {
 // exactly one closed row and one open row.
 TEST_F(AutomacaoPrecosTest, ANozzleThatRefusesIsTriedOncePerCycleAndTheOtherIsConfirmedOnce) {
   SegundoBico();
-  conexao_->Execute(
-      "INSERT INTO fechabomba (enc_cd_caixa, dtmov, turno, codpdv, codbom, codtan, codpro, encltsa, enclts, ilha, "
-      "fec_cd_id_descontinuidade, preco, pcusto) "
-      "SELECT cai_cd_caixa, dtmov, turno, codpdv, '01', 'T1', '1', 1000, 1000, 1, 1, 5.49, 4 FROM fechacaixa");
+  LinhaAbertaDoBico01();
   ASSERT_EQ(Comando("recusa preco 1000 05"), "ok");
   const int troca = ProgramaTroca(5.99);
   auto automacao = AutomacaoConectada();
@@ -70,9 +74,8 @@ TEST_F(AutomacaoPrecosTest, ANozzleThatRefusesIsTriedOncePerCycleAndTheOtherIsCo
   EXPECT_EQ(Valor("SELECT count(*) FROM fechabomba WHERE codbom = '01' AND altera_preco IS NULL"), "1");
   EXPECT_EQ(Valor("SELECT count(*) FROM fechabomba WHERE codbom = '02'"), "0");
   const std::string log = Log();
-  EXPECT_EQ(Ocorrencias(log, "troca " + std::to_string(troca) + " continua pendente: bicos 02 recusaram"),
-            static_cast<std::size_t>(kCiclos))
-      << log;
+  // Said once while it lasts (then once an hour).
+  EXPECT_EQ(Ocorrencias(log, "troca " + std::to_string(troca) + " continua pendente: bicos 02 recusaram"), 1u) << log;
   EXPECT_EQ(Ocorrencias(log, "Retentar Troca"), 0u);
 
   // Once the pump takes it, the change is done; nozzle 01 is not sent again.
@@ -84,6 +87,67 @@ TEST_F(AutomacaoPrecosTest, ANozzleThatRefusesIsTriedOncePerCycleAndTheOtherIsCo
   EXPECT_EQ(Valor("SELECT count(*) FROM fechabomba WHERE codbom = '01'"), "2");
   automacao->ProcessoLeitura();
   EXPECT_EQ(EnviosNivelA("04") + EnviosNivelA("05"), static_cast<std::size_t>(kCiclos + 2));
+}
+
+// Two pending changes of one product while nozzle 02 refuses: only the newer
+// is carried out and the older is closed without its till effects, so the
+// nozzle that takes the price is sent once and never flips back.
+TEST_F(AutomacaoPrecosTest, OnlyTheNewestPendingChangeOfAProductIsCarriedOut) {
+  SegundoBico();
+  LinhaAbertaDoBico01();
+  ASSERT_EQ(Comando("recusa preco 1000 05"), "ok");
+  const int velha = ProgramaTroca(6.149);
+  const int nova = ProgramaTroca(6.299);
+  auto automacao = AutomacaoConectada();
+  for (int ciclo = 0; ciclo < 4; ++ciclo) automacao->ProcessoLeitura();
+
+  EXPECT_EQ(EnviosNivelA("04"), 1u);
+  EXPECT_EQ(Preco("04", 0), 6299);
+  EXPECT_EQ(Valor("SELECT string_agg(controle || '=' || situ, ',' ORDER BY controle) FROM preco_programado"),
+            std::to_string(velha) + "=S," + std::to_string(nova) + "=N");
+  EXPECT_EQ(Valor("SELECT string_agg(codbom || '=' || preco, ',' ORDER BY codbom) FROM bombas"), "01=6.299,02=5.490");
+  EXPECT_EQ(Valor("SELECT valvenda FROM produtos WHERE codpro = '1'"), "6.299");
+  EXPECT_EQ(Valor("SELECT string_agg(coalesce(altera_preco, '-') || preco, ',' ORDER BY controle) FROM fechabomba "
+                  "WHERE codbom = '01'"),
+            "A5.490,-6.299");
+  EXPECT_EQ(Ocorrencias(Log(), "troca " + std::to_string(velha) + " do produto 1 substituida pela troca " +
+                                   std::to_string(nova)),
+            1u);
+}
+
+// A change of only the table B and C prices reaches the table-B and C
+// nozzles and the product; a change that gives no price for a table leaves
+// that table's nozzles on the price they sell at.
+TEST_F(AutomacaoPrecosTest, TableBAndCNozzlesCarryTheirTablesPriceAndOnlyIt) {
+  conexao_->Execute("UPDATE produtos SET pun_vl_tabela_preco = 5.39, pun_vl_preco_venda_c = 5.29 WHERE codpro = '1'");
+  ASSERT_EQ(Comando("bico 05 preco=5,39"), "ok");
+  ASSERT_EQ(Comando("bico 06 preco=5,29"), "ok");
+  InsereBico("02", "05");
+  InsereBico("03", "06");
+  conexao_->Execute("UPDATE bombas SET bic_fl_tabela_preco = 'B' WHERE codbom = '02'");
+  conexao_->Execute("UPDATE bombas SET bic_fl_tabela_preco = 'C' WHERE codbom = '03'");
+  ProgramaTroca(5.49, 5.19, 5.09);
+  auto automacao = AutomacaoConectada();
+  automacao->ProcessoLeitura();
+  EXPECT_EQ(Valor("SELECT situ FROM preco_programado"), "S");
+  EXPECT_EQ(Preco("05", 0), 5190);
+  EXPECT_EQ(Preco("06", 0), 5090);
+  EXPECT_EQ(EnviosNivelA("04"), 0u);
+  EXPECT_EQ(Valor("SELECT pun_vl_tabela_preco || '/' || pun_vl_preco_venda_c FROM produtos WHERE codpro = '1'"),
+            "5.190/5.090");
+
+  // Only the normal price: the table-B and C nozzles are not sent it.
+  conexao_->Execute("UPDATE preco_programado SET situ = 'S'");
+  ProgramaTroca(5.59);
+  automacao->ProcessoLeitura();
+  EXPECT_EQ(Valor("SELECT count(*) FROM preco_programado WHERE situ = 'N'"), "0");
+  EXPECT_EQ(Preco("04", 0), 5590);
+  EXPECT_EQ(Preco("05", 0), 5190);
+  EXPECT_EQ(Preco("06", 0), 5090);
+  EXPECT_EQ(EnviosNivelA("05"), 1u);
+  EXPECT_EQ(EnviosNivelA("06"), 1u);
+  EXPECT_EQ(Valor("SELECT string_agg(codbom || '=' || preco, ',' ORDER BY codbom) FROM bombas"),
+            "01=5.590,02=5.590,03=5.590");
 }
 
 // Nozzles of this controller that carry the change's price already are not

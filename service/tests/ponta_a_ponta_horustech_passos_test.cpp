@@ -108,10 +108,13 @@ TEST_F(PontaAPontaHorustechPassos, LeiturasDeCartaoGuardadasConfirmadasEComPreco
   EXPECT_EQ(Campo("SELECT apc_ds_cod_concentrador || ' ' || apc_vl_preco_alterado FROM alteracao_preco_cartao"),
             "04 5.500");
   EXPECT_EQ(Sim().Bico(4)->precos[0], 5500);
-  // Every nozzle's price at the controller, read from its totals.
-  EXPECT_EQ(Campo("SELECT count(*) FROM bombas WHERE bic_cd_concentrador = 1 AND bic_vl_preco_automacao = preco"),
-            Campo("SELECT count(*) FROM bombas WHERE bic_cd_concentrador = 1"))
+  // Every nozzle's price at the controller, read from its totals; the card
+  // price's read-back refreshed nozzle 01's.
+  EXPECT_EQ(Campo("SELECT count(*) FROM bombas WHERE bic_cd_concentrador = 1 AND codbom <> '01' "
+                  "AND bic_vl_preco_automacao = preco"),
+            Campo("SELECT count(*) FROM bombas WHERE bic_cd_concentrador = 1 AND codbom <> '01'"))
       << Diagnostico();
+  EXPECT_EQ(Campo("SELECT bic_vl_preco_automacao = 5.5 FROM bombas WHERE codbom = '01'"), "t") << Diagnostico();
 
   Comando("cartao le " + outro + " 04 campo=2");
   ASSERT_TRUE(Ate([&] { return Campo("SELECT count(*) FROM cartao_nao_cadastrado") == "2"; })) << Diagnostico();

@@ -170,8 +170,12 @@ TEST_F(PontaAPontaPrecos, NivelQueOModeloNaoTemEhRecusadoSemMexerNoAVista) {
   EXPECT_EQ(PrecoNaBomba("04", 2), 5899);
   EXPECT_EQ(PrecoNaBomba("04", 0), 5899);
   EXPECT_EQ(Campo("SELECT preco FROM bombas WHERE codbom = '01'"), "5.899");
-  EXPECT_NE(Programa().Log().find("no CBC04 - bico 04"), std::string::npos)
-      << Diagnostico();
+  // Asked every cycle, said once (then once an hour).
+  const std::string log = Programa().Log();
+  std::size_t linhas = 0;
+  for (auto p = log.find("no CBC04 - bico 04"); p != std::string::npos; p = log.find("no CBC04 - bico 04", p + 1))
+    ++linhas;
+  EXPECT_EQ(linhas, 1u) << Diagnostico();
   EXPECT_EQ(Campo("SELECT count(*) FROM bombas WHERE bic_fl_status = 'F'"), "0");
   EXPECT_TRUE(Programa().Para()) << Diagnostico();
 }
