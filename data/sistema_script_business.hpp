@@ -12,12 +12,25 @@
 
 namespace korvane {
 
+// How a run ended. A failure that says nothing about the script (cancelled,
+// a lock not had in time, a lost deadlock, a lost connection) is not
+// recorded: the run stops there and the next run begins with that script.
+struct ResultadoEstrutura {
+  bool pendente = false;       // the run stopped before the end of the list
+  int scriptPendente = -1;     // the script it stopped at; -1 before the first
+  std::string motivo;          // the server's message
+  bool conexaoPerdida = false;
+};
+
 class TSistemaScriptBusiness {
  public:
   // The one entry: the pending scripts of pvLista, or of the service's
   // structure list when none is given. Never raises. Runs hold a database
-  // lock, so processes starting together run each script once.
-  static void AtualizaEstruturaBanco(Conexao& pconexao, std::vector<std::string>* pvLista = nullptr);
+  // lock, so processes starting together run each script once. A repeated
+  // run (novaTentativa) leaves out its opening line; the line of a run that
+  // stops at a script comes at once, then at most once a minute.
+  static ResultadoEstrutura AtualizaEstruturaBanco(Conexao& pconexao, std::vector<std::string>* pvLista = nullptr,
+                                                   bool novaTentativa = false);
 
   // The caller keeps the connection and its list; without a list the engine
   // works on one of its own.

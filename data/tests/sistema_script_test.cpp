@@ -13,6 +13,7 @@
 
 #include "core/aplicacao.hpp"
 #include "core/log.hpp"
+#include "core/log_rotina.hpp"
 #include "core/parametros.hpp"
 #include "data/scripts_sistema.hpp"
 #include "platform/paths.hpp"
@@ -39,6 +40,12 @@ std::string Valor(pg::Connection& c, const std::string& sql, const pg::Params& v
   const pg::Result r = c.Execute(sql, valores);
   if (r.Rows() == 0) return "<nenhuma>";
   return r.IsNull(0, 0) ? "<null>" : std::string(r.Text(0, 0));
+}
+
+int Contagem(const std::string& texto, const std::string& trecho) {
+  int n = 0;
+  for (size_t pos = texto.find(trecho); pos != std::string::npos; pos = texto.find(trecho, pos + 1)) ++n;
+  return n;
 }
 
 std::string Colunas(pg::Connection& c, const std::string& tabela) {
@@ -474,6 +481,68 @@ TEST_F(SistemaScriptTest, EsperaPelaOutraExecucaoNaoTravaIndiceConcorrente) {
   tb.join();
 
   EXPECT_EQ(Valor(*c, "select count(*) || ' ' || count(distinct scr_cd_id) from sistema_script"), "242 242");
+}
+
+// A failure that says nothing about what the script does leaves it
+// unrecorded: the run stops there and a later run begins with it. A failure
+// of what it does is recorded, and the run goes on.
+TEST_F(SistemaScriptTest, FalhaPassageiraNaoERegistradaEAProximaRodadaComecaNoScript) {
+  struct Caso {
+    const char* estado;
+    bool passageira;
+    bool conexaoPerdida;
+  };
+  const std::vector<Caso> casos = {{"57014", true, false}, {"55P03", true, false}, {"40P01", true, false},
+                                   {"08006", true, true},  {"08000", true, true},  {"42P01", false, false},
+                                   {"42701", false, false}, {"23505", false, false}};
+  const std::string ids = "select coalesce(string_agg(scr_cd_id || ':' || (scr_ts_execucao is not null), ',' "
+                          "order by scr_cd_id), '') from sistema_script";
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.estado);
+    ReiniciaLogRotina();
+    PgTestDatabase banco;
+    auto conexao = banco.Connect();
+    conexao->Execute("CREATE TABLE marca (a int)");
+    const std::string falha = std::string("falha ") + caso.estado;
+    std::vector<std::string> lista = {
+        "CREATE TABLE t_antes (a int)",
+        "DO $$BEGIN IF to_regclass('marca') IS NOT NULL THEN RAISE EXCEPTION '" + falha + "' USING ERRCODE = '" +
+            caso.estado + "'; END IF; END$$",
+        "CREATE TABLE t_depois (a int)"};
+    const std::string logAntes = testing::TextoDoLog();
+
+    const ResultadoEstrutura primeira = TSistemaScriptBusiness::AtualizaEstruturaBanco(*conexao, &lista);
+    // Tried again while the cause lasts: the same stop, no new line.
+    const ResultadoEstrutura segunda = TSistemaScriptBusiness::AtualizaEstruturaBanco(*conexao, &lista, true);
+    const std::string log = testing::TextoDoLog().substr(logAntes.size());
+    if (!caso.passageira) {
+      EXPECT_FALSE(primeira.pendente);
+      EXPECT_FALSE(segunda.pendente);
+      EXPECT_EQ(Valor(*conexao, ids), "0:true,1:false,2:true");
+      EXPECT_EQ(Valor(*conexao, "select scr_ds_falha from sistema_script where scr_cd_id = 1"), falha);
+      EXPECT_EQ(Contagem(log, " Script NAO executado: 1 - DO $$BEGIN"), 1);
+      continue;
+    }
+    for (const ResultadoEstrutura& r : {primeira, segunda}) {
+      EXPECT_TRUE(r.pendente);
+      EXPECT_EQ(r.scriptPendente, 1);
+      EXPECT_EQ(r.motivo, falha);
+      EXPECT_EQ(r.conexaoPerdida, caso.conexaoPerdida);
+    }
+    EXPECT_EQ(Valor(*conexao, ids), "0:true");
+    EXPECT_EQ(Valor(*conexao, "select count(*) from sistema_script_historico"), "1");
+    EXPECT_EQ(Valor(*conexao, "select (to_regclass('t_depois') is null)::text"), "true");
+    const std::string porque = caso.conexaoPerdida ? "conexao com o banco de dados perdida, atualizacao interrompida"
+                                                   : "falha passageira, fica para a proxima tentativa";
+    EXPECT_EQ(Contagem(log, " Script NAO executado: 1 - " + porque + " ### VALIDACAO: " + falha + "\r\n"), 1);
+    EXPECT_EQ(Contagem(log, "Script NAO executado: 1"), 1);
+
+    // Once the cause is gone the next run begins with that script.
+    conexao->Execute("DROP TABLE marca");
+    EXPECT_FALSE(TSistemaScriptBusiness::AtualizaEstruturaBanco(*conexao, &lista, true).pendente);
+    EXPECT_EQ(Valor(*conexao, ids), "0:true,1:true,2:true");
+    EXPECT_EQ(Contagem(testing::TextoDoLog().substr(logAntes.size()), " --> AtualizaEstruturaBanco\r\n"), 1);
+  }
 }
 
 }  // namespace
