@@ -247,6 +247,7 @@ void TSistemaScriptBusiness::ProcessaScripts() {
   CarregaScriptsTeste();
   try {
     TravaSistemaScript trava(FConexao);
+    pg::ScopedLockTimeout espera(FConexao, kEsperaMaximaTravaScript);
     // Read only under the lock: a process that waited starts after the ids the
     // other one recorded.
     const int inicio = PreparaTabelasScript();

@@ -4,6 +4,7 @@
 // run in sistema_script (current state per script id) and
 // sistema_script_historico (one row per run). Other programs of the suite
 // share both tables.
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,11 @@
 #include "core/utils_db.hpp"
 
 namespace korvane {
+
+// Longest wait of a script for a lock: a transaction left open at a point of
+// sale must not hold the start, nor every reader of the table queued behind
+// the waiting statement.
+inline constexpr std::chrono::seconds kEsperaMaximaTravaScript{3};
 
 // How a run ended. A failure that says nothing about the script (cancelled,
 // a lock not had in time, a lost deadlock, a lost connection) is not
