@@ -131,6 +131,7 @@ bool TSistemaGerenciamento::ServicoIniciar(bool pbVerificaInicializado) {
 }
 
 void TSistemaGerenciamento::AtualizaEstrutura(bool novaTentativa) {
+  GaranteConexao("AtualizaEstruturaBanco");
   FTentativaEstrutura = platform::Now();
   const std::string ausentes = TabelasEstacaoAusentes(*FConexao);
   if (ausentes.empty()) {
@@ -140,8 +141,22 @@ void TSistemaGerenciamento::AtualizaEstrutura(bool novaTentativa) {
     EscreveLogRotina("Estrutura aguarda tabelas",
                      "SistemaGerenciamento - Estrutura do banco aguarda as tabelas da estação: " + ausentes);
   }
+  // Nothing goes on with a dead connection.
+  GaranteConexao("AtualizaEstruturaBanco");
   if (novaTentativa && !FEstruturaPendente) {
     EscreveLog("SistemaGerenciamento - Estrutura do banco atualizada - leitura liberada");
+  }
+}
+
+void TSistemaGerenciamento::GaranteConexao(const char* origem) {
+  if (FConexao->IsOpen()) return;
+  try {
+    FConexao->Open();
+    EscreveLog("SistemaGerenciamento - conexão com o banco de dados perdida - reconectada");
+  } catch (const std::exception& e) {
+    EscreveLog(std::string("SistemaGerenciamento - conexão com o banco de dados perdida - falha ao reconectar: ") +
+               e.what());
+    throw PedidoReinicio(origem);
   }
 }
 
@@ -169,6 +184,8 @@ void TSistemaGerenciamento::VerificaCodigoClienteNovo() {
 }
 
 bool TSistemaGerenciamento::ServicoProcessar(int piSegundosWait, int piMaxProcessamentos) {
+  // A connection lost in an earlier pass is opened again before anything runs on it.
+  GaranteConexao("ServicoProcessar");
   // The lines of a pass as such come once a minute with their count; what a
   // pass does or finds is logged by the steps themselves.
   EscreveLogRotina("ServicoProcessar - Inicio", "SistemaGerenciamento - ServicoProcessar - Inicio");

@@ -37,9 +37,11 @@ class TSistemaGerenciamento {
   // Log mode and the application record; needs no instance.
   static void InicializarSistema();
 
+  // Ends in a restart request (PedidoReinicio) when the manager's connection
+  // was lost and cannot be opened again.
   bool ServicoIniciar(bool pbVerificaInicializado);
-  // Throws PedidoReinicio once the pass count goes past piMaxProcessamentos.
-  // False when no
+  // Throws PedidoReinicio once the pass count goes past piMaxProcessamentos,
+  // or when the lost connection cannot be opened again. False when no
   // reading cycle may follow: a stop request, or a structure upgrade still
   // pending (tried again at a pass once kIntervaloEstruturaPendente has gone
   // by since the last try).
@@ -125,6 +127,9 @@ class TSistemaGerenciamento {
  private:
   void ValidaEstrutura();
   void AtualizaEstrutura(bool novaTentativa);
+  // Opens the connection again when it was lost; a restart request for
+  // origem when that fails.
+  void GaranteConexao(const char* origem);
   void RegistrarAplicacao(bool pAplicacao);
   void VerificaCodigoClienteNovo();
   std::string NomeServicoSistema() const;

@@ -1,6 +1,7 @@
-// The service start and its passes when the structure upgrade cannot be
-// completed yet: the start goes on, no reading cycle runs on the
-// half-upgraded structure, and a later pass runs the rest.
+// The service start and its passes when a passing fault stops the structure
+// upgrade: the start goes on, no reading cycle runs on the half-upgraded
+// structure, a later pass runs the rest, and nothing goes on with a dead
+// connection.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,9 +12,11 @@
 #include <vector>
 
 #include "core/aplicacao.hpp"
+#include "core/pedido_reinicio.hpp"
 #include "data/sistema_script_business.hpp"
 #include "forecourt/indices_abastecimentos.hpp"
 #include "service/tests/sistema_gerenciamento_fixture.hpp"
+#include "testsupport/sessao_travada.hpp"
 
 namespace korvane {
 namespace {
@@ -118,6 +121,84 @@ TEST_F(EstruturaPendenteTest, AScriptThatTimesOutOnALockWaitsUnrecordedAndALater
   EXPECT_EQ(Linhas(log, kLinhaRetomada), 1);
   // Only the start opens its run with a line; the tries of the passes do not.
   EXPECT_EQ(Linhas(log, "--> AtualizaEstruturaBanco"), 1);
+}
+
+TEST_F(EstruturaPendenteTest, TheConnectionLostMidUpgradeStopsItWithOneLineAndTheStartGoesOnReconnected) {
+  EstacaoComScriptPendente();
+  auto leitor = LeitorAberto();
+  auto gerenciamento = Novo();
+
+  auto inicio = IniciaAoLado(*gerenciamento);
+  const std::string pid = testing::EsperaSessaoTravada(*conexao_, kScriptKm);
+  ASSERT_FALSE(pid.empty());
+  Consulta("SELECT pg_terminate_backend($1::int)", {pid});
+  TerminaSemEsperarOLeitor(inicio, *leitor);
+  ASSERT_TRUE(inicio.get());
+  leitor->Commit();
+
+  // Registered on the new connection at the first attempt.
+  EXPECT_EQ(Aplicacao->CodigoRegistroSistema, 1);
+  EXPECT_EQ(Scripts(), "205 204");
+  const auto log = LogDesde(linhasPreparo_);
+  EXPECT_EQ(Linhas(log, "Script NAO executado: 205 - conexao com o banco de dados perdida, atualizacao interrompida "
+                        "### VALIDACAO: "),
+            1);
+  EXPECT_EQ(Linhas(log, "Script "), 1);
+  EXPECT_EQ(Linhas(log, "SistemaGerenciamento - conexao com o banco de dados perdida - reconectada"), 1);
+  EXPECT_EQ(Linhas(log, "[REGISTRO][OK] tentativa=1/5"), 1);
+  EXPECT_EQ(Linhas(log, "ERRO->"), 0);
+
+  Relogio(Instante(7, 8, 30));
+  EXPECT_TRUE(gerenciamento->ServicoProcessar(1, 2000));
+  EXPECT_EQ(Scripts(), "242 241");
+  EXPECT_TRUE(TemColunaKm());
+}
+
+TEST_F(EstruturaPendenteTest, AConnectionThatCannotBeOpenedAgainEndsTheStartWithARestartRequest) {
+  EstacaoComScriptPendente();
+  auto leitor = LeitorAberto();
+  auto gerenciamento = Novo();
+  const std::string banco = conexao_->QuoteIdentifier(db().Name());
+  // Only another database may close this one to new connections.
+  auto manutencao = db().Connect("postgres");
+
+  auto inicio = IniciaAoLado(*gerenciamento);
+  const std::string pid = testing::EsperaSessaoTravada(*conexao_, kScriptKm);
+  ASSERT_FALSE(pid.empty());
+  manutencao->Execute("ALTER DATABASE " + banco + " ALLOW_CONNECTIONS false");
+  Consulta("SELECT pg_terminate_backend($1::int)", {pid});
+  TerminaSemEsperarOLeitor(inicio, *leitor);
+  try {
+    inicio.get();
+    ADD_FAILURE() << "o inicio seguiu sem conexao";
+  } catch (const PedidoReinicio& pedido) {
+    EXPECT_EQ(pedido.origem, "AtualizaEstruturaBanco");
+  }
+  manutencao->Execute("ALTER DATABASE " + banco + " ALLOW_CONNECTIONS true");
+  leitor->Commit();
+
+  const auto log = LogDesde(linhasPreparo_);
+  EXPECT_EQ(Linhas(log, "SistemaGerenciamento - conexao com o banco de dados perdida - falha ao reconectar: "), 1);
+  EXPECT_EQ(Linhas(log, "SistemaGerenciamento - ServicoIniciar - RegistrarAplicacao"), 0);
+  EXPECT_EQ(Registros(), 0);
+}
+
+// Lost between passes: the next pass opens it again before anything runs on it.
+TEST_F(EstruturaPendenteTest, AConnectionLostAfterTheStartIsOpenedAgainAtTheNextPass) {
+  CarregaEsquema();
+  auto gerenciamento = Novo();
+  ASSERT_TRUE(gerenciamento->ServicoIniciar(false));
+  Consulta("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() AND "
+           "pid <> pg_backend_pid()");
+  // The first pass meets the dead session; the second opens a new one.
+  gerenciamento->ServicoProcessar(1, 2000);
+  const auto linhas = Log().size();
+  EXPECT_TRUE(gerenciamento->ServicoProcessar(1, 2000));
+  EXPECT_EQ(Linhas(LogDesde(linhas), "SistemaGerenciamento - conexao com o banco de dados perdida - reconectada"), 1);
+
+  Relogio(Instante(18, 0, 0));
+  EXPECT_TRUE(gerenciamento->ServicoFinalizar());
+  EXPECT_EQ(Texto("select sre_ts_fim::text from sistema_registro"), "2024-03-05 18:00:00");
 }
 
 // The service started before the point of sale made its tables: no script
