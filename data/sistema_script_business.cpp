@@ -7,10 +7,12 @@
 
 #include "core/aplicacao.hpp"
 #include "core/log.hpp"
+#include "core/log_rotina.hpp"
 #include "core/parametros.hpp"
 #include "core/textos.hpp"
 #include "data/scripts_sistema.hpp"
 #include "platform/clock.hpp"
+#include "platform/pg_session.hpp"
 
 namespace korvane {
 namespace {
@@ -92,6 +94,29 @@ class TravaSistemaScript {
   Conexao& conexao_;
 };
 
+// A run stopped by a failure that may pass; already logged.
+struct RodadaInterrompida {
+  ResultadoEstrutura resultado;
+};
+
+// Logs why the run stops (once, then at most once a minute per script) and
+// stops it.
+[[noreturn]] void Interrompe(std::string_view inicio, int id, const pg::Error& erro, const Conexao& conexao) {
+  ResultadoEstrutura resultado{true, id, erro.what(), pg::ConnectionLost(erro, conexao)};
+  const std::string porque = resultado.conexaoPerdida ? "conexão com o banco de dados perdida, atualização interrompida"
+                                                      : "falha passageira, fica para a próxima tentativa";
+  const std::string alvo = id < 0 ? std::string() : std::to_string(id) + " - ";
+  EscreveLogRotina("AtualizaEstruturaBanco interrompida " + std::to_string(id),
+                   std::string(inicio) + alvo + porque + " ### VALIDAÇÃO: " + resultado.motivo);
+  throw RodadaInterrompida{std::move(resultado)};
+}
+
+// A failure of what a statement does is recorded; one that may pass stops the run.
+void InterrompeSePassageira(std::string_view inicio, int id, const std::exception& e, const Conexao& conexao) {
+  const auto* erro = dynamic_cast<const pg::Error*>(&e);
+  if (erro != nullptr && pg::PassingFailure(*erro, conexao)) Interrompe(inicio, id, *erro, conexao);
+}
+
 std::mutex mutexTitulo;
 std::string tituloParaTestes;
 
@@ -123,9 +148,10 @@ void DefineTituloParaTestes(std::string titulo) {
 
 }  // namespace sistema_script_internal
 
-void TSistemaScriptBusiness::AtualizaEstruturaBanco(Conexao& pconexao, std::vector<std::string>* pvLista) {
+ResultadoEstrutura TSistemaScriptBusiness::AtualizaEstruturaBanco(Conexao& pconexao, std::vector<std::string>* pvLista,
+                                                                  bool novaTentativa) {
   try {
-    EscreveLog("--> AtualizaEstruturaBanco");
+    if (!novaTentativa) EscreveLog("--> AtualizaEstruturaBanco");
     std::vector<std::string> listaServico;
     if (pvLista == nullptr) {
       MontaScriptsSistema(pconexao, listaServico);
@@ -133,9 +159,12 @@ void TSistemaScriptBusiness::AtualizaEstruturaBanco(Conexao& pconexao, std::vect
     }
     TSistemaScriptBusiness engine(pconexao, pvLista);
     engine.ProcessaScripts();
+  } catch (const RodadaInterrompida& interrompida) {
+    return interrompida.resultado;
   } catch (...) {
     // The caller's start-up goes on with the database as it is.
   }
+  return {};
 }
 
 TSistemaScriptBusiness::TSistemaScriptBusiness(Conexao& pConexao, std::vector<std::string>* pvLista)
@@ -171,6 +200,7 @@ bool TSistemaScriptBusiness::ExecutaScript(int id, const std::string& texto, boo
     executou = true;
     EscreveLog("Script executado: " + std::to_string(id));
   } catch (const std::exception& e) {
+    InterrompeSePassageira("Script NÃO executado: ", id, e, FConexao);
     falha = e.what();
     EscreveLog("Script NÃO executado: " + std::to_string(id) + " - " + texto + " ### VALIDAÇÃO: " + falha);
   }
@@ -195,6 +225,8 @@ bool TSistemaScriptBusiness::ExecutaScript(int id, const std::string& texto, boo
     if (!executou) valores.emplace_back(falha);
     ExecutaComando(sql, valores);
   } catch (const std::exception& e) {
+    // The next records would fail the same way: the run stops.
+    InterrompeSePassageira("Script falha ao registra sistema_script: ", id, e, FConexao);
     EscreveLog("Script falha ao registra sistema_script: " + std::to_string(id) + " - " + texto +
                " ### VALIDAÇÃO: " + e.what());
     return executou;
@@ -213,17 +245,28 @@ bool TSistemaScriptBusiness::ExecutaScript(int id, const std::string& texto, boo
 
 void TSistemaScriptBusiness::ProcessaScripts() {
   CarregaScriptsTeste();
-  TravaSistemaScript trava(FConexao);
-  // Read only under the lock: a process that waited starts after the ids the
-  // other one recorded.
-  const int inicio = PreparaTabelasScript();
   try {
-    for (int id = inicio; id < static_cast<int>(vLista->size()); ++id) {
-      ExecutaScript(id, (*vLista)[static_cast<size_t>(id)], false);
+    TravaSistemaScript trava(FConexao);
+    pg::ScopedLockTimeout espera(FConexao, kEsperaMaximaTravaScript);
+    // Read only under the lock: a process that waited starts after the ids the
+    // other one recorded.
+    const int inicio = PreparaTabelasScript();
+    try {
+      for (int id = inicio; id < static_cast<int>(vLista->size()); ++id) {
+        ExecutaScript(id, (*vLista)[static_cast<size_t>(id)], false);
+      }
+      VerificaInconsistencias();
+    } catch (const RodadaInterrompida&) {
+      throw;
+    } catch (const pg::Error& e) {
+      if (pg::PassingFailure(e, FConexao)) throw;
+      // Ends this run; the lock is released on the way out.
+    } catch (...) {
     }
-    VerificaInconsistencias();
-  } catch (...) {
-    // Ends this run; the lock is released on the way out.
+  } catch (const pg::Error& e) {
+    // Preparing, or the consistency pass, met a failure that may pass.
+    InterrompeSePassageira("AtualizaEstruturaBanco interrompida - ", -1, e, FConexao);
+    throw;
   }
 }
 

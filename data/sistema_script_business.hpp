@@ -4,6 +4,7 @@
 // run in sistema_script (current state per script id) and
 // sistema_script_historico (one row per run). Other programs of the suite
 // share both tables.
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,12 +13,30 @@
 
 namespace korvane {
 
+// Longest wait of a script for a lock: a transaction left open at a point of
+// sale must not hold the start, nor every reader of the table queued behind
+// the waiting statement.
+inline constexpr std::chrono::seconds kEsperaMaximaTravaScript{3};
+
+// How a run ended. A failure that says nothing about the script (cancelled,
+// a lock not had in time, a lost deadlock, a lost connection) is not
+// recorded: the run stops there and the next run begins with that script.
+struct ResultadoEstrutura {
+  bool pendente = false;       // the run stopped before the end of the list
+  int scriptPendente = -1;     // the script it stopped at; -1 before the first
+  std::string motivo;          // the server's message
+  bool conexaoPerdida = false;
+};
+
 class TSistemaScriptBusiness {
  public:
   // The one entry: the pending scripts of pvLista, or of the service's
   // structure list when none is given. Never raises. Runs hold a database
-  // lock, so processes starting together run each script once.
-  static void AtualizaEstruturaBanco(Conexao& pconexao, std::vector<std::string>* pvLista = nullptr);
+  // lock, so processes starting together run each script once. A repeated
+  // run (novaTentativa) leaves out its opening line; the line of a run that
+  // stops at a script comes at once, then at most once a minute.
+  static ResultadoEstrutura AtualizaEstruturaBanco(Conexao& pconexao, std::vector<std::string>* pvLista = nullptr,
+                                                   bool novaTentativa = false);
 
   // The caller keeps the connection and its list; without a list the engine
   // works on one of its own.

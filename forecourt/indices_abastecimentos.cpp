@@ -7,6 +7,7 @@
 
 #include "core/log.hpp"
 #include "core/numeros.hpp"
+#include "platform/pg_session.hpp"
 
 namespace korvane {
 namespace {
@@ -41,29 +42,6 @@ Estado EstadoDoIndice(pg::Connection& conexao, std::string_view nome, bool veCon
   if (r.Text(0, 0) == "t") return Estado::Valido;
   return r.Text(0, 1) == "t" ? Estado::EmConstrucao : Estado::Invalido;
 }
-
-// The session's lock_timeout for the builds, given back afterwards: the
-// connection goes on serving the service.
-class EsperaMaximaDaSessao {
- public:
-  EsperaMaximaDaSessao(pg::Connection& conexao, std::chrono::milliseconds espera) : conexao_(conexao) {
-    anterior_ = std::string(conexao_.Execute("SELECT current_setting('lock_timeout')").Text(0, 0));
-    conexao_.Execute("SELECT set_config('lock_timeout', $1, false)", {std::to_string(espera.count())});
-  }
-  ~EsperaMaximaDaSessao() {
-    try {
-      if (conexao_.IsOpen()) conexao_.Execute("SELECT set_config('lock_timeout', $1, false)", {anterior_});
-    } catch (const std::exception&) {
-      // A session that cannot take it back is lost and takes the setting with it.
-    }
-  }
-  EsperaMaximaDaSessao(const EsperaMaximaDaSessao&) = delete;
-  EsperaMaximaDaSessao& operator=(const EsperaMaximaDaSessao&) = delete;
-
- private:
-  pg::Connection& conexao_;
-  std::string anterior_;
-};
 
 // Session advisory lock, taken without waiting: a session waiting inside a
 // statement keeps a snapshot that the other process's build would wait for.
@@ -200,7 +178,8 @@ ResultadoIndices CriaIndicesAbastecimentos(pg::Connection& conexao, const Opcoes
       resultado.outroProcesso = true;
       return resultado;
     }
-    EsperaMaximaDaSessao espera(conexao, opcoes.esperaMaxima);
+    // Given back afterwards: the connection goes on serving the service.
+    pg::ScopedLockTimeout espera(conexao, opcoes.esperaMaxima);
     const bool veConstrucoes = VeConstrucoes(conexao);
     for (; atual < indices.size(); ++atual) {
       const std::string nome(indices[atual].nome);

@@ -40,8 +40,8 @@ int ExecutaDebug() {
   servico.ServicoThread = std::make_unique<TServicoThread>(true, nullptr);
   auto& gerenciamento = getSistemaGerenciamento();
   gerenciamento.ServicoIniciar(false);
-  gerenciamento.ServicoProcessar(0, 100);
-  servico.ServicoThread->Executa();
+  // No cycle on a structure still being upgraded.
+  if (gerenciamento.ServicoProcessar(0, 100)) servico.ServicoThread->Executa();
   return 0;
 }
 

@@ -38,6 +38,20 @@ DadosErro DescreveErro(const std::exception_ptr& erro) {
   }
 }
 
+// Tables the point-of-sale suite creates and the service's structure scripts
+// change: an upgrade run before they exist would record its changes to them
+// as failed for good.
+constexpr const char* kTabelasEstacao[] = {"abastecimentos", "bombas", "concentrador", "empresa", "sistema_registro"};
+
+std::string TabelasEstacaoAusentes(Conexao& conexao) {
+  std::string ausentes;
+  for (const char* tabela : kTabelasEstacao) {
+    if (ExisteTabela(conexao, tabela)) continue;
+    ausentes += (ausentes.empty() ? "" : ", ") + std::string(tabela);
+  }
+  return ausentes;
+}
+
 // The queued writer is taken out of use first, then stopped; a failure while
 // stopping it must not keep the service from ending.
 void LiberaLogRapido() {
@@ -106,7 +120,7 @@ bool TSistemaGerenciamento::ServicoIniciar(bool pbVerificaInicializado) {
   HoraProcessamentoDispositivo = TDateTime();
   HoraAtualizacaoSistema = TDateTime();
   EscreveLog("SistemaGerenciamento - ServicoIniciar - AtualizaEstruturaBanco");
-  TSistemaScriptBusiness::AtualizaEstruturaBanco(*FConexao);
+  AtualizaEstrutura(false);
   EscreveLog("SistemaGerenciamento - ServicoIniciar - CriaIndicesAbastecimentos");
   CriaIndicesAbastecimentos(*FConexao);
   EscreveLog("SistemaGerenciamento - ServicoIniciar - RegistrarAplicacao");
@@ -114,6 +128,36 @@ bool TSistemaGerenciamento::ServicoIniciar(bool pbVerificaInicializado) {
   EscreveLog("SistemaGerenciamento - ServicoIniciar - Fim");
   VerificaCodigoClienteNovo();
   return true;
+}
+
+void TSistemaGerenciamento::AtualizaEstrutura(bool novaTentativa) {
+  GaranteConexao("AtualizaEstruturaBanco");
+  FTentativaEstrutura = platform::Now();
+  const std::string ausentes = TabelasEstacaoAusentes(*FConexao);
+  if (ausentes.empty()) {
+    FEstruturaPendente = TSistemaScriptBusiness::AtualizaEstruturaBanco(*FConexao, nullptr, novaTentativa).pendente;
+  } else {
+    FEstruturaPendente = true;
+    EscreveLogRotina("Estrutura aguarda tabelas",
+                     "SistemaGerenciamento - Estrutura do banco aguarda as tabelas da estação: " + ausentes);
+  }
+  // Nothing goes on with a dead connection.
+  GaranteConexao("AtualizaEstruturaBanco");
+  if (novaTentativa && !FEstruturaPendente) {
+    EscreveLog("SistemaGerenciamento - Estrutura do banco atualizada - leitura liberada");
+  }
+}
+
+void TSistemaGerenciamento::GaranteConexao(const char* origem) {
+  if (FConexao->IsOpen()) return;
+  try {
+    FConexao->Open();
+    EscreveLog("SistemaGerenciamento - conexão com o banco de dados perdida - reconectada");
+  } catch (const std::exception& e) {
+    EscreveLog(std::string("SistemaGerenciamento - conexão com o banco de dados perdida - falha ao reconectar: ") +
+               e.what());
+    throw PedidoReinicio(origem);
+  }
 }
 
 void TSistemaGerenciamento::DefineBuscaNomeServico(BuscaNomeServico busca) { FBuscaNomeServico = std::move(busca); }
@@ -140,6 +184,8 @@ void TSistemaGerenciamento::VerificaCodigoClienteNovo() {
 }
 
 bool TSistemaGerenciamento::ServicoProcessar(int piSegundosWait, int piMaxProcessamentos) {
+  // A connection lost in an earlier pass is opened again before anything runs on it.
+  GaranteConexao("ServicoProcessar");
   // The lines of a pass as such come once a minute with their count; what a
   // pass does or finds is logged by the steps themselves.
   EscreveLogRotina("ServicoProcessar - Inicio", "SistemaGerenciamento - ServicoProcessar - Inicio");
@@ -162,6 +208,17 @@ bool TSistemaGerenciamento::ServicoProcessar(int piSegundosWait, int piMaxProces
   EscreveLogRotina("ServicoProcessar - ServicoVerificaAtualizacao",
                    "SistemaGerenciamento - ServicoProcessar - ServicoVerificaAtualizacao");
   ServicoVerificaAtualizacao();
+  if (FEstruturaPendente) {
+    // Not every pass: each try may hold the table's readers for as long as
+    // a script waits for its lock.
+    const platform::SystemTime agora = platform::Now();
+    if (agora < FTentativaEstrutura || agora - FTentativaEstrutura >= kIntervaloEstruturaPendente) {
+      AtualizaEstrutura(true);
+    }
+    // The reading cycle waits for the whole structure: the fuelings stay in
+    // the controller meanwhile.
+    if (FEstruturaPendente) return false;
+  }
   EscreveLogRotina("ServicoProcessar - Inicio (fim)", "SistemaGerenciamento - ServicoProcessar - Inicio");
   return true;
 }

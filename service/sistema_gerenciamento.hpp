@@ -2,6 +2,7 @@
 // The service manager: one per process, with its own connection. Starts the
 // service, runs the housekeeping of each processing pass, keeps the run
 // record and turns an error of the worker into a logged restart.
+#include <chrono>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "core/data_hora.hpp"
 #include "core/utils_db.hpp"
 #include "core/variante.hpp"
+#include "platform/clock.hpp"
 #include "platform/systemd_service.hpp"
 
 namespace korvane {
@@ -35,8 +37,14 @@ class TSistemaGerenciamento {
   // Log mode and the application record; needs no instance.
   static void InicializarSistema();
 
+  // Ends in a restart request (PedidoReinicio) when the manager's connection
+  // was lost and cannot be opened again.
   bool ServicoIniciar(bool pbVerificaInicializado);
-  // Throws PedidoReinicio once the pass count goes past piMaxProcessamentos.
+  // Throws PedidoReinicio once the pass count goes past piMaxProcessamentos,
+  // or when the lost connection cannot be opened again. False when no
+  // reading cycle may follow: a stop request, or a structure upgrade still
+  // pending (tried again at a pass once kIntervaloEstruturaPendente has gone
+  // by since the last try).
   bool ServicoProcessar(int piSegundosWait, int piMaxProcessamentos);
   bool ServicoFinalizar();
   // Logs and records the error, then ends the process for a restart.
@@ -104,6 +112,11 @@ class TSistemaGerenciamento {
   using BuscaNomeServico = std::function<std::string(std::string_view programa)>;
   void DefineBuscaNomeServico(BuscaNomeServico busca);
 
+  // The structure upgrade stopped at a failure that may pass, or the
+  // station's own tables are not there yet.
+  bool EstruturaPendente() const { return FEstruturaPendente; }
+  static constexpr std::chrono::seconds kIntervaloEstruturaPendente{10};
+
   bool RegistraException() const { return FRegistraException; }
   bool ServicoInicializado() const { return FServicoInicializado; }
   bool ServicoStartado() const { return servicoStartado; }
@@ -113,6 +126,10 @@ class TSistemaGerenciamento {
 
  private:
   void ValidaEstrutura();
+  void AtualizaEstrutura(bool novaTentativa);
+  // Opens the connection again when it was lost; a restart request for
+  // origem when that fails.
+  void GaranteConexao(const char* origem);
   void RegistrarAplicacao(bool pAplicacao);
   void VerificaCodigoClienteNovo();
   std::string NomeServicoSistema() const;
@@ -132,6 +149,8 @@ class TSistemaGerenciamento {
   TDateTime HoraAtualizacaoSistema;
   TDateTime HoraProcessamentoDispositivo;
   std::string FVersaoRecusada;  // the row (version and link) of a refused release
+  bool FEstruturaPendente = false;
+  platform::SystemTime FTentativaEstrutura;
 };
 
 // The single instance, created on first use on the given connection or, with

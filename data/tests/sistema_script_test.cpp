@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <latch>
 #include <sstream>
 #include <string>
@@ -13,12 +15,14 @@
 
 #include "core/aplicacao.hpp"
 #include "core/log.hpp"
+#include "core/log_rotina.hpp"
 #include "core/parametros.hpp"
 #include "data/scripts_sistema.hpp"
 #include "platform/paths.hpp"
 #include "testsupport/pg_test_database.hpp"
 #include "testsupport/temp_korvane_home.hpp"
 #include "testsupport/arquivos_teste.hpp"
+#include "testsupport/sessao_travada.hpp"
 
 namespace korvane {
 namespace {
@@ -39,6 +43,12 @@ std::string Valor(pg::Connection& c, const std::string& sql, const pg::Params& v
   const pg::Result r = c.Execute(sql, valores);
   if (r.Rows() == 0) return "<nenhuma>";
   return r.IsNull(0, 0) ? "<null>" : std::string(r.Text(0, 0));
+}
+
+int Contagem(const std::string& texto, const std::string& trecho) {
+  int n = 0;
+  for (size_t pos = texto.find(trecho); pos != std::string::npos; pos = texto.find(trecho, pos + 1)) ++n;
+  return n;
 }
 
 std::string Colunas(pg::Connection& c, const std::string& tabela) {
@@ -474,6 +484,151 @@ TEST_F(SistemaScriptTest, EsperaPelaOutraExecucaoNaoTravaIndiceConcorrente) {
   tb.join();
 
   EXPECT_EQ(Valor(*c, "select count(*) || ' ' || count(distinct scr_cd_id) from sistema_script"), "242 242");
+}
+
+// A failure that says nothing about what the script does leaves it
+// unrecorded: the run stops there and a later run begins with it. A failure
+// of what it does is recorded, and the run goes on.
+TEST_F(SistemaScriptTest, FalhaPassageiraNaoERegistradaEAProximaRodadaComecaNoScript) {
+  struct Caso {
+    const char* estado;
+    bool passageira;
+    bool conexaoPerdida;
+  };
+  const std::vector<Caso> casos = {{"57014", true, false}, {"55P03", true, false}, {"40P01", true, false},
+                                   {"08006", true, true},  {"08000", true, true},  {"42P01", false, false},
+                                   {"42701", false, false}, {"23505", false, false}};
+  const std::string ids = "select coalesce(string_agg(scr_cd_id || ':' || (scr_ts_execucao is not null), ',' "
+                          "order by scr_cd_id), '') from sistema_script";
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.estado);
+    ReiniciaLogRotina();
+    PgTestDatabase banco;
+    auto conexao = banco.Connect();
+    conexao->Execute("CREATE TABLE marca (a int)");
+    const std::string falha = std::string("falha ") + caso.estado;
+    std::vector<std::string> lista = {
+        "CREATE TABLE t_antes (a int)",
+        "DO $$BEGIN IF to_regclass('marca') IS NOT NULL THEN RAISE EXCEPTION '" + falha + "' USING ERRCODE = '" +
+            caso.estado + "'; END IF; END$$",
+        "CREATE TABLE t_depois (a int)"};
+    const std::string logAntes = testing::TextoDoLog();
+
+    const ResultadoEstrutura primeira = TSistemaScriptBusiness::AtualizaEstruturaBanco(*conexao, &lista);
+    // Tried again while the cause lasts: the same stop, no new line.
+    const ResultadoEstrutura segunda = TSistemaScriptBusiness::AtualizaEstruturaBanco(*conexao, &lista, true);
+    const std::string log = testing::TextoDoLog().substr(logAntes.size());
+    if (!caso.passageira) {
+      EXPECT_FALSE(primeira.pendente);
+      EXPECT_FALSE(segunda.pendente);
+      EXPECT_EQ(Valor(*conexao, ids), "0:true,1:false,2:true");
+      EXPECT_EQ(Valor(*conexao, "select scr_ds_falha from sistema_script where scr_cd_id = 1"), falha);
+      EXPECT_EQ(Contagem(log, " Script NAO executado: 1 - DO $$BEGIN"), 1);
+      continue;
+    }
+    for (const ResultadoEstrutura& r : {primeira, segunda}) {
+      EXPECT_TRUE(r.pendente);
+      EXPECT_EQ(r.scriptPendente, 1);
+      EXPECT_EQ(r.motivo, falha);
+      EXPECT_EQ(r.conexaoPerdida, caso.conexaoPerdida);
+    }
+    EXPECT_EQ(Valor(*conexao, ids), "0:true");
+    EXPECT_EQ(Valor(*conexao, "select count(*) from sistema_script_historico"), "1");
+    EXPECT_EQ(Valor(*conexao, "select (to_regclass('t_depois') is null)::text"), "true");
+    const std::string porque = caso.conexaoPerdida ? "conexao com o banco de dados perdida, atualizacao interrompida"
+                                                   : "falha passageira, fica para a proxima tentativa";
+    EXPECT_EQ(Contagem(log, " Script NAO executado: 1 - " + porque + " ### VALIDACAO: " + falha + "\r\n"), 1);
+    EXPECT_EQ(Contagem(log, "Script NAO executado: 1"), 1);
+
+    // Once the cause is gone the next run begins with that script.
+    conexao->Execute("DROP TABLE marca");
+    EXPECT_FALSE(TSistemaScriptBusiness::AtualizaEstruturaBanco(*conexao, &lista, true).pendente);
+    EXPECT_EQ(Valor(*conexao, ids), "0:true,1:true,2:true");
+    EXPECT_EQ(Contagem(testing::TextoDoLog().substr(logAntes.size()), " --> AtualizaEstruturaBanco\r\n"), 1);
+  }
+}
+
+// A script waits for a lock that a point-of-sale transaction holds: it is
+// cancelled, gives up at its time-out, or its session is ended. Either way it
+// is not recorded, the run stops with one line, and the next run runs it.
+TEST_F(SistemaScriptTest, ScriptQueEsperaUmaTravaParaSemRegistroENaoEsperaParaSempre) {
+  enum class Fim { Cancelado, TempoEsgotado, SessaoEncerrada };
+  struct Caso {
+    const char* nome;
+    Fim fim;
+    std::string motivo;
+  };
+  const std::vector<Caso> casos = {
+      {"cancelado", Fim::Cancelado, "canceling statement due to user request"},
+      {"tempo esgotado", Fim::TempoEsgotado, "canceling statement due to lock timeout"},
+      // The server's farewell may be lost with the socket: libpq's own message then.
+      {"sessao encerrada", Fim::SessaoEncerrada, ""},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    ReiniciaLogRotina();
+    PgTestDatabase banco;
+    auto observador = banco.Connect();
+    observador->Execute("CREATE TABLE alvo (a int)");
+    auto motor = banco.Connect();
+    motor->Execute("SET lock_timeout = '45s'");
+    std::vector<std::string> lista = {"ALTER TABLE alvo ADD b int", "CREATE TABLE t_um (a int)",
+                                      "CREATE TABLE t_dois (a int)"};
+    const auto linhasAntes = testing::MensagensDoLog().size();
+
+    // An open transaction that read the table, as a point of sale leaves one.
+    auto leitor = banco.Connect();
+    leitor->Begin();
+    leitor->Execute("SELECT count(*) FROM alvo");
+    auto rodada = std::async(std::launch::async,
+                             [&] { return TSistemaScriptBusiness::AtualizaEstruturaBanco(*motor, &lista); });
+    const std::string pid = testing::EsperaSessaoTravada(*observador, "ALTER TABLE alvo");
+    ASSERT_FALSE(pid.empty());
+    if (caso.fim == Fim::Cancelado) observador->Execute("SELECT pg_cancel_backend($1::int)", {pid});
+    if (caso.fim == Fim::SessaoEncerrada) observador->Execute("SELECT pg_terminate_backend($1::int)", {pid});
+    // Without a time-out of its own the script would wait for the reader.
+    if (rodada.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+      ADD_FAILURE() << "o script esperou a transacao aberta";
+      leitor->Commit();
+    }
+    const ResultadoEstrutura resultado = rodada.get();
+    EXPECT_TRUE(resultado.pendente);
+    EXPECT_EQ(resultado.scriptPendente, 0);
+    if (!caso.motivo.empty()) {
+      EXPECT_EQ(resultado.motivo, caso.motivo);
+    }
+    EXPECT_EQ(resultado.conexaoPerdida, caso.fim == Fim::SessaoEncerrada);
+    EXPECT_EQ(motor->IsOpen(), caso.fim != Fim::SessaoEncerrada);
+    EXPECT_EQ(Valor(*observador, "select count(*) from sistema_script"), "0");
+
+    // One line for the stop, nothing for the scripts after it.
+    const auto tudo = testing::MensagensDoLog();
+    const std::vector<std::string> log(tudo.begin() + static_cast<long>(linhasAntes), tudo.end());
+    int linhasScript = 0;
+    for (const auto& linha : log) linhasScript += linha.find("Script ") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(linhasScript, 1);
+    const std::string porque = caso.fim == Fim::SessaoEncerrada
+                                   ? "conexao com o banco de dados perdida, atualizacao interrompida"
+                                   : "falha passageira, fica para a proxima tentativa";
+    EXPECT_NE(std::find(log.begin(), log.end(),
+                        "Script NAO executado: 0 - " + porque + " ### VALIDACAO: " + resultado.motivo),
+              log.end());
+
+    if (leitor->InTransaction()) leitor->Commit();
+    if (!motor->IsOpen()) {
+      motor->Open();
+      motor->Execute("SET lock_timeout = '45s'");
+    }
+    EXPECT_FALSE(TSistemaScriptBusiness::AtualizaEstruturaBanco(*motor, &lista).pendente);
+    EXPECT_EQ(Valor(*observador, "select string_agg(scr_cd_id || ':' || (scr_ts_execucao is not null), ',' "
+                                 "order by scr_cd_id) from sistema_script"),
+              "0:true,1:true,2:true");
+    EXPECT_EQ(Valor(*observador, "select count(*) from information_schema.columns where table_name = 'alvo' and "
+                                 "column_name = 'b'"),
+              "1");
+    // The session's own setting is back once the run is over.
+    EXPECT_EQ(Valor(*motor, "SHOW lock_timeout"), "45s");
+  }
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include <ostream>
 #include <thread>
 
+#include "data/sistema_script_business.hpp"
 #include "service/tests/estacao_ponta_a_ponta.hpp"
+#include "testsupport/sessao_travada.hpp"
 
 namespace korvane {
 namespace {
@@ -190,6 +192,44 @@ TEST_F(BancoParado, OBancoCaiEnquantoUmAbastecimentoELidoENadaSeConfirmaSemCommi
   // An acknowledgement sent while the server was down cannot be checked at
   // that moment; its fueling is then found stored once at the end.
   ConfereCadaAbastecimentoUmaVez(false);
+}
+
+// ---------------------------------------------- the structure upgrade
+
+using EstruturaPendente = EstacaoPontaAPonta;
+
+// The upgrade has yet to add a column that every fueling fills, and a point
+// of sale holds the table when the service starts: the waiting script is
+// cancelled. The fueling waits in the controller meanwhile, with no restart,
+// and is stored once a later pass ran the script.
+TEST_F(EstruturaPendente, UmScriptCanceladoRodaDepoisEOAbastecimentoChegaUmaVez) {
+  if (!MontaEstacao()) return;
+  {
+    auto conexao = Conecta();
+    TSistemaScriptBusiness::AtualizaEstruturaBanco(*conexao);
+    conexao->Execute("ALTER TABLE abastecimentos DROP COLUMN abt_cd_km");
+    conexao->Execute("DELETE FROM sistema_script WHERE scr_cd_id >= 205");
+  }
+  Abastece("04 10 5,899");
+
+  auto leitor = Conecta();
+  leitor->Begin();
+  leitor->Execute("SELECT count(*) FROM abastecimentos");
+  IniciaServico();
+  auto observador = Conecta();
+  const std::string pid = testing::EsperaSessaoTravada(*observador, "ALTER TABLE abastecimentos ADD abt_cd_km");
+  ASSERT_FALSE(pid.empty()) << Diagnostico();
+  observador->Execute("SELECT pg_cancel_backend($1::int)", {pid});
+  leitor->Commit();
+
+  ASSERT_TRUE(EsperaTudoLido(1)) << Diagnostico();
+  ConfereCadaAbastecimentoUmaVez();
+  EXPECT_EQ(Programa().Inicios(), 1) << Diagnostico();
+  EXPECT_EQ(Campo("SELECT scr_cd_execucoes || ' ' || (scr_ts_execucao IS NOT NULL) FROM sistema_script "
+                  "WHERE scr_cd_id = 205"),
+            "1 true");
+  EXPECT_EQ(Programa().ContaNoLog("Script NAO executado: 205 - falha passageira"), 1) << Diagnostico();
+  EXPECT_EQ(Programa().ContaNoLog("\"abt_cd_km\""), 0) << Diagnostico();
 }
 
 }  // namespace

@@ -225,6 +225,28 @@ TEST_F(ProgramaComBanco, DebugRunsOneStartOnePassAndOneCycleThenEnds) {
   EXPECT_EQ(log.find("Servico aguardar"), std::string::npos);
 }
 
+// Before the point of sale made its tables the structure cannot be brought
+// up to date, and no reading cycle runs on it.
+class ProgramaSemEsquema : public testing::PgDatabaseTest {
+ protected:
+  void SetUp() override {
+    PgDatabaseTest::SetUp();
+    if (IsSkipped()) return;
+    db().WriteConnectionIni(home_);
+  }
+  testing::TempKorvaneHome home_;
+};
+
+TEST_F(ProgramaSemEsquema, DebugRunsNoCycleBeforeTheStationTablesExist) {
+  Programa programa(home_);
+  ASSERT_TRUE(Terminou(programa.Executa({"DEBUG"}), 0)) << programa.Log();
+  const std::string log = programa.Log();
+  EXPECT_NE(log.find("SistemaGerenciamento - Estrutura do banco aguarda as tabelas da estacao: "), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("SistemaGerenciamento - ServicoProcessar - 1"), std::string::npos) << log;
+  EXPECT_EQ(log.find("ProcessoLeitura"), std::string::npos) << log;
+}
+
 TEST_F(ProgramaComBanco, ServiceRunsCyclesUntilSigtermThenStopsCleanly) {
   Programa programa(home_);
   // "debug" in lower case is not the debug mode: this is the service.
