@@ -161,6 +161,9 @@ class IEquipamento {
   // False where switching the nozzle's reader back on already undoes the
   // block, and Libera would authorise a fueling nobody asked for.
   virtual bool LiberaDesfazBloqueio() const { return true; }
+  // False where the family's records carry no register number, so there is
+  // no sequence to follow.
+  virtual bool NumeraRegistros() const { return true; }
 };
 
 // The shared conduct: an operation a family does not carry out writes one log

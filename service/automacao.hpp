@@ -120,6 +120,10 @@ class TAutomacao {
                        std::optional<std::int32_t> registro, const std::string& motivo);
   void GuardaRegistroIlegivel(TConcentrador& concentrador, IEquipamento& equipamento, const std::string& bruto,
                               std::optional<std::int32_t> registro, const std::string& motivo);
+  // Stores the raw record as a rejected fueling ("X", no nozzle, tank or
+  // ticket effect) with erro as its reason, and acknowledges it.
+  void GuardaRegistroRejeitado(TConcentrador& concentrador, IEquipamento& equipamento, const std::string& bruto,
+                               std::optional<std::int32_t> registro, const std::string& erro);
 
   std::unique_ptr<Conexao> vConexao_;
   std::unique_ptr<TBicoDao> vBicoDao_;
