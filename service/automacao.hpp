@@ -1,6 +1,7 @@
 #pragma once
 // The reading cycle: walks the station's forecourt controllers once per pass,
 // talks to each through its driver and keeps the database in step with it.
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "core/utils_db.hpp"
+#include "platform/clock.hpp"
 #include "data/empresa.hpp"
 #include "drivers/concentrador.hpp"
 #include "drivers/concentrador_dao.hpp"
@@ -151,6 +153,11 @@ class TAutomacao {
   std::map<std::int32_t, UltimoGravado> ultimos_;
   std::map<std::int32_t, FalhaRegistro> falhas_;
   std::set<std::int32_t> reservados_;
+  // Controllers whose connection the driver refused for good, with when:
+  // not tried again (nor logged) before kEsperaLigacaoRecusada has passed.
+  static constexpr std::chrono::hours kEsperaLigacaoRecusada{1};
+  std::map<std::int32_t, platform::SystemTime> ligacoesRecusadas_;
+  bool LigacaoRecusadaRecente(const TConcentrador& concentrador);
   // Presets refused for good in this run (bad data, or a preset the family
   // cannot carry out): logged once, never sent.
   std::set<std::int32_t> presetsRecusados_;
