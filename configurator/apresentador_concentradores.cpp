@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "configurator/atribuicao_bicos.hpp"
+#include "configurator/mensagem_erro_banco.hpp"
 #include "core/log.hpp"
 #include "core/textos.hpp"
 #include "data/acerta_banco.hpp"
@@ -62,6 +63,13 @@ void CriaCds(TClientDataSet& cds, const CampoCds (&campos)[N]) {
   for (const CampoCds& campo : campos) cds.AddFieldDef(campo.nome, campo.tipo, campo.tamanho);
   cds.CreateDataSet();
 }
+
+// Moves the key sequence past the highest key stored, when it lags.
+constexpr const char* kSqlAcertaSequencia =
+    "SELECT setval('public.concentrador_con_cd_concentrador_seq', m.maximo) "
+    "FROM (SELECT max(con_cd_concentrador) AS maximo FROM concentrador) m, "
+    "public.concentrador_con_cd_concentrador_seq s "
+    "WHERE m.maximo > s.last_value OR (m.maximo = s.last_value AND NOT s.is_called)";
 
 std::unique_ptr<Conexao> AbrePorPadrao(bool comDialogo) { return UtilsDB::getConexao(comDialogo, kOrigem); }
 
@@ -150,6 +158,9 @@ void ApresentadorConcentradores::Salvar() {
   if (pagina_ != PaginaConfigurador::Dados || !concentradorDao_) return;
   try {
     Grava();
+  } catch (const pg::Error& e) {
+    EscreveLog(std::string("Erro ao salvar o concentrador: ") + e.what());
+    throw std::runtime_error(MensagemErroBanco("Não foi possível gravar o concentrador", e));
   } catch (const std::exception& e) {
     EscreveLog(std::string("Erro ao salvar o concentrador: ") + e.what());
     throw;
@@ -161,9 +172,13 @@ void ApresentadorConcentradores::Salvar() {
 void ApresentadorConcentradores::Grava() {
   const std::unique_ptr<TConcentrador> concentrador = dados_.Monta(*linha_);
   if (concentrador->con_cd_concentrador == 0) {
+    // A sequence left behind the keys (rows copied in by hand, a restored
+    // dump) would give a key already taken.
+    ConexaoJanela()->Execute(kSqlAcertaSequencia);
     concentradorDao_->incluir(*concentrador);
-  } else {
-    concentradorDao_->alterar(*concentrador);
+  } else if (!concentradorDao_->alterar(*concentrador)) {
+    throw std::runtime_error("O concentrador " + std::to_string(concentrador->con_cd_concentrador) +
+                             " não existe mais: foi excluído por outro usuário. Nada foi gravado.");
   }
   // From here on the row exists: saving again after a failure below updates
   // it instead of inserting a second controller.

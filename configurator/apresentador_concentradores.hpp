@@ -66,7 +66,9 @@ class ApresentadorConcentradores {
   bool ConfigurarServico();
   // F10: writes the controller and gives it the ticked nozzles, then back to
   // the list, reloaded. Only from the data page. On a failure the page stays
-  // and the error is logged and thrown.
+  // and the list is not reloaded; the error is logged and thrown (a database
+  // error as a Portuguese message, its own text in the log; a controller
+  // another user deleted meanwhile is said so).
   void Salvar();
   // Esc: true when the window is to close (list page); else the list page
   // comes back, nothing saved and the list not reloaded.

@@ -149,7 +149,7 @@ std::unique_ptr<TConcentrador> DadosConcentrador::Monta(const TConcentrador& lin
   const std::string rotuloPorta = paineis_.rotuloPorta.substr(0, paineis_.rotuloPorta.find_last_not_of(':') + 1);
   const std::int32_t numeroPorta = c->con_fl_usa_rede == "S"
                                        ? CampoInteiro(rotuloPorta, porta, kPortaTcpMinima, kPortaTcpMaxima)
-                                       : CampoInteiro(rotuloPorta, porta, 0, kNumeroMaximoCampo);
+                                       : CampoInteiro(rotuloPorta, porta, kPortaSerialMinima, kNumeroMaximoCampo);
   c->con_cd_porta_tcp = c->con_fl_usa_rede == "S" ? numeroPorta : 0;
   c->con_cd_porta_serial = c->con_fl_usa_rede == "S" ? 0 : numeroPorta;
   c->con_bl_usa_cartao_preco = trocaPrecoIdf.ValorIgual(kSim);

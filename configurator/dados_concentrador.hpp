@@ -20,6 +20,8 @@ constexpr int kTamanhoTempoRetorno = 5;
 constexpr std::int32_t kNumeroMaximoCampo = 99999;  // five digits: a serial port, a time
 constexpr std::int32_t kPortaTcpMinima = 1;
 constexpr std::int32_t kPortaTcpMaxima = 65535;
+// COM1 is the first serial port: there is no port 0.
+constexpr std::int32_t kPortaSerialMinima = 1;
 
 // What the visibility rules show.
 struct PaineisDados {

@@ -161,6 +161,13 @@ class IEquipamento {
   // False where switching the nozzle's reader back on already undoes the
   // block, and Libera would authorise a fueling nobody asked for.
   virtual bool LiberaDesfazBloqueio() const { return true; }
+  // False where the family's records carry no register number, so there is
+  // no sequence to follow.
+  virtual bool NumeraRegistros() const { return true; }
+  // True once this process can never connect the controller (what it needs
+  // is held by another controller): the cycle stops trying, and tries again
+  // only after an hour.
+  virtual bool LigacaoRecusada() const { return false; }
 };
 
 // The shared conduct: an operation a family does not carry out writes one log

@@ -130,6 +130,10 @@ class TAbastecimento : public Entidade<TAbastecimento> {
   bool Valida(pg::Connection& pConexao, bool pEncerranteFiscal, bool pAceitaAbastecimentoValorZerado,
               std::int32_t con_cd_limite_descontinuidade);
 
+  // Adds nota after the notes already in abt_ds_erro (a card's, the
+  // driver's), the whole fitted to its column.
+  void AcrescentaNota(const std::string& nota);
+
   // ------------------------------------------------------ totalizer jumps
   void VerificaSaltoEncerrantes(pg::Connection& pConexao, double pEncAnterior,
                                 std::int32_t con_cd_limite_descontinuidade);

@@ -289,4 +289,8 @@ void TAbastecimento::LeituraPlaca(pg::Connection& pConexao) {
   abt_ds_placa = leitura->lpl_ds_placa;
 }
 
+void TAbastecimento::AcrescentaNota(const std::string& nota) {
+  abt_ds_erro = PrimeirosCaracteres(abt_ds_erro + nota, kTamanhoMotivo);
+}
+
 }  // namespace korvane

@@ -99,7 +99,7 @@ void TAbastecimento::VerificaSaltoEncerrantes(pg::Connection& pConexao, double p
     abt_cd_descontinuidade = DescontinuidadeEncerrante(pConexao, pEncAnterior);
     const std::string nota = "[SALTO DE ENCERRANTE " + std::to_string(con_cd_limite_descontinuidade) + "]";
     EscreveLog(nota + abt_ds_string_full);
-    abt_ds_erro = nota;
+    AcrescentaNota(nota);
   }
 }
 

@@ -45,7 +45,7 @@ bool TAbastecimento::Valida(pg::Connection& pConexao, bool pEncerranteFiscal, bo
       abt_vl_abastecimento = TruncaCasas(abt_vl_volume_abastecido * abt_vl_preco_unitario, 2);
     }
     EscreveLog("ABASTECIMENTO VALOR OU QUANTIDADE ZERADA");
-    abt_ds_erro = "ABASTECIMENTO VALOR OU QUANTIDADE ZERADA. AJUSTE FEITO POIS OPÇÃO ESTA MARCADA";
+    AcrescentaNota("ABASTECIMENTO VALOR OU QUANTIDADE ZERADA. AJUSTE FEITO POIS OPÇÃO ESTA MARCADA");
   }
 
   if (duplicado) {

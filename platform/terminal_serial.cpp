@@ -65,7 +65,9 @@ int NumeroPortaCom(std::string_view nome) {
 std::string CaminhoPortaCom(std::string_view nome) {
   const std::filesystem::path ligacao = KorvaneHome() / "dev" / std::string(nome);
   std::error_code erro;
-  if (std::filesystem::exists(ligacao, erro)) return ligacao.string();
+  // A link whose device has gone (a USB adapter unplugged) still names the
+  // port: opening it fails with its name, never reaches another device.
+  if (std::filesystem::exists(std::filesystem::symlink_status(ligacao, erro))) return ligacao.string();
   const int numero = NumeroPortaCom(nome);
   if (numero == 0) return ligacao.string();
   return "/dev/ttyS" + std::to_string(numero - 1);

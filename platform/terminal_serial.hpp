@@ -12,7 +12,8 @@ namespace korvane::platform {
 int ConfiguraTerminalSerial(int fd, int baud);
 
 // Device of "COMn": ${KORVANE_HOME}/dev/COMn when that path exists (a link
-// the installer or a test makes), else /dev/ttyS(n-1). A name that is not
+// the installer or a test makes, even one whose device has gone), else
+// /dev/ttyS(n-1). A name that is not
 // "COM" + a number above 0 keeps only the first form.
 std::string CaminhoPortaCom(std::string_view nome);
 

@@ -91,10 +91,8 @@ void ImpressoraEscPos::Desativar() {
   }
 }
 
-std::optional<std::uint8_t> ImpressoraEscPos::ConsultaStatus(std::uint8_t consulta) {
-  conexao_->Descarta();
-  conexao_->Escreve(escpos::PedeStatus(consulta));
-  const auto limite = std::chrono::steady_clock::now() + TempoLimite;
+std::optional<std::uint8_t> ImpressoraEscPos::EsperaStatus(std::chrono::milliseconds espera) {
+  const auto limite = std::chrono::steady_clock::now() + espera;
   std::string lido;
   while (std::chrono::steady_clock::now() < limite) {
     lido.clear();
@@ -104,6 +102,23 @@ std::optional<std::uint8_t> ImpressoraEscPos::ConsultaStatus(std::uint8_t consul
       return static_cast<std::uint8_t>(lido[0]);
   }
   return std::nullopt;
+}
+
+std::optional<std::uint8_t> ImpressoraEscPos::ConsultaStatus(std::uint8_t consulta) {
+  conexao_->Descarta();
+  conexao_->Escreve(escpos::PedeStatus(consulta));
+  return EsperaStatus(TempoLimite);
+}
+
+bool ImpressoraEscPos::ConfirmaRecebimento() {
+  if (ConsultaStatus(1)) return true;
+  // A printer still busy with a long document answers late: its answer to
+  // the same query is awaited once more, longer, before the ticket counts
+  // as not printed.
+  const auto segunda = TempoLimite * kFatorSegundaEspera;
+  Registra("A impressora na porta \"" + porta_ + "\" não respondeu ao status em " +
+           std::to_string(TempoLimite.count()) + " ms; aguardando mais " + std::to_string(segunda.count()) + " ms");
+  return EsperaStatus(segunda).has_value();
 }
 
 ConjuntoStatus ImpressoraEscPos::LerStatusImpressora(int tentativas) {
@@ -170,11 +185,15 @@ void ImpressoraEscPos::ImprimirDocumento(const std::vector<std::string>& linhas,
     if (cortaPapel && CortaPapel) bloco += comandos.Corte(true);
     conexao_->Escreve(bloco);
     conexao_->Conclui();
-    // The kernel takes a network printer's bytes whether or not the printer
-    // ever reads them: only an answer sent after the last byte shows that
-    // the printer took the document.
-    if (TipoDispositivoPorta() == TipoDispositivo::Tcp && !ConsultaStatus(1))
-      throw std::runtime_error("A impressora na porta \"" + porta_ + "\" não confirmou o recebimento do documento");
+    // The kernel takes a printer's bytes whether or not the printer ever
+    // reads them: only an answer sent after the last byte shows that the
+    // printer took the document. A file or a queue cannot answer.
+    if (!conexao_->PodeLer()) {
+      Registra("Documento enviado à porta \"" + porta_ + "\", que não confirma a impressão");
+    } else if (!ConfirmaRecebimento()) {
+      throw std::runtime_error("Documento enviado, não confirmado pela impressora na porta \"" + porta_ +
+                               "\": pode ter sido impresso, e uma nova tentativa pode imprimi-lo de novo");
+    }
   } catch (const std::exception& e) {
     Registra(std::string("Erro ao imprimir: ") + e.what());
     // A port that failed is reopened by the next activation.

@@ -39,8 +39,11 @@
 // CortaPapel is on. Text is converted from UTF-8 to PaginaCodigo; a
 // character the code page lacks prints as '?', control bytes are dropped.
 // Status: DLE EOT 1, 2 and 4 (every model); each answer awaited TempoLimite.
-// A document on a network printer counts as printed only when the printer
-// answers DLE EOT 1 sent after its last byte, within TempoLimite.
+// A document on a port that can answer (network, serial) counts as printed
+// only when the printer answers DLE EOT 1 sent after its last byte, within
+// TempoLimite or, for a late answer, a second wait kFatorSegundaEspera times
+// as long; without an answer it fails as "sent, not confirmed". A file or
+// queue port cannot confirm: the log says so.
 // Models: Epson's commands, except Bematech (cut ESC w / ESC m, barcode
 // without "{B"), Daruma (cut ESC m, barcode ESC b, logo FS p), ZJiang (cut GS V 66 0,
 // logo FS p) and CustomPos (cut ESC i / ESC m, logo FS p KeyCode1 KeyCode2).
@@ -134,7 +137,7 @@ class ImpressoraEscPos : public ImpressoraPos {
   // Activates the port when inactive.
   ConjuntoStatus LerStatusImpressora(int tentativas = 1);
   // Activates when inactive; throws std::runtime_error on a write failure
-  // or when a network printer does not confirm the document.
+  // or when a printer that can answer does not confirm the document.
   void ImprimirDocumento(const std::vector<std::string>& linhas, bool logo,
                          bool cortaPapel) override;
 
@@ -143,6 +146,12 @@ class ImpressoraEscPos : public ImpressoraPos {
   // Sends DLE EOT consulta and waits TempoLimite for a status answer;
   // nothing when none came. Port failures throw.
   std::optional<std::uint8_t> ConsultaStatus(std::uint8_t consulta);
+  // A status answer within espera; nothing when none came.
+  std::optional<std::uint8_t> EsperaStatus(std::chrono::milliseconds espera);
+  // DLE EOT 1 after a document: its answer awaited TempoLimite, then
+  // kFatorSegundaEspera times longer.
+  bool ConfirmaRecebimento();
+  static constexpr int kFatorSegundaEspera = 3;
 
   ModeloImpressoraPos modelo_ = ModeloImpressoraPos::EscBematech;
   std::string porta_;

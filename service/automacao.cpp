@@ -123,6 +123,14 @@ bool TAutomacao::ValidarLimiteDescontinuidade(const TConcentrador& concentrador)
   return false;
 }
 
+bool TAutomacao::LigacaoRecusadaRecente(const TConcentrador& concentrador) {
+  const auto recusa = ligacoesRecusadas_.find(concentrador.con_cd_concentrador);
+  if (recusa == ligacoesRecusadas_.end()) return false;
+  if (platform::Now() - recusa->second < kEsperaLigacaoRecusada) return true;
+  ligacoesRecusadas_.erase(recusa);
+  return false;
+}
+
 void TAutomacao::ProcessoLeitura() {
   ++ciclo_;
   // Without the key no fueling can be sealed: they stay in the controllers,
@@ -149,12 +157,16 @@ void TAutomacao::ProcessoLeitura() {
       concentrador.Conectado = false;
     }
     if (!concentrador.Conectado) {
+      if (LigacaoRecusadaRecente(concentrador)) continue;
       concentrador.Conectado = concentrador.Conectar(false);
       if (concentrador.Conectado) {
         EscreveLog("Equipamento Conectado");
       } else {
         EscreveLog("Equipamento Não Conectado");
         vBicoDao_->AlteraStatusParaFalha(concentrador.con_cd_concentrador);
+        IEquipamento* recusado = concentrador.Equipamento();
+        if (recusado != nullptr && recusado->LigacaoRecusada())
+          ligacoesRecusadas_[concentrador.con_cd_concentrador] = platform::Now();
       }
       continue;
     }

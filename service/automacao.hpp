@@ -1,6 +1,7 @@
 #pragma once
 // The reading cycle: walks the station's forecourt controllers once per pass,
 // talks to each through its driver and keeps the database in step with it.
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "core/utils_db.hpp"
+#include "platform/clock.hpp"
 #include "data/empresa.hpp"
 #include "drivers/concentrador.hpp"
 #include "drivers/concentrador_dao.hpp"
@@ -132,6 +134,10 @@ class TAutomacao {
                        std::optional<std::int32_t> registro, const std::string& motivo);
   void GuardaRegistroIlegivel(TConcentrador& concentrador, IEquipamento& equipamento, const std::string& bruto,
                               std::optional<std::int32_t> registro, const std::string& motivo);
+  // Stores the raw record as a rejected fueling ("X", no nozzle, tank or
+  // ticket effect) with erro as its reason, and acknowledges it.
+  void GuardaRegistroRejeitado(TConcentrador& concentrador, IEquipamento& equipamento, const std::string& bruto,
+                               std::optional<std::int32_t> registro, const std::string& erro);
 
   std::unique_ptr<Conexao> vConexao_;
   std::unique_ptr<TBicoDao> vBicoDao_;
@@ -162,6 +168,11 @@ class TAutomacao {
   // Nozzles (CODBOM) freed at the controller whose reader did not switch
   // on again: their release is pending for the reader alone.
   std::set<std::string> leitoresDesligados_;
+  // Controllers whose connection the driver refused for good, with when:
+  // not tried again (nor logged) before kEsperaLigacaoRecusada has passed.
+  static constexpr std::chrono::hours kEsperaLigacaoRecusada{1};
+  std::map<std::int32_t, platform::SystemTime> ligacoesRecusadas_;
+  bool LigacaoRecusadaRecente(const TConcentrador& concentrador);
   // Presets refused for good in this run (bad data, or a preset the family
   // cannot carry out): logged once, never sent.
   std::set<std::int32_t> presetsRecusados_;

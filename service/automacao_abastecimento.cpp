@@ -50,6 +50,11 @@ bool RegistroSeguinte(std::int32_t ultimo, std::int32_t lido) {
   return lido == ultimo + 1 || (ultimo == 9999 && lido == 0);
 }
 
+// A record that holds neither volume nor money.
+bool SemEntrega(const TAbastecimento& abastecimento) {
+  return abastecimento.abt_vl_quantidade_cbc == 0 && abastecimento.abt_vl_abastecimento == 0;
+}
+
 // con_cd_ultimo_reg inside the fueling's transaction, so the stored register
 // and the fueling commit together.
 void GravaUltimoRegistro(Conexao& conexao, const TConcentrador& concentrador, std::int32_t registro) {
@@ -136,7 +141,8 @@ void TAutomacao::lerAbastecimentos(TConcentrador& concentrador) {
     ConfirmaJaGravado(*equipamento, concentrador, *abastecimento);
     return;
   }
-  if (ultimo.registro && !RegistroSeguinte(*ultimo.registro, abastecimento->abt_cd_reg_automacao))
+  if (equipamento->NumeraRegistros() && ultimo.registro &&
+      !RegistroSeguinte(*ultimo.registro, abastecimento->abt_cd_reg_automacao))
     EscreveLogErro("Salto de registro no concentrador " + std::to_string(concentrador.con_cd_concentrador) +
                    ": ultimo gravado " + std::to_string(*ultimo.registro) + ", lido " +
                    std::to_string(abastecimento->abt_cd_reg_automacao));
@@ -145,6 +151,17 @@ void TAutomacao::lerAbastecimentos(TConcentrador& concentrador) {
   // on (the station's rows, the database) is no fault of the record, which
   // stays in the controller until it can be stored.
   abastecimento->PreencheAbastecimento(*vConexao_, false);
+  if (abastecimento->abt_cd_bico.empty() && SemEntrega(*abastecimento)) {
+    // Nothing was delivered: an unknown nozzle code here is no reason to
+    // restart, and the record would stand in front of the next ones.
+    EscreveLogErro("Registro sem volume e sem valor de bico nao cadastrado ('" + abastecimento->abt_ds_codigo_cbc +
+                   "') guardado como rejeitado: " + abastecimento->abt_ds_string_full);
+    GuardaRegistroRejeitado(concentrador, *equipamento, abastecimento->abt_ds_string_full,
+                            abastecimento->abt_cd_reg_automacao,
+                            "REGISTRO SEM VOLUME E SEM VALOR; BICO NAO CADASTRADO '" +
+                                abastecimento->abt_ds_codigo_cbc + "' " + abastecimento->abt_ds_erro);
+    return;
+  }
   const bool gravado = GravaAbastecimento(concentrador, *equipamento, *abastecimento);
 
   if (gravado) {
@@ -269,14 +286,22 @@ void TAutomacao::FalhaDeRegistro(TConcentrador& concentrador, IEquipamento& equi
 void TAutomacao::GuardaRegistroIlegivel(TConcentrador& concentrador, IEquipamento& equipamento,
                                         const std::string& bruto, std::optional<std::int32_t> registro,
                                         const std::string& motivo) {
+  GuardaRegistroRejeitado(concentrador, equipamento, bruto, registro,
+                          "REGISTRO NAO CONVERTIDO APOS " + std::to_string(kLeiturasAteRejeitar) + " LEITURAS: " +
+                              motivo);
+  EscreveLogErro("Registro de abastecimento guardado como rejeitado (X) apos " +
+                 std::to_string(kLeiturasAteRejeitar) + " leituras: " + PrimeirosCaracteres(bruto, kTamanhoStringFull));
+}
+
+void TAutomacao::GuardaRegistroRejeitado(TConcentrador& concentrador, IEquipamento& equipamento,
+                                         const std::string& bruto, std::optional<std::int32_t> registro,
+                                         const std::string& erro) {
   TAbastecimento rejeitado;
   rejeitado.abt_cd_concentrador = concentrador.con_cd_concentrador;
   rejeitado.abt_ds_string_full = PrimeirosCaracteres(bruto, kTamanhoStringFull);
   rejeitado.abt_cd_reg_automacao = registro.value_or(0);
   rejeitado.abt_fl_imprimiu = "X";
-  rejeitado.abt_ds_erro = PrimeirosCaracteres(
-      "REGISTRO NAO CONVERTIDO APOS " + std::to_string(kLeiturasAteRejeitar) + " LEITURAS: " + motivo,
-      kTamanhoMotivo);
+  rejeitado.abt_ds_erro = PrimeirosCaracteres(erro, kTamanhoMotivo);
   const TDateTime agora = TDateTime::Agora();
   const PartesDataHora p = agora.Partes();
   rejeitado.abt_dt_abastecimento = TDateTime::De(p.ano, p.mes, p.dia);
@@ -289,8 +314,6 @@ void TAutomacao::GuardaRegistroIlegivel(TConcentrador& concentrador, IEquipament
     if (registro) GravaUltimoRegistro(*vConexao_, concentrador, *registro);
     transacao.Commit();
   }
-  EscreveLogErro("Registro de abastecimento guardado como rejeitado (X) apos " +
-                 std::to_string(kLeiturasAteRejeitar) + " leituras: " + rejeitado.abt_ds_string_full);
   falhas_.erase(concentrador.con_cd_concentrador);
   LembraGravado(concentrador.con_cd_concentrador, registro, rejeitado.abt_ds_string_full);
   if (registro) concentrador.con_cd_ultimo_reg = *registro;

@@ -65,6 +65,11 @@ void ImpressoraRedeTeste::Mudo(bool mudo) {
   mudo_ = mudo;
 }
 
+void ImpressoraRedeTeste::AtrasaRespostas(std::chrono::milliseconds atraso) {
+  std::lock_guard trava(trava_);
+  atraso_ = atraso;
+}
+
 void ImpressoraRedeTeste::NaoLe(bool naoLe) {
   std::lock_guard trava(trava_);
   naoLe_ = naoLe;
@@ -77,8 +82,10 @@ void ImpressoraRedeTeste::ReiniciaAoReceber(std::string trecho) {
 
 bool ImpressoraRedeTeste::Atende(int fd, const char* dados, std::size_t n) {
   std::string respostas;
+  std::chrono::milliseconds atraso{0};
   {
     std::lock_guard trava(trava_);
+    atraso = atraso_;
     recebido_.append(dados, n);
     if (!reiniciaAoReceber_.empty() && recebido_.find(reiniciaAoReceber_) != std::string::npos) {
       reiniciaAoReceber_.clear();
@@ -97,6 +104,7 @@ bool ImpressoraRedeTeste::Atende(int fd, const char* dados, std::size_t n) {
       }
     }
   }
+  if (!respostas.empty() && atraso.count() > 0) std::this_thread::sleep_for(atraso);
   if (!respostas.empty()) (void)::send(fd, respostas.data(), respostas.size(), MSG_NOSIGNAL);
   return true;
 }

@@ -37,6 +37,9 @@ class ImpressoraRedeTeste {
   // the defaults say "ready".
   void DefineStatus(std::uint8_t impressora, std::uint8_t offLine, std::uint8_t papel);
   void Mudo(bool mudo);
+  // Status answers go out that long after their query (a printer still busy
+  // with the document before it).
+  void AtrasaRespostas(std::chrono::milliseconds atraso);
   // Connections accepted from now on are never read: their bytes stay in
   // the kernel and no query is answered.
   void NaoLe(bool naoLe);
@@ -57,6 +60,7 @@ class ImpressoraRedeTeste {
   std::string pendente_;  // the last bytes of an unfinished query
   std::uint8_t status_[3] = {0x12, 0x12, 0x12};
   bool mudo_ = false;
+  std::chrono::milliseconds atraso_{0};
   bool naoLe_ = false;
   std::string reiniciaAoReceber_;
   int conexoes_ = 0;

@@ -115,8 +115,10 @@ TEST_F(ApresentadorConcentradoresTest, BicosMudamTodosOuNenhumESalvarDeNovoNaoDu
   try {
     a.Salvar();
     FAIL() << "the refused nozzle must stop the save";
-  } catch (const pg::Error& e) {
-    EXPECT_NE(std::string(e.what()).find("bico bloqueado"), std::string::npos) << e.what();
+  } catch (const std::runtime_error& e) {
+    // The user reads what failed; the server's words go to the log.
+    EXPECT_EQ(std::string(e.what()).rfind("Não foi possível gravar o concentrador: ", 0), 0U) << e.what();
+    EXPECT_NE(testing::TextoDoArquivo(CaminhoArquivoLog()).find("bico bloqueado"), std::string::npos);
   }
   EXPECT_EQ(a.Pagina(), PaginaConfigurador::Dados);
   EXPECT_EQ(Bico("01"), "1/N") << "nozzle 01 was rolled back with 03";
@@ -191,11 +193,12 @@ TEST_F(ApresentadorConcentradoresTest, AListaVemPelaChaveESalvarMantemOSeleciona
   EXPECT_EQ(a.ChaveConcentrador(0), 1);
   EXPECT_EQ(a.ChaveConcentrador(1), 5);
 
-  // A new controller (key 2 from the sequence) is selected once saved, on the row it lands on.
+  // A new controller is selected once saved, on the row it lands on; its
+  // key comes from the sequence moved past the highest key stored (5).
   IncluiExemplo(a);
   a.Salvar();
-  EXPECT_EQ(a.ChaveSelecionada(), 2);
-  EXPECT_EQ(a.LinhaConcentrador(2), 1);
+  EXPECT_EQ(a.ChaveSelecionada(), 6);
+  EXPECT_EQ(a.LinhaConcentrador(6), 2);
 }
 
 TEST_F(ApresentadorConcentradoresTest, TeclasSoAgemNaPaginaDelasESairNaoGrava) {

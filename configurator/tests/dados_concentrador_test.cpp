@@ -86,6 +86,7 @@ TEST(DadosConcentrador, OutroTipoZeraIdentifidEEscondeTrocaEDupla) {
   dados.EscolhePossuiIdentifid(dados.possuiIdentifid.IndiceDoValor("SIM"));
   dados.EscolheTrocaPrecoIdf(dados.trocaPrecoIdf.IndiceDoValor("SIM"));
   dados.duplaIdentificacao = true;
+  dados.porta = "1";
   ASSERT_TRUE(dados.Paineis().modelo);
 
   dados.EscolheTipo(dados.tipo.IndiceDoValor("HORUSTECH"));
@@ -252,8 +253,9 @@ TEST(DadosConcentrador, CamposForaDoQueAColunaGuardaParamAMontagemComONomeDoCamp
       {true, "1", "0", "", ""},
       {true, "65535", "0", "", ""},
       {false, "x", "0", "", serial + "'x' não é um valor inteiro válido"},
-      {false, "100000", "0", "", serial + "informe um número de 0 a 99999 ('100000')"},
-      {false, "0", "0", "", ""},
+      {false, "100000", "0", "", serial + "informe um número de 1 a 99999 ('100000')"},
+      {false, "0", "0", "", serial + "informe um número de 1 a 99999 ('0')"},
+      {false, "1", "0", "", ""},
       {false, "3", "", "", tempo + "'' não é um valor inteiro válido"},
       {false, "3", "100000", "", tempo + "informe um número de 0 a 99999 ('100000')"},
       {false, "3", "-1", "", tempo + "informe um número de 0 a 99999 ('-1')"},

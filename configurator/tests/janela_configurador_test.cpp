@@ -28,7 +28,9 @@
 #include "configurator/pagina_servico.hpp"
 #include "configurator/tests/estacao_configurador.hpp"
 #include "configurator/tests/systemd_teste.hpp"
+#include "core/log.hpp"
 #include "core/ui/tests/ambiente_qt.hpp"
+#include "testsupport/arquivos_teste.hpp"
 
 namespace korvane {
 namespace {
@@ -206,6 +208,66 @@ TEST_F(JanelaConfiguradorTest, ErroDeConversaoApareceComOCampoEAPaginaFica) {
   EXPECT_EQ(PaginaAtual(), janela_->tsDados);
   EXPECT_EQ(mensagens_->TextosMostrados(),
             std::vector<std::string>{"Campo \"Porta Serial do concentrador\": '' não é um valor inteiro válido"});
+  EXPECT_EQ(Valor("SELECT count(*) FROM concentrador"), "1");
+}
+
+TEST_F(JanelaConfiguradorTest, SalvarUmConcentradorExcluidoPorOutroAvisaEAListaFica) {
+  conexao_->Execute(
+      "INSERT INTO concentrador (con_cd_concentrador, con_ds_protocolo, con_fl_usa_rede, con_ds_ip, con_cd_porta_tcp) "
+      "VALUES (5, 'HORUSTECH', 'S', '10.0.0.5', 3001)");
+  Abre();
+  ASSERT_EQ(janela_->grdConcentradores->rowCount(), 2);
+  janela_->grdConcentradores->selectRow(1);
+  Tecla(Qt::Key_F2);
+  ASSERT_EQ(PaginaAtual(), janela_->tsDados);
+  // Another user deletes it meanwhile.
+  conexao_->Execute("DELETE FROM concentrador WHERE con_cd_concentrador = 5");
+  Tecla(Qt::Key_F10);
+  EXPECT_EQ(PaginaAtual(), janela_->tsDados);
+  EXPECT_EQ(mensagens_->TextosMostrados(),
+            std::vector<std::string>{
+                "O concentrador 5 não existe mais: foi excluído por outro usuário. Nada foi gravado."});
+  EXPECT_EQ(Valor("SELECT count(*) FROM concentrador"), "1");
+  Tecla(Qt::Key_Escape);
+  ASSERT_EQ(PaginaAtual(), janela_->tsConsulta);
+  EXPECT_EQ(janela_->grdConcentradores->rowCount(), 2) << "the list as it was";
+  EXPECT_EQ(janela_->grdConcentradores->currentRow(), 1);
+}
+
+TEST_F(JanelaConfiguradorTest, ChaveAtrasadaNaSequenciaEErroDoBancoEmPortugues) {
+  // The sequence lags behind the keys stored: its next value is 1, taken.
+  conexao_->Execute("SELECT setval('public.concentrador_con_cd_concentrador_seq', 1, false)");
+  const auto incluiEmRede = [this](const char* porta) {
+    Tecla(Qt::Key_F1);
+    Escolhe(janela_->cbbTipoConexao, "Rede");
+    Digita(janela_->editPortaConcentrador, porta);
+    Tecla(Qt::Key_F10);
+  };
+  Abre();
+  incluiEmRede("2001");
+  EXPECT_TRUE(mensagens_->Mensagens().empty()) << mensagens_->TextosMostrados().front();
+  EXPECT_EQ(PaginaAtual(), janela_->tsConsulta);
+  EXPECT_EQ(Valor("SELECT string_agg(con_cd_concentrador::text, ',' ORDER BY 1) FROM concentrador"), "1,2");
+
+  // A statement the table refuses: the user reads what failed, the log the server's words.
+  conexao_->Execute("ALTER TABLE concentrador ADD CONSTRAINT porta_reservada CHECK (con_cd_porta_tcp <> 2002)");
+  incluiEmRede("2002");
+  EXPECT_EQ(PaginaAtual(), janela_->tsDados);
+  EXPECT_EQ(mensagens_->TextosMostrados(),
+            std::vector<std::string>{"Não foi possível gravar o concentrador: um valor não atende às regras da tabela"});
+  EXPECT_NE(testing::TextoDoArquivo(CaminhoArquivoLog()).find("porta_reservada"), std::string::npos);
+  EXPECT_EQ(Valor("SELECT count(*) FROM concentrador"), "2");
+}
+
+TEST_F(JanelaConfiguradorTest, PortaSerialZeroERecusada) {
+  Abre();
+  Tecla(Qt::Key_F1);
+  ASSERT_EQ(Texto(janela_->lblPortaConcentrador->text()), "Porta Serial do concentrador:");
+  Digita(janela_->editPortaConcentrador, "0");
+  Tecla(Qt::Key_F10);
+  EXPECT_EQ(PaginaAtual(), janela_->tsDados);
+  EXPECT_EQ(mensagens_->TextosMostrados(),
+            std::vector<std::string>{"Campo \"Porta Serial do concentrador\": informe um número de 1 a 99999 ('0')"});
   EXPECT_EQ(Valor("SELECT count(*) FROM concentrador"), "1");
 }
 

@@ -78,8 +78,10 @@ bool TControlTech::Conectar(TModeloEquipamento, TEquipamentoProtocolo pTipoProto
         "ControlTech: a biblioteca ControlTech32 mantém uma só ligação por processo e ela já serve outro "
         "concentrador CTECH; este concentrador não é conectado");
     linkAtivo_ = false;
+    recusada_ = true;
     return false;
   }
+  recusada_ = false;
   const Int32 resultado = pTipoProtocolo == TEquipamentoProtocolo::Serial ? biblioteca_.InicializaCom(porta, "", 0)
                                                                           : biblioteca_.InicializaCom(0, IP, porta);
   linkAtivo_ = resultado == 0;

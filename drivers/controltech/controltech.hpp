@@ -59,6 +59,9 @@ class TControlTech : public EquipamentoBase {
   // controller's configuration.
   const std::vector<std::int32_t>& BicosControlTech() const { return BicosControlTech_; }
 
+  // The library's one connection serves another controller of this process.
+  bool LigacaoRecusada() const override { return recusada_; }
+
  private:
   // The configuration walk: every nozzle number of the 24 records.
   std::vector<std::int32_t> LerConfigControlTech();
@@ -70,6 +73,7 @@ class TControlTech : public EquipamentoBase {
   BufferControlTech<controltech32::kTamanhoStatus> DadosBico;
   BufferControlTech<controltech32::kTamanhoAbastecimento> bufferAbastecimento_;
   BufferControlTech<controltech32::kTamanhoEncerrantes> bufferEncerrantes_;
+  bool recusada_ = false;
 };
 
 }  // namespace korvane

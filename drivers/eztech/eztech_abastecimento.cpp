@@ -70,6 +70,8 @@ std::optional<DataHoraRegistro> LeDataHora(std::string_view campo) {
   const auto dia = Digitos(campo, 1, 2), mes = Digitos(campo, 4, 2), ano = Digitos(campo, 7, 4);
   const auto hora = Digitos(campo, 12, 2), minuto = Digitos(campo, 15, 2), segundo = Digitos(campo, 18, 2);
   if (!dia || !mes || !ano || !hora || !minuto || !segundo) return std::nullopt;
+  // The library's zero date (30/12/1899) and anything before it: no date.
+  if (*ano < 1900) return std::nullopt;
   return MontaDataHora(*ano, *mes, *dia, *hora, *minuto, *segundo, "00:00:00");
 }
 

@@ -1,6 +1,10 @@
 #include "drivers/fusion/acompanhamento_vendas.hpp"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <limits>
+#include <system_error>
 #include <chrono>
 #include <exception>
 #include <fstream>
@@ -22,22 +26,55 @@ std::string NomeArquivo(const std::string& ip) {
   return nome + ".txt";
 }
 
+// A sale number of the file: a whole number that fits the server's 32 bits.
+std::optional<std::int32_t> NumeroDeVenda(const std::string& texto) {
+  std::int64_t numero = 0;
+  const char* fim = texto.data() + texto.size();
+  const auto [resto, erro] = std::from_chars(texto.data(), fim, numero);
+  if (erro != std::errc() || resto != fim || numero < 0 || numero > std::numeric_limits<std::int32_t>::max())
+    return std::nullopt;
+  return static_cast<std::int32_t>(numero);
+}
+
+std::string LinhaSegura(const std::string& linha) {
+  std::string texto;
+  for (char c : linha.substr(0, 80)) texto += (std::isprint(static_cast<unsigned char>(c)) != 0) ? c : '?';
+  return texto;
+}
+
 }  // namespace
 
 void AcompanhamentoVendasFusion::Abre(const std::string& ip) {
+  if (!arquivo_.empty() && ip == ip_) {
+    std::error_code erro;
+    if (!std::filesystem::exists(arquivo_, erro) && (maior_ || !pendentes_.empty())) {
+      EscreveLogErro("Arquivo " + arquivo_.string() + " das vendas do Fusion sumiu: gravado de novo");
+      Grava();
+    }
+    return;
+  }
+  ip_ = ip;
   arquivo_ = platform::MapWindowsPath("C:\\KORVANE\\Conf\\" + NomeArquivo(ip));
   maior_.reset();
+  antigo_.reset();
   pendentes_.clear();
   std::ifstream entrada(arquivo_);
   std::string linha;
   while (std::getline(entrada, linha)) {
     std::istringstream campos(linha);
-    std::string tipo;
-    std::int64_t numero = 0, segundos = 0;
-    if (!(campos >> tipo >> numero)) continue;
-    if (tipo == "maior") maior_ = static_cast<std::int32_t>(numero);
+    std::string tipo, texto;
+    std::int64_t segundos = 0;
+    if (!(campos >> tipo >> texto)) continue;
+    const auto numero = NumeroDeVenda(texto);
+    if (!numero) {
+      EscreveLogErro("Número de venda inválido em " + arquivo_.string() + ": \"" + LinhaSegura(linha) +
+                     "\" ignorado");
+      continue;
+    }
+    if (tipo == "maior") maior_ = *numero;
+    if (tipo == "antigo") antigo_ = *numero;
     if (tipo == "pendente" && (campos >> segundos))
-      pendentes_[static_cast<std::int32_t>(numero)] = platform::SystemTime(std::chrono::seconds(segundos));
+      pendentes_[*numero] = platform::SystemTime(std::chrono::seconds(segundos));
   }
 }
 
@@ -79,13 +116,28 @@ void AcompanhamentoVendasFusion::Gravada(std::int32_t numero) {
   const bool eraPendente = pendentes_.erase(numero) > 0;
   const bool maior = !maior_ || numero > *maior_;
   if (maior) maior_ = numero;
-  if (eraPendente || maior) Grava();
+  // A sale of the new numbering stored: the cycle's register is of it now.
+  const bool recomecou = antigo_.has_value();
+  if (recomecou) antigo_.reset();
+  if (eraPendente || maior || recomecou) Grava();
+}
+
+void AcompanhamentoVendasFusion::Retira(std::int32_t numero) {
+  if (pendentes_.erase(numero) > 0) Grava();
+}
+
+void AcompanhamentoVendasFusion::Recomeca(std::int32_t ultima) {
+  antigo_ = std::max({antigo_.value_or(0), maior_.value_or(0), ultima});
+  maior_.reset();
+  pendentes_.clear();
+  Grava();
 }
 
 void AcompanhamentoVendasFusion::Grava() const {
   if (arquivo_.empty()) return;
   std::ostringstream saida;
   if (maior_) saida << "maior " << *maior_ << "\n";
+  if (antigo_) saida << "antigo " << *antigo_ << "\n";
   for (const auto& [numero, desde] : pendentes_)
     saida << "pendente " << numero << " "
           << std::chrono::duration_cast<std::chrono::seconds>(desde.time_since_epoch()).count() << "\n";

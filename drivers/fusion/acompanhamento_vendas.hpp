@@ -21,6 +21,8 @@ class AcompanhamentoVendasFusion {
   static constexpr std::size_t kMaximoPendentes = 64;
 
   // The file of the server at ip; nothing read or written without one.
+  // Opened again for the same server (a reconnection), what is in memory
+  // stays and a file gone meanwhile is written again.
   void Abre(const std::string& ip);
 
   // The highest sale stored, when known.
@@ -32,12 +34,22 @@ class AcompanhamentoVendasFusion {
   void Salto(std::int32_t primeiro, std::int32_t lido);
   // Sale numero is stored.
   void Gravada(std::int32_t numero);
+  // A skipped number no longer awaited.
+  void Retira(std::int32_t numero);
+  // The server's numbering went back below ultima, the highest sale stored: reading
+  // follows the server's numbering from its first sale, and the register the
+  // cycle holds from before counts no more until a sale is stored.
+  void Recomeca(std::int32_t ultima);
+  // The highest sale stored before the server's numbering went back.
+  std::optional<std::int32_t> Antigo() const { return antigo_; }
 
  private:
   void Grava() const;
 
   std::filesystem::path arquivo_;
+  std::string ip_;
   std::optional<std::int32_t> maior_;
+  std::optional<std::int32_t> antigo_;
   std::map<std::int32_t, platform::SystemTime> pendentes_;  // number -> when first skipped
 };
 

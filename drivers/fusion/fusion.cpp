@@ -1,5 +1,6 @@
 #include "drivers/fusion/fusion.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <limits>
 #include <utility>
@@ -60,85 +61,194 @@ bool TFusion::Conectar(TModeloEquipamento, TEquipamentoProtocolo, TTipoStringFul
   return linkAtivo_;
 }
 
-bool TFusion::VendaExiste(std::int64_t numero, std::int32_t& devolvido, VendaFusion& venda) {
-  if (numero > std::numeric_limits<std::int32_t>::max()) return false;
+std::int32_t TFusion::PedeVenda(std::int64_t numero, std::int32_t& devolvido, VendaFusion& venda) {
+  if (numero < 0 || numero > std::numeric_limits<std::int32_t>::max()) return kFusionDesconhecida;
   devolvido = static_cast<std::int32_t>(numero);
-  return servidor_->getSale(devolvido, venda) == kFusionSucesso;
+  return servidor_->getSale(devolvido, venda);
 }
 
-std::optional<std::int32_t> TFusion::ProcuraDepoisDoSalto(std::int32_t pedida, std::int32_t& devolvido,
-                                                          VendaFusion& venda) {
-  for (std::int64_t k = 1; k <= kVendasSondadas; ++k)
-    if (VendaExiste(pedida + k, devolvido, venda)) return static_cast<std::int32_t>(pedida + k);
-  // Wider gaps are looked for now and then, so an idle server costs few
+bool TFusion::VendaExiste(std::int64_t numero, std::int32_t& devolvido, VendaFusion& venda) {
+  return PedeVenda(numero, devolvido, venda) == kFusionSucesso;
+}
+
+std::optional<std::int64_t> TFusion::MaisNovaConhecida(std::int64_t conhecida) {
+  // Doubling steps up to the first number the server does not know, then
+  // halving between the two.
+  std::int64_t desconhecida = 0;
+  for (std::int64_t passo = std::max<std::int64_t>(kVendasSondadas, 1);; passo *= 2) {
+    const std::int64_t numero = conhecida + passo;
+    std::int32_t devolvido = 0;
+    VendaFusion venda;
+    if (numero > std::numeric_limits<std::int32_t>::max()) {
+      desconhecida = static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + 1;
+      break;
+    }
+    if (PedeVenda(numero, devolvido, venda) == kFusionDesconhecida) {
+      desconhecida = numero;
+      break;
+    }
+    conhecida = numero;
+  }
+  while (desconhecida - conhecida > 1) {
+    const std::int64_t meio = conhecida + (desconhecida - conhecida) / 2;
+    std::int32_t devolvido = 0;
+    VendaFusion venda;
+    if (PedeVenda(meio, devolvido, venda) == kFusionDesconhecida)
+      desconhecida = meio;
+    else
+      conhecida = meio;
+  }
+  return conhecida;
+}
+
+std::optional<std::int32_t> TFusion::InicioDaSequencia(std::int64_t vazia, std::int64_t existe,
+                                                       std::int32_t& devolvido, VendaFusion& venda) {
+  // Where the run of sales that holds existe begins.
+  while (existe - vazia > 1) {
+    const std::int64_t meio = vazia + (existe - vazia) / 2;
+    std::int32_t numeroMeio = 0;
+    VendaFusion vendaMeio;
+    if (VendaExiste(meio, numeroMeio, vendaMeio)) {
+      existe = meio;
+      devolvido = numeroMeio;
+      venda = std::move(vendaMeio);
+    } else {
+      vazia = meio;
+    }
+  }
+  return static_cast<std::int32_t>(existe);
+}
+
+std::optional<std::int32_t> TFusion::ProcuraDepoisDoSalto(std::int32_t pedida, bool pedidaConhecida,
+                                                          std::int32_t& devolvido, VendaFusion& venda) {
+  bool todasConhecidas = pedidaConhecida;
+  for (std::int64_t k = 1; k <= kVendasSondadas; ++k) {
+    const std::int32_t codigo = PedeVenda(pedida + k, devolvido, venda);
+    if (codigo == kFusionSucesso) return static_cast<std::int32_t>(pedida + k);
+    todasConhecidas = todasConhecidas && codigo != kFusionDesconhecida;
+  }
+  if (todasConhecidas) {
+    // The server gave every number probed: its newest sale lies further on,
+    // however wide the gap.
+    const auto maisNova = MaisNovaConhecida(pedida + kVendasSondadas);
+    if (maisNova && *maisNova > pedida + kVendasSondadas && VendaExiste(*maisNova, devolvido, venda))
+      return InicioDaSequencia(pedida + kVendasSondadas, *maisNova, devolvido, venda);
+  }
+  // A server that answers alike for a number it never gave and one whose
+  // sale is running is searched now and then, so an idle server costs few
   // calls: a window that marches on from search to search (a gap of any
   // width is crossed in time), and points at doubling distances (a gap
   // followed by a growing run of sales is crossed sooner).
   if (++leiturasSemVenda_ % kLeiturasEntreSondasLongas != 0) return std::nullopt;
+  if (!pedidaConhecida && NumeracaoVoltou(pedida - 1)) return std::nullopt;
   if (pedidaSondada_ != pedida) {
     pedidaSondada_ = pedida;
     marcha_ = kVendasSondadas;
   }
-  std::int64_t vazia = 0;
   for (std::int64_t k = 1; k <= kJanelaMarcha; ++k) {
     const std::int64_t numero = pedida + marcha_ + k;
     if (VendaExiste(numero, devolvido, venda)) return static_cast<std::int32_t>(numero);
   }
   marcha_ += kJanelaMarcha;
   if (pedida + marcha_ > std::numeric_limits<std::int32_t>::max()) marcha_ = kVendasSondadas;
+  std::int64_t vazia = 0;
   for (std::int64_t passo = 2 * kVendasSondadas; pedida + passo <= std::numeric_limits<std::int32_t>::max();
        passo *= 2) {
-    std::int64_t existe = pedida + passo;
+    const std::int64_t existe = pedida + passo;
     if (!VendaExiste(existe, devolvido, venda)) {
       vazia = existe;
       continue;
     }
-    // Where the run of sales that holds this one begins.
     if (vazia == 0) vazia = pedida + kVendasSondadas;
-    while (existe - vazia > 1) {
-      const std::int64_t meio = vazia + (existe - vazia) / 2;
-      std::int32_t numeroMeio = 0;
-      VendaFusion vendaMeio;
-      if (VendaExiste(meio, numeroMeio, vendaMeio)) {
-        existe = meio;
-        devolvido = numeroMeio;
-        venda = std::move(vendaMeio);
-      } else {
-        vazia = meio;
-      }
-    }
-    return static_cast<std::int32_t>(existe);
+    return InicioDaSequencia(vazia, existe, devolvido, venda);
   }
   return std::nullopt;
 }
 
-std::unique_ptr<TAbastecimento> TFusion::LerAbastecimento(int pConCdUltimoReg) {
-  if (Servidor("LerAbastecimento") == nullptr || !Ligado()) return nullptr;
-  // Numbers skipped over while their sale was still running come first.
-  for (const std::int32_t pendente : vendas_.Pendentes()) {
+bool TFusion::NumeracaoVoltou(std::int32_t ultima) {
+  if (ultima <= 0) return false;
+  std::int32_t devolvido = 0;
+  VendaFusion venda;
+  if (PedeVenda(ultima, devolvido, venda) != kFusionDesconhecida) return false;
+  // The server no longer knows the highest sale stored: its newest sale
+  // tells whether its numbering started again.
+  const auto maisNova = MaisNovaConhecida(0);
+  if (!maisNova || *maisNova >= ultima) return false;
+  EscreveLogErro("Numeração de vendas do Fusion voltou: venda mais nova do servidor " + std::to_string(*maisNova) +
+                 ", abaixo da maior gravada " + std::to_string(ultima) +
+                 "; a leitura segue a numeração do servidor");
+  vendas_.Recomeca(ultima);
+  ReiniciaProcura();
+  return true;
+}
+
+void TFusion::ReiniciaProcura() {
+  leiturasSemVenda_ = 0;
+  pedidaSondada_ = 0;
+  marcha_ = kVendasSondadas;
+}
+
+std::unique_ptr<TAbastecimento> TFusion::LePendente() {
+  const auto pendentes = vendas_.Pendentes();
+  const std::size_t perguntas = std::min<std::size_t>(pendentes.size(), kPendentesPorLeitura);
+  for (std::size_t k = 0; k < perguntas; ++k) {
+    const std::int32_t pendente = pendentes[rodizioPendentes_++ % pendentes.size()];
     std::int32_t numero = 0;
     VendaFusion venda;
     if (!VendaExiste(pendente, numero, venda)) continue;
+    if (numero != pendente) {
+      // Its answer is another sale, read on its own number: waiting on would
+      // read that one again every cycle.
+      EscreveLogErro("Venda " + std::to_string(pendente) + " do Fusion, antes pulada, respondida como venda " +
+                     std::to_string(numero) + ": não será pedida de novo");
+      vendas_.Retira(pendente);
+      continue;
+    }
     EscreveLog("Venda " + std::to_string(pendente) + " do Fusion, antes pulada, lida agora");
     return AbastecimentoDaVenda(numero, venda);
   }
+  return nullptr;
+}
 
+std::unique_ptr<TAbastecimento> TFusion::LeNova(int pConCdUltimoReg) {
   // A sale read out of order leaves the stored register below the highest
-  // sale stored.
-  std::int32_t ultima = pConCdUltimoReg;
+  // sale stored; after the server's numbering went back, the register from
+  // before no longer counts.
+  std::int32_t ultima = vendas_.Antigo() ? 0 : pConCdUltimoReg;
   if (vendas_.Maior() && *vendas_.Maior() > ultima) ultima = *vendas_.Maior();
   const std::int32_t pedida = ultima + 1;
   std::int32_t numero = pedida;
   VendaFusion venda;
-  if (!VerificaRetornoFusion(servidor_->getSale(numero, venda))) {
-    const auto achada = ProcuraDepoisDoSalto(pedida, numero, venda);
+  const std::int32_t codigo = servidor_->getSale(numero, venda);
+  if (!VerificaRetornoFusion(codigo)) {
+    const auto achada = ProcuraDepoisDoSalto(pedida, codigo != kFusionDesconhecida, numero, venda);
     if (!achada) return nullptr;
     EscreveLog("Venda " + std::to_string(pedida) + " não encontrada no Fusion; lida a venda " +
                std::to_string(*achada));
     vendas_.Salto(pedida, *achada);
   }
-  leiturasSemVenda_ = 0;
   return AbastecimentoDaVenda(numero, venda);
+}
+
+std::unique_ptr<TAbastecimento> TFusion::LerAbastecimento(int pConCdUltimoReg) {
+  if (Servidor("LerAbastecimento") == nullptr || !Ligado()) return nullptr;
+  // Numbers skipped over while their sale was still running, and new sales,
+  // take turns first, so neither keeps the other waiting.
+  const bool pendenteAntes = !ultimaFoiPendente_;
+  std::unique_ptr<TAbastecimento> lido;
+  bool pendente = false;
+  if (pendenteAntes) {
+    lido = LePendente();
+    pendente = lido != nullptr;
+  }
+  if (!lido) lido = LeNova(pConCdUltimoReg);
+  if (!lido && !pendenteAntes) {
+    lido = LePendente();
+    pendente = lido != nullptr;
+  }
+  ultimaFoiPendente_ = pendente;
+  if (lido) ReiniciaProcura();
+  return lido;
 }
 
 std::unique_ptr<TAbastecimento> TFusion::AbastecimentoDaVenda(std::int32_t numero, const VendaFusion& venda) {

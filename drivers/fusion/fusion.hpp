@@ -30,6 +30,8 @@ class TFusion : public EquipamentoBase {
   static constexpr std::int32_t kLeiturasEntreSondasLongas = 30;
   // Numbers of the marching window of each such search.
   static constexpr std::int32_t kJanelaMarcha = 50;
+  // Skipped numbers asked for at most at each reading.
+  static constexpr std::size_t kPendentesPorLeitura = 4;
 
   // The plug-in is loaded at the first connection, so a missing one shows
   // there.
@@ -39,12 +41,14 @@ class TFusion : public EquipamentoBase {
   // Only the address is used.
   bool Conectar(TModeloEquipamento pModelo, TEquipamentoProtocolo pTipoProtocolo, TTipoStringFull pTipoStringFull,
                 const std::string& Porta, const std::string& IP) override;
-  // First a sale skipped over earlier and finished since; then the sale
-  // after pConCdUltimoReg (or after the highest one stored, when higher).
-  // When the server has none, the next numbers up to kVendasSondadas, and
-  // every kLeiturasEntreSondasLongas readings a search for a gap of any
-  // width; the numbers jumped over are asked for again until a day has
-  // passed (AcompanhamentoVendasFusion). A sale of no nozzle of the list, or with a number
+  // A sale skipped over earlier and finished since, or the sale after
+  // pConCdUltimoReg (or after the highest one stored, when higher), in turns.
+  // When the server has none, the next numbers up to kVendasSondadas; when
+  // the server knows them all, its newest sale is searched for at once;
+  // otherwise every kLeiturasEntreSondasLongas readings a search for a gap
+  // of any width, and whether the server's numbering went back. The numbers
+  // jumped over are asked for again until a day has passed
+  // (AcompanhamentoVendasFusion). A sale of no nozzle of the list, or with a number
   // that does not convert, throws ErroRegistroAbastecimento with its number,
   // so the cycle keeps it as rejected and moves past it.
   std::unique_ptr<TAbastecimento> LerAbastecimento(int pConCdUltimoReg) override;
@@ -85,11 +89,28 @@ class TFusion : public EquipamentoBase {
   // The connection state, as a result code; false also clears the link.
   bool Ligado();
 
-  // getSale of numero; devolvido is the number as the server left it.
+  // getSale of numero, its result code; devolvido is the number as the
+  // server left it. A number out of the server's range is one it does not know.
+  std::int32_t PedeVenda(std::int64_t numero, std::int32_t& devolvido, VendaFusion& venda);
   bool VendaExiste(std::int64_t numero, std::int32_t& devolvido, VendaFusion& venda);
-  // The first sale found after pedida, which has none.
-  std::optional<std::int32_t> ProcuraDepoisDoSalto(std::int32_t pedida, std::int32_t& devolvido,
-                                                   VendaFusion& venda);
+  // The highest number the server knows, from one it knows.
+  std::optional<std::int64_t> MaisNovaConhecida(std::int64_t conhecida);
+  // The first sale of the run of sales that ends at existe, after vazia.
+  std::optional<std::int32_t> InicioDaSequencia(std::int64_t vazia, std::int64_t existe, std::int32_t& devolvido,
+                                                VendaFusion& venda);
+  // The first sale found after pedida, which has none; pedidaConhecida when
+  // the server knew the number.
+  std::optional<std::int32_t> ProcuraDepoisDoSalto(std::int32_t pedida, bool pedidaConhecida,
+                                                   std::int32_t& devolvido, VendaFusion& venda);
+  // True (logged, numbering followed from the server's first sale) when the
+  // server's newest sale is below ultima, the highest stored.
+  bool NumeracaoVoltou(std::int32_t ultima);
+  void ReiniciaProcura();
+  // A skipped number whose sale has finished; at most kPendentesPorLeitura
+  // asked per reading, in turns.
+  std::unique_ptr<TAbastecimento> LePendente();
+  // The sale after the last one stored, or after a gap.
+  std::unique_ptr<TAbastecimento> LeNova(int pConCdUltimoReg);
   std::unique_ptr<TAbastecimento> AbastecimentoDaVenda(std::int32_t numero, const VendaFusion& venda);
 
   std::unique_ptr<IFusionInterop> servidor_;
@@ -97,6 +118,8 @@ class TFusion : public EquipamentoBase {
   std::int32_t leiturasSemVenda_ = 0;
   std::int32_t pedidaSondada_ = 0;
   std::int64_t marcha_ = kVendasSondadas;
+  std::size_t rodizioPendentes_ = 0;
+  bool ultimaFoiPendente_ = false;
   std::mt19937 sorteio_{std::random_device{}()};
   // The pump of the last Preset the server refused.
   std::optional<std::int32_t> presetRecusado_;

@@ -13,6 +13,10 @@ class TAbastecimento;
 
 // The server's success code.
 inline constexpr std::int32_t kFusionSucesso = 1;
+// guess: the server's answer for a sale number it never gave ("object does
+// not exist"); a number it gave whose sale is not readable answers another
+// code.
+inline constexpr std::int32_t kFusionDesconhecida = 2;
 
 // True only for 1, logging "GoodResult" when logaSucesso. Any other code
 // logs "*** Error: (<code>) <text>" (the EZTech text of the code, empty for

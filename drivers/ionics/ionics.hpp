@@ -21,9 +21,11 @@ struct LeituraAbastecimentoIonics {
 // Why a record that holds no volume and not both money and unit price is
 // kept as rejected.
 inline constexpr const char* kMotivoSemAbastecimentoIonics = "Registro sem volume e sem valor com preço";
+// Why a record whose volume is below zero is kept as rejected.
+inline constexpr const char* kMotivoVolumeNegativoIonics = "Volume negativo na biblioteca:";
 
-// The fueling of a record. One that holds no volume and not both money and
-// unit price comes as rejected (Integridade false, the reason in abt_ds_erro)
+// The fueling of a record. One whose volume is below zero, or that holds no
+// volume and not both money and unit price, comes as rejected (Integridade false, the reason in abt_ds_erro)
 // so that it is stored and then dropped from the queue. A date and time that do not read give the
 // current ones and "[Data Hora Tempo inválidos]" in abt_ds_erro.
 std::unique_ptr<TAbastecimento> AbastecimentoIonics(const LeituraAbastecimentoIonics& leitura);
@@ -50,6 +52,7 @@ class TIONICS : public EquipamentoBase {
   bool Preset(const std::string& pBicCdCodigoConcentrador, double pPreco) override;
   TFormaPreset FormaPreset() const override { return TFormaPreset::Dinheiro; }
   bool ParadaBloqueiaBico() const override { return true; }
+  bool NumeraRegistros() const override { return false; }
   // Locks (Bloqueia, ParaAbastecimento) or releases (Libera,
   // AutorizaUnicoAbastecimento); the card reader modes send nothing and give
   // false.

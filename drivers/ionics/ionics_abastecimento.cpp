@@ -62,7 +62,14 @@ std::unique_ptr<TAbastecimento> AbastecimentoIonics(const LeituraAbastecimentoIo
   a.abt_vl_preco_unitario = Finito(l.precoUnitario, "preço unitário", registro);
   a.abt_vl_abastecimento = Finito(l.valor, "valor", registro);
   a.abt_vl_encerrante_automacao = Finito(l.encerrante, "encerrante", registro);
-  if (semAbastecimento) {
+  if (volume < 0) {
+    // Money and price may still look right: the library's volume says no
+    // such fueling happened.
+    const std::string motivo = std::string(kMotivoVolumeNegativoIonics) + " " + Numero(volume);
+    EscreveLogErro(motivo + ": " + registro);
+    a.Integridade = false;
+    a.abt_ds_erro += "[" + motivo + "]";
+  } else if (semAbastecimento) {
     EscreveLogErro(std::string(kMotivoSemAbastecimentoIonics) + ": " + registro);
     a.Integridade = false;
     a.abt_ds_erro += std::string("[") + kMotivoSemAbastecimentoIonics + "]";

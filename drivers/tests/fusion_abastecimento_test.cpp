@@ -207,9 +207,12 @@ TEST_F(FusionAbastecimentoTest, SaltoNaNumeracaoNaoParaALeitura) {
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->abt_cd_reg_automacao, 46);
 
-  // Beyond the probe: nothing this reading, but not for good.
+  // Beyond the probe, over numbers the server gave: its newest sale is
+  // searched for in the same reading.
   fake.Venda(47 + TFusion::kVendasSondadas + 1, {});
-  EXPECT_EQ(driver.LerAbastecimento(46), nullptr);
+  const auto c = driver.LerAbastecimento(46);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->abt_cd_reg_automacao, 47 + TFusion::kVendasSondadas + 1);
 }
 
 TEST_F(FusionAbastecimentoTest, SaltoDeQualquerLarguraEAtravessado) {

@@ -89,16 +89,25 @@ TEST_F(IonicsAbastecimento, DataHoraQueNaoConverteDaOAgoraEOErro) {
   platform::SetNowForTests({});
 }
 
-TEST_F(IonicsAbastecimento, RegistroSemVolumeNemValorVemRejeitadoESaiDaFila) {
+TEST_F(IonicsAbastecimento, RegistroSemVolumeNemValorOuComVolumeNegativoVemRejeitadoESaiDaFila) {
   const struct {
     const char* nome;
     double volume, valor, preco;
     const char* stringFull;
+    std::string motivo;
   } casos[] = {
-      {"tudo zero", 0, 0, 0, "01;0;0;0;0;12345,67;25/03/2024 14:05:09;0000001234;0000005678"},
-      {"sem valor", 0, 0, 5, "01;0;0;5;0;12345,67;25/03/2024 14:05:09;0000001234;0000005678"},
-      {"sem preço", 0, 50, 0, "01;0;50;0;0;12345,67;25/03/2024 14:05:09;0000001234;0000005678"},
-      {"volume negativo", -1, 50, 0, "01;-1;50;0;0;12345,67;25/03/2024 14:05:09;0000001234;0000005678"},
+      {"tudo zero", 0, 0, 0, "01;0;0;0;0;12345,67;25/03/2024 14:05:09;0000001234;0000005678",
+       kMotivoSemAbastecimentoIonics},
+      {"sem valor", 0, 0, 5, "01;0;0;5;0;12345,67;25/03/2024 14:05:09;0000001234;0000005678",
+       kMotivoSemAbastecimentoIonics},
+      {"sem preço", 0, 50, 0, "01;0;50;0;0;12345,67;25/03/2024 14:05:09;0000001234;0000005678",
+       kMotivoSemAbastecimentoIonics},
+      {"volume negativo", -1, 50, 0, "01;-1;50;0;0;12345,67;25/03/2024 14:05:09;0000001234;0000005678",
+       std::string(kMotivoVolumeNegativoIonics) + " -1"},
+      // Money and price that look right do not make it a fueling.
+      {"volume negativo com valor e preço", -5, 29.5, 5.9,
+       "01;-5;29,5;5,9;0;12345,67;25/03/2024 14:05:09;0000001234;0000005678",
+       std::string(kMotivoVolumeNegativoIonics) + " -5"},
   };
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.nome);
@@ -114,11 +123,10 @@ TEST_F(IonicsAbastecimento, RegistroSemVolumeNemValorVemRejeitadoESaiDaFila) {
     const auto a = driver.LerAbastecimento(0);
     ASSERT_NE(a, nullptr);
     EXPECT_FALSE(a->Integridade);
-    EXPECT_EQ(a->abt_ds_erro, std::string("[") + kMotivoSemAbastecimentoIonics + "]");
+    EXPECT_EQ(a->abt_ds_erro, "[" + caso.motivo + "]");
     EXPECT_EQ(a->abt_ds_string_full, caso.stringFull);
     EXPECT_DOUBLE_EQ(a->abt_vl_quantidade_cbc, caso.volume);
-    EXPECT_EQ(log.Novas(), std::vector<std::string>{"ERRO->" + RemoveAcentos(kMotivoSemAbastecimentoIonics) + ": " +
-                                                    caso.stringFull});
+    EXPECT_EQ(log.Novas(), std::vector<std::string>{"ERRO->" + RemoveAcentos(caso.motivo) + ": " + caso.stringFull});
 
     // Taken over, it leaves the queue and the fueling behind it comes next.
     EXPECT_TRUE(driver.IncrementarPonteiroAbastecimento(*a));

@@ -284,6 +284,29 @@ TEST_F(AbastecimentoValidaTest, PriceDifferenceThatEndsAsABoardChange) {
   EXPECT_EQ(Contagem("descontinuidade_encerrante"), 2);
 }
 
+TEST_F(AbastecimentoValidaTest, EarlierNotesStayWhenAnAcceptedFuelingGetsAnother) {
+  const std::string cartao = "[Cartão 1 inválido: AB?C]";
+  // A board change over the limit.
+  auto salto = Novo();
+  salto->abt_ds_erro = cartao;
+  salto->abt_vl_preco_cadastro = 4.5;
+  salto->abt_vl_encerrante_automacao = 3010.01;
+  EXPECT_TRUE(Valida(*salto));
+  EXPECT_EQ(salto->abt_fl_imprimiu, "");
+  EXPECT_EQ(salto->abt_ds_erro, cartao + "[SALTO DE ENCERRANTE 2000]");
+  // A zero money value repaired by the option.
+  auto zerado = Novo();
+  zerado->abt_ds_erro = cartao;
+  zerado->abt_vl_preco_unitario = 5.899;
+  zerado->abt_vl_preco_cadastro = 5.899;
+  zerado->abt_vl_abastecimento = 0;
+  zerado->abt_vl_volume_abastecido = 12.5;
+  zerado->abt_vl_encerrante_automacao = 1012.5;
+  EXPECT_TRUE(Valida(*zerado, false, true));
+  EXPECT_EQ(zerado->abt_fl_imprimiu, "");
+  EXPECT_EQ(zerado->abt_ds_erro.rfind(cartao + "ABASTECIMENTO VALOR OU QUANTIDADE ZERADA", 0), 0U) << zerado->abt_ds_erro;
+}
+
 TEST_F(AbastecimentoValidaTest, ZeroValueOrQuantityRepairedWhenTheOptionIsOn) {
   const std::string nota = "ABASTECIMENTO VALOR OU QUANTIDADE ZERADA. AJUSTE FEITO POIS OPÇÃO ESTA MARCADA";
   const struct Caso {

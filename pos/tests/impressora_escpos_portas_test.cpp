@@ -102,6 +102,15 @@ class TerminalTest : public ::testing::Test {
     return lido;
   }
 
+  // A printer on the line for one document: what came up to the status
+  // query after it, answered "ready" when responde.
+  std::thread Impressora(std::string& lido, bool responde = true) {
+    return std::thread([this, &lido, responde] {
+      lido = LeAte(teste::kConfirmacao);
+      if (responde && lido.ends_with(teste::kConfirmacao)) (void)::write(mestre_->Valor(), "\x12", 1);
+    });
+  }
+
   std::unique_ptr<platform::Descritor> mestre_;
   std::unique_ptr<platform::Descritor> terminal_;
 };
@@ -113,8 +122,12 @@ TEST_F(TerminalTest, SerialPrintGoesOutRawAtTheConfiguredSpeed) {
   p.DefineBaud(19200);
   p.ControlePorta = true;
   p.LinhasEntreCupons = 1;
+  std::string lido;
+  std::thread impressora = Impressora(lido);
   p.ImprimirDocumento({"Olá", "fim"}, false, true);
-  EXPECT_EQ(LeAte(Bytes("1D 56 01")), Bytes("1B 40 1B 74 02") + "Ol" + Bytes("A0") + "\nfim\n\n" + Bytes("1D 56 01"));
+  impressora.join();
+  EXPECT_EQ(lido, Bytes("1B 40 1B 74 02") + "Ol" + Bytes("A0") + "\nfim\n\n" + Bytes("1D 56 01") +
+                      teste::kConfirmacao);
   termios modo{};
   ASSERT_EQ(::tcgetattr(terminal_->Valor(), &modo), 0);
   EXPECT_EQ(::cfgetospeed(&modo), B19200);
@@ -127,8 +140,11 @@ TEST_F(TerminalTest, DeviceNameWorksAsWellAsTheComName) {
   p.DefinePorta(::ttyname(terminal_->Valor()));
   p.DefineBaud(115200);
   p.LinhasEntreCupons = 0;
+  std::string lido;
+  std::thread impressora = Impressora(lido);
   p.ImprimirDocumento({"x"}, false, false);
-  EXPECT_EQ(LeAte("x\n"), Bytes("1B 40 1B 74 02") + "x\n");
+  impressora.join();
+  EXPECT_EQ(lido, Bytes("1B 40 1B 74 02") + "x\n" + teste::kConfirmacao);
   termios modo{};
   ASSERT_EQ(::tcgetattr(terminal_->Valor(), &modo), 0);
   EXPECT_EQ(::cfgetospeed(&modo), B115200);
@@ -152,6 +168,28 @@ TEST_F(TerminalTest, StatusIsAskedAndAnsweredOverTheSerialLine) {
   const ConjuntoStatus s = p.LerStatusImpressora();
   impressora.join();
   EXPECT_EQ(s, (ConjuntoStatus{StatusImpressora::PoucoPapel, StatusImpressora::TampaAberta}));
+}
+
+TEST_F(TerminalTest, SerialDocumentCountsAsPrintedOnlyOnTheAnswerAfterIt) {
+  ImpressoraEscPos p;
+  p.DefinePorta("COM7");
+  p.TempoLimite = 100ms;
+  p.LinhasEntreCupons = 0;
+  std::string lido;
+  std::thread mudo = Impressora(lido, false);
+  try {
+    p.ImprimirDocumento({"sem resposta"}, false, false);
+    ADD_FAILURE() << "a serial document nobody confirmed counts as printed";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("enviado, não confirmado"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("COM7"), std::string::npos) << e.what();
+  }
+  mudo.join();
+  EXPECT_TRUE(lido.ends_with("sem resposta\n" + teste::kConfirmacao)) << "asked after the last byte";
+
+  std::thread responde = Impressora(lido);
+  p.ImprimirDocumento({"com resposta"}, false, false);
+  responde.join();
 }
 
 // A fake `lp` first on PATH, recording its arguments and its input.
@@ -213,11 +251,27 @@ TEST(PortasEscPos, FilePortAppendsEachDocument) {
     ImpressoraEscPos p;
     p.LinhasEntreCupons = 0;
     p.DefinePorta(arquivo.string());
+    p.ArqLOG = (platform::KorvaneHome() / "cupons" / "componente.log").string();
     EXPECT_EQ(p.TipoDispositivoPorta(), TipoDispositivo::Arquivo);
     p.ImprimirDocumento({texto}, false, false);
   }
   const std::string inicio = Bytes("1B 40 1B 74 02");
   EXPECT_EQ(testing::TextoDoArquivo(arquivo), inicio + "um\n" + inicio + "dois\n");
+  // Nothing can come back from a file: the log says the ticket is unconfirmed.
+  EXPECT_NE(testing::TextoDoArquivo(platform::KorvaneHome() / "cupons" / "componente.log")
+                .find("que nao confirma a impressao"),
+            std::string::npos);
+}
+
+TEST(PortasEscPos, ComPortWhoseDeviceHasGoneIsAnErrorNamingIt) {
+  // The installer's link to a USB adapter that was unplugged.
+  const auto ligacao = platform::KorvaneHome() / "dev" / "COM1";
+  std::filesystem::create_directories(ligacao.parent_path());
+  std::filesystem::create_symlink("/dev/ttyUSB-que-sumiu", ligacao);
+  const std::string m = MensagemDeAtivar("COM1");
+  std::filesystem::remove(ligacao);
+  EXPECT_NE(m.find("\"COM1\" (" + ligacao.string() + ")"), std::string::npos) << m;
+  EXPECT_EQ(m.find("ttyS"), std::string::npos) << m;
 }
 
 }  // namespace

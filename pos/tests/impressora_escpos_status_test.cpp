@@ -13,6 +13,12 @@ namespace korvane {
 namespace {
 
 using S = StatusImpressora;
+
+std::size_t Ocorrencias(const std::string& texto, const std::string& trecho) {
+  std::size_t n = 0;
+  for (auto p = texto.find(trecho); p != std::string::npos; p = texto.find(trecho, p + trecho.size())) ++n;
+  return n;
+}
 using namespace std::chrono_literals;
 
 TEST(StatusEscPos, AnswersGiveTheStatusSet) {
@@ -74,6 +80,29 @@ TEST(StatusEscPos, MuteNetworkPrinterGivesReadErrorAndDoesNotConfirmADocument) {
   // Answering again, the next document is confirmed.
   rede.Mudo(false);
   impressora.ImprimirDocumento({"outra"}, false, false);
+}
+
+TEST(StatusEscPos, LateAnswerAfterTheDocumentStillConfirmsIt) {
+  testing::ImpressoraRedeTeste rede;
+  ImpressoraEscPos impressora;
+  impressora.TempoLimite = 200ms;
+  impressora.DefinePorta(rede.Endereco());
+  // Beyond TempoLimite, within the second wait.
+  rede.AtrasaRespostas(400ms);
+  impressora.ImprimirDocumento({"longo"}, false, false);
+  // Beyond both: sent, not confirmed; the message says a new try may print again.
+  rede.AtrasaRespostas(1500ms);
+  try {
+    impressora.ImprimirDocumento({"outro"}, false, false);
+    ADD_FAILURE() << "a document never confirmed counts as printed";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("enviado, não confirmado"), std::string::npos) << e.what();
+  }
+  rede.AtrasaRespostas(0ms);
+  impressora.Desativar();
+  rede.AguardaFechamento();
+  // The late answer is awaited, not asked for again.
+  EXPECT_EQ(Ocorrencias(rede.Recebido(), teste::kConfirmacao), 2U);
 }
 
 TEST(StatusEscPos, PortsThatCannotAnswerGiveReadError) {

@@ -5,6 +5,7 @@
 // is freed once the stopped fueling was stored.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -14,7 +15,9 @@
 #include <vector>
 
 #include "drivers/biblioteca/biblioteca_fornecedor.hpp"
+#include "platform/clock.hpp"
 #include "service/tests/automacao_abastecimento_fixture.hpp"
+#include "testsupport/arquivos_teste.hpp"
 
 namespace korvane {
 namespace {
@@ -181,6 +184,61 @@ TEST_P(AutomacaoParadaTest, BicoParadoPorCombustivelErradoEhLiberadoDepoisDoAbas
 
 INSTANTIATE_TEST_SUITE_P(Familias, AutomacaoParadaTest,
                          ::testing::Values(kFamilias[0], kFamilias[2], kFamilias[4]), NomeFamilia);
+
+}  // namespace
+}  // namespace korvane
+
+namespace korvane {
+namespace {
+
+// Two ControlTech controllers in one process: the library keeps a single
+// connection, so the second is refused; it is not tried (nor logged) again
+// every cycle, only after an hour.
+class AutomacaoControlTechDoisTest : public AutomacaoAbastecimentoTest {
+ protected:
+  void TearDown() override {
+    platform::SetNowForTests({});
+    AutomacaoAbastecimentoTest::TearDown();
+  }
+};
+
+TEST_F(AutomacaoControlTechDoisTest, SegundoConcentradorRecusadoUmaVezPorHora) {
+  const auto destino = home_.Path() / "INTERFACE" / "ControlTech32.so";
+  std::filesystem::create_directories(destino.parent_path());
+  std::filesystem::copy_file(CONTROLTECH_FAKE_SO, destino);
+  conexao_->Execute(kFamilias[1].controlador);
+  conexao_->Execute(
+      "INSERT INTO concentrador (con_cd_concentrador, con_fl_usa_rede, con_cd_porta_serial, con_ds_modelo, "
+      "con_ds_protocolo, con_ds_mac, con_cd_limite_descontinuidade, con_bl_atualizar_horario, con_bl_ler_status) "
+      "VALUES (2, 'N', 4, 'CTECH', 'CTECH', $1, 2000, false, false)",
+      {identidade_});
+  auto agora = platform::Now();
+  platform::SetNowForTests([&agora] { return agora; });
+
+  TAutomacao automacao;
+  const auto recusas = [] {
+    return Ocorrencias(testing::TextoDoLog(), "ControlTech32 mantem uma so ligacao por processo");
+  };
+  // A minute of cycles, one a second.
+  for (int ciclo = 0; ciclo < 60; ++ciclo) {
+    automacao.ProcessoLeitura();
+    agora += std::chrono::seconds(1);
+  }
+  const std::string log = testing::TextoDoLog();
+  EXPECT_EQ(recusas(), 1U) << log;
+  EXPECT_EQ(Ocorrencias(log, "Equipamento Nao Conectado"), 1U) << log;
+  EXPECT_EQ(Ocorrencias(log, "Conectar Equipamento"), 2U) << log;
+  EXPECT_TRUE(automacao.Concentradores().at(0)->Conectado);
+  EXPECT_FALSE(automacao.Concentradores().at(1)->Conectado);
+
+  // An hour on, while it stays configured, it is tried and said once more.
+  agora += std::chrono::hours(1);
+  for (int ciclo = 0; ciclo < 5; ++ciclo) {
+    automacao.ProcessoLeitura();
+    agora += std::chrono::seconds(1);
+  }
+  EXPECT_EQ(recusas(), 2U) << testing::TextoDoLog();
+}
 
 }  // namespace
 }  // namespace korvane

@@ -156,5 +156,20 @@ TEST_F(PontaAPontaEztech, BicoComPendentesDemaisTemAMangueiraDesligadaEReligadaS
   EXPECT_TRUE(programa_->Para()) << programa_->Log();
 }
 
+TEST_F(PontaAPontaEztech, EntregaComDataZeroLevaAHoraDaLeituraEANota) {
+  if (!MontaEstacao()) return;
+  const Int32 entrega = Entrega(0, 10, 5.899, 110);
+  servidor_->Funcao<void (*)(Int32, double)>("EzFakeDefineConcluida")(entrega, 0);
+  programa_->Inicia({});
+  ASSERT_TRUE(Ate([&] { return Pendentes() == 0 && Campo("SELECT count(*) FROM abastecimentos") == "1"; }))
+      << programa_->Log();
+  EXPECT_TRUE(programa_->Para()) << programa_->Log();
+  // Stored with the day it was read (never the zero date, never none), and
+  // the invalid-date note.
+  EXPECT_EQ(Campo("SELECT data = CURRENT_DATE OR data = CURRENT_DATE - 1 FROM abastecimentos"), "t");
+  EXPECT_EQ(Campo("SELECT position('[Data Hora Tempo inv' in motivo_erro) > 0 FROM abastecimentos"), "t");
+  EXPECT_EQ(Campo("SELECT imprimiu IS DISTINCT FROM 'X' FROM abastecimentos"), "t");
+}
+
 }  // namespace
 }  // namespace korvane

@@ -72,5 +72,27 @@ TEST_F(PontaAPontaIonics, RegistroSemAbastecimentoNaFrenteNaoEscondeOsSeguintes)
   EXPECT_TRUE(Programa().Para()) << Programa().Log();
 }
 
+TEST_F(PontaAPontaIonics, RegistroZeradoSemBicoENegativoNaoReiniciamNemPassamComoBons) {
+  if (!MontaEstacao()) return;
+  // All zero, no nozzle code; then a volume below zero with money and price
+  // that look right; then a fueling.
+  Enfileira("", 0, 0, 0, 0);
+  Enfileira("04", -5, 29.5, 5.9, 95);
+  Enfileira("04", 10.5, 61.94, 5.899, 110.5);
+  Programa().Inicia({});
+  ASSERT_TRUE(Ate([&] { return Pendentes() == 0 && Campo("SELECT count(*) FROM abastecimentos") == "3"; }))
+      << Programa().Log();
+  EXPECT_EQ(Campo("SELECT string_agg(qtdecbc || ':' || coalesce(imprimiu, '-'), ' ' ORDER BY controle) "
+                  "FROM abastecimentos"),
+            "0.000:X -5.000:X 10.500:-");
+  EXPECT_NE(Campo("SELECT motivo_erro FROM abastecimentos WHERE qtdecbc < 0"), "");
+  EXPECT_NE(Campo("SELECT motivo_erro FROM abastecimentos WHERE qtdecbc < 0").find("Volume negativo na biblioteca: -5"),
+            std::string::npos);
+  EXPECT_TRUE(Programa().Para()) << Programa().Log();
+  const std::string log = Programa().Log();
+  EXPECT_EQ(log.find("Reinicia Processo"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Salto de registro"), std::string::npos) << log;
+}
+
 }  // namespace
 }  // namespace korvane

@@ -82,6 +82,12 @@ EZFAKE_EXPORTA Int32 EzFakeEnfileiraEntrega(Int32 mangueiraId, double volume, do
   return e.id;
 }
 
+EZFAKE_EXPORTA void EzFakeDefineConcluida(Int32 entregaId, double concluida) {
+  Sessao s;
+  const auto achada = s.estado.entregas.find(entregaId);
+  if (achada != s.estado.entregas.end()) achada->second.concluida = concluida;
+}
+
 EZFAKE_EXPORTA void EzFakeDefineEstadoBomba(Int32 bombaId, Int16 estado, Int32 mangueiraId, double volume,
                                             double valor) {
   Sessao s;

@@ -21,6 +21,9 @@ korvane::ezclient::Int32 EzFakeEnfileiraEntrega(korvane::ezclient::Int32 manguei
                                                 korvane::ezclient::Int64 tag, korvane::ezclient::Int32 clienteCartaoId,
                                                 korvane::ezclient::Int16 estado, korvane::ezclient::Int16 tipo,
                                                 double encerranteNovo);
+// The completion moment of a queued delivery, as a day count (0 is the
+// library's zero date, 30/12/1899).
+void EzFakeDefineConcluida(korvane::ezclient::Int32 entregaId, double concluida);
 void EzFakeDefineEstadoBomba(korvane::ezclient::Int32 bombaId, korvane::ezclient::Int16 estado,
                              korvane::ezclient::Int32 mangueiraId, double volume, double valor);
 // The next call of that export answers that code and does nothing; several

@@ -24,6 +24,7 @@ inline constexpr Int32 kParametroInvalido = 7;
 inline constexpr Int32 kNaoConectado = 8;
 inline constexpr Int32 kBombaEmUso = 13;
 inline constexpr Int32 kTipoPresetInvalido = 19;
+inline constexpr Int32 kSemEntrega = 26;       // no delivery available
 
 struct Mangueira {
   Int32 bomba = 0, mangueira = 0, grade = 0;

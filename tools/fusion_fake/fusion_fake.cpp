@@ -111,9 +111,11 @@ class ServidorFake final : public korvane::IFusionInterop {
     Sessao s(Chamada("getSale", numero));
     if (auto r = Recusa(s)) return *r;
     const auto achada = s.estado.vendas.find(numero);
-    // A running sale answers as a number without a sale (a guess: the
-    // server's answer for it is not documented here).
-    if (achada == s.estado.vendas.end() || achada->second.emAndamento != 0) return kInexistente;
+    // guess: a number the server never gave (beyond its newest sale) is an
+    // object that does not exist; a number it gave whose sale is running or
+    // gone answers that no delivery is available.
+    if (s.estado.vendas.empty() || numero > s.estado.vendas.rbegin()->first) return kInexistente;
+    if (achada == s.estado.vendas.end() || achada->second.emAndamento != 0) return kSemEntrega;
     const Venda& v = achada->second;
     venda = VendaFusion{};
     venda.bomba = v.bomba;

@@ -1,12 +1,22 @@
 // imprime-ticket as a user runs it: its exit status and message say whether
 // the ticket was printed, written to a report, or neither.
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/descritor.hpp"
 #include "platform/processes.hpp"
 #include "pos/tests/estacao_impressao.hpp"
 #include "testsupport/impressora_rede_teste.hpp"
@@ -65,6 +75,79 @@ TEST_F(ImprimeTicketTest, NotPrintedWhenThePrinterIsUnreachableOrDoesNotTakeTheT
   const auto r = Executa({"41"});
   EXPECT_EQ(r.status, 1) << r.output;
   EXPECT_NE(r.output.find("não tem impressora de disparo"), std::string::npos) << r.output;
+}
+
+// A serial printer on a pseudo-terminal, reached as "COM7": it records what
+// comes and, when it answers, says "ready" to the status query after the
+// ticket.
+class ImpressoraSerialTeste {
+ public:
+  ImpressoraSerialTeste(const fs::path& home, bool responde) : ligacao_(home / "dev" / "COM7"), responde_(responde) {
+    int mestre = -1, terminal = -1;
+    if (::openpty(&mestre, &terminal, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
+    mestre_ = std::make_unique<platform::Descritor>(mestre);
+    terminal_ = std::make_unique<platform::Descritor>(terminal);
+    fs::create_directories(ligacao_.parent_path());
+    fs::create_symlink(::ttyname(terminal), ligacao_);
+    thread_ = std::thread([this] { Atende(); });
+  }
+  ~ImpressoraSerialTeste() {
+    parar_ = true;
+    thread_.join();
+    fs::remove(ligacao_);
+  }
+  std::string Recebido() const {
+    std::lock_guard trava(trava_);
+    return recebido_;
+  }
+
+ private:
+  void Atende() {
+    while (!parar_) {
+      pollfd p{mestre_->Valor(), POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      char buffer[512];
+      const ssize_t n = ::read(mestre_->Valor(), buffer, sizeof buffer);
+      if (n <= 0) continue;
+      std::lock_guard trava(trava_);
+      recebido_.append(buffer, static_cast<std::size_t>(n));
+      if (responde_ && recebido_.ends_with(std::string("\x10\x04\x01", 3))) (void)::write(mestre_->Valor(), "\x12", 1);
+    }
+  }
+
+  fs::path ligacao_;
+  bool responde_;
+  std::unique_ptr<platform::Descritor> mestre_, terminal_;
+  mutable std::mutex trava_;
+  std::string recebido_;
+  std::atomic<bool> parar_{false};
+  std::thread thread_;
+};
+
+TEST_F(ImprimeTicketTest, SerialPrinterPrintsOnlyWhenItAnswersAfterTheTicket) {
+  {
+    ImpressoraSerialTeste impressora(home_.Path(), true);
+    const auto r = Executa({"41", "--porta", "COM7"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("impresso em COM7."), std::string::npos) << r.output;
+    EXPECT_NE(impressora.Recebido().find("COMANDA DE ABASTECIMENTO"), std::string::npos);
+  }
+  ImpressoraSerialTeste muda(home_.Path(), false);
+  const auto r = Executa({"41", "--porta", "COM7"});
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("Ticket não impresso em COM7"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("confirmado pela impressora"), std::string::npos) << r.output;
+  EXPECT_NE(muda.Recebido().find("COMANDA DE ABASTECIMENTO"), std::string::npos);
+}
+
+TEST_F(ImprimeTicketTest, PortWhoseDeviceHasGoneIsAnErrorNamingIt) {
+  const fs::path ligacao = home_.Path() / "dev" / "COM1";
+  fs::create_directories(ligacao.parent_path());
+  fs::create_symlink("/dev/ttyUSB-que-sumiu", ligacao);
+  const auto r = Executa({"41", "--porta", "COM1"});
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find(ligacao.string()), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("ttyS"), std::string::npos) << r.output;
 }
 
 TEST_F(ImprimeTicketTest, SemImpressaoWritesAReportWithoutAnyPrinter) {
