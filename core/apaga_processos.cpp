@@ -61,7 +61,12 @@ void EsperaAntesDeReiniciar() {
 void MarcaPartidaConcluida() { gPartidaConcluida = true; }
 
 void ApagaProcessos(std::string_view nomeExecutavel) {
-  EsperaAntesDeReiniciar();
+  const pid_t proprio = getpid();
+  const std::string nomeProprio = platform::ExecutableNameOf(proprio);
+  const bool semNome = AparaBrancos(nomeExecutavel).empty();
+  const std::string nome = semNome ? nomeProprio : NomeDoArquivo(nomeExecutavel);
+  // Only a call that ends this process waits.
+  if (semNome || nome == nomeProprio) EsperaAntesDeReiniciar();
   // Written before anything ends, so the line is in the file.
   EscreveLog("Reinicia Processo!", true, "", true);
 
@@ -72,11 +77,6 @@ void ApagaProcessos(std::string_view nomeExecutavel) {
     EscreveLog("DEBUG: somente este processo termina", true, "", true);
     std::_Exit(EXIT_FAILURE);
   }
-
-  const pid_t proprio = getpid();
-  const std::string nomeProprio = platform::ExecutableNameOf(proprio);
-  const bool semNome = AparaBrancos(nomeExecutavel).empty();
-  const std::string nome = semNome ? nomeProprio : NomeDoArquivo(nomeExecutavel);
 
   if (!nome.empty()) {
     for (const pid_t pid : platform::ProcessesByExecutableName(nome)) {
