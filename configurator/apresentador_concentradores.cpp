@@ -12,6 +12,9 @@ namespace korvane {
 namespace {
 
 constexpr const char* kOrigem = "getConexao1";
+constexpr const char* kMensagemConexaoPerdida =
+    "A conexão com o banco de dados caiu (o servidor foi reiniciado ou parou) e a ação não terminou. "
+    "Ela é refeita na próxima ação: tente de novo.";
 
 // The nozzle list: every nozzle with a product, whatever its controller or
 // state. Ordered so that the grid keeps its order after an assignment moves
@@ -71,7 +74,16 @@ constexpr const char* kSqlAcertaSequencia =
     "public.concentrador_con_cd_concentrador_seq s "
     "WHERE m.maximo > s.last_value OR (m.maximo = s.last_value AND NOT s.is_called)";
 
-std::unique_ptr<Conexao> AbrePorPadrao(bool comDialogo) { return UtilsDB::getConexao(comDialogo, kOrigem); }
+// One attempt: the operator waits at the window, and a database that is away
+// is better said (or the settings dialog shown) at once than after 30 s.
+std::unique_ptr<Conexao> AbrePorPadrao(bool comDialogo) { return UtilsDB::getConexao(comDialogo, kOrigem, 1); }
+
+// The session died under the action (the server restarted or stopped): libpq's
+// own text goes to the log, the operator gets one in Portuguese.
+bool ConexaoPerdida(const pg::Error& erro, const Conexao* conexao) {
+  return erro.SqlState().rfind("08", 0) == 0 || erro.SqlState() == "57P01" || conexao == nullptr ||
+         !conexao->IsOpen();
+}
 
 }  // namespace
 
@@ -94,10 +106,35 @@ bool ApresentadorConcentradores::Abrir() {
   return true;
 }
 
+Conexao& ApresentadorConcentradores::ConexaoViva() {
+  if (conexao_ && conexao_->IsOpen()) {
+    try {
+      conexao_->Execute("SELECT 1");
+      return *conexao_;
+    } catch (const pg::Error& e) {
+      EscreveLog(std::string("Conexao da janela perdida: ") + e.what());
+    }
+  }
+  std::unique_ptr<Conexao> nova = abre_(false);
+  if (!nova || !nova->IsOpen()) throw std::runtime_error("Erro ao conectar no banco de dados");
+  // The old DAO goes before the connection it points to.
+  concentradorDao_ = std::make_unique<TConcentradorDao>(*nova, false);
+  conexao_ = std::move(nova);
+  EscreveLog("Conexao da janela refeita");
+  return *conexao_;
+}
+
 void ApresentadorConcentradores::ConsultarConcentradores() {
   if (!concentradorDao_) return;
   EscreveLog("Consultar");
-  concentradorDao_->consultar(cdsConcentrador_);
+  try {
+    ConexaoViva();
+    concentradorDao_->consultar(cdsConcentrador_);
+  } catch (const pg::Error& e) {
+    if (!ConexaoPerdida(e, conexao_.get())) throw;
+    EscreveLog(std::string("Erro ao consultar os concentradores: ") + e.what());
+    throw std::runtime_error(kMensagemConexaoPerdida);
+  }
 }
 
 std::unique_ptr<Conexao> ApresentadorConcentradores::AbreCurta() {
@@ -157,9 +194,11 @@ bool ApresentadorConcentradores::ConfigurarServico() {
 void ApresentadorConcentradores::Salvar() {
   if (pagina_ != PaginaConfigurador::Dados || !concentradorDao_) return;
   try {
+    ConexaoViva();
     Grava();
   } catch (const pg::Error& e) {
     EscreveLog(std::string("Erro ao salvar o concentrador: ") + e.what());
+    if (ConexaoPerdida(e, conexao_.get())) throw std::runtime_error(kMensagemConexaoPerdida);
     throw std::runtime_error(MensagemErroBanco("Não foi possível gravar o concentrador", e));
   } catch (const std::exception& e) {
     EscreveLog(std::string("Erro ao salvar o concentrador: ") + e.what());

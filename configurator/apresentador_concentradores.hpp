@@ -35,6 +35,10 @@ class ApresentadorConcentradores {
 
   // Null until Abrir succeeded.
   Conexao* ConexaoJanela() const { return conexao_.get(); }
+  // The window's connection, made again when it was lost (the server
+  // restarted); throws "Erro ao conectar no banco de dados" when none comes.
+  // The list and the save ask it first.
+  Conexao& ConexaoViva();
   // One record per controller (fields of TConcentradorDao::consultar).
   TClientDataSet& Concentradores() { return cdsConcentrador_; }
   // One record per nozzle: selecao, bic_ds_referencia, pro_ds_produto, bic_ds_concentrador.

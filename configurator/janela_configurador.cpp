@@ -193,9 +193,9 @@ void Tform_configuracao_automacao::btnProcessoLeituraClick() {
 }
 
 void Tform_configuracao_automacao::btnCartaoClick() {
-  Conexao* conexao = apresentador_.ConexaoJanela();
-  if (conexao == nullptr) return;
-  DialogoCartaoIdentificacao dialogo(*conexao, apresentador_.ChaveConcentrador(grdConcentradores->currentRow()), this);
+  if (apresentador_.ConexaoJanela() == nullptr) return;
+  Conexao& conexao = apresentador_.ConexaoViva();
+  DialogoCartaoIdentificacao dialogo(conexao, apresentador_.ChaveConcentrador(grdConcentradores->currentRow()), this);
   dialogo.exec();
 }
 

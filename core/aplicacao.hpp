@@ -1,5 +1,6 @@
 #pragma once
 // What the process knows about itself and how it ends itself.
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,12 +42,21 @@ void GetEXEVersionData(std::string_view arquivo = "");
 // The executable's file name up to its first ".".
 std::string NomeAplicativo();
 
-// Logs "Reinicia Processo!" (written at once), kills every other process of
-// that executable file name (empty: this one's; case-sensitive) and then ends
-// this process with a failure status, so that systemd starts the service
-// again. Returns only when this process does not match the name (a name other
-// than its own); with an empty name it never returns.
+// Logs "Reinicia Processo!" (written at once), kills every other service
+// instance of that executable file name (empty: this one's; case-sensitive;
+// a process run in another mode, such as the configurator, is left alone) and
+// then ends this process with a failure status, so that systemd starts the
+// service again. A service whose start has not completed first waits until
+// it has lived kVidaMinimaPartidaFalha (a stop request ends the wait and the
+// process, with success), so a broken station is not restarted every second.
+// Returns only when this process does not match the name (a name other than
+// its own); with an empty name it never returns.
 void ApagaProcessos(std::string_view nomeExecutavel = "");
+
+inline constexpr std::chrono::seconds kVidaMinimaPartidaFalha{20};
+
+// The service's start went through: later restarts need no wait.
+void MarcaPartidaConcluida();
 
 // Name of the running service whose command line holds exe; empty when none.
 std::string GetServiceNameByExe(std::string_view exe);

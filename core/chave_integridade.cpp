@@ -27,7 +27,14 @@ bool ChaveIntegridadeValida(std::string_view chave) {
 }
 
 std::optional<std::string> LeChaveIntegridade(const std::filesystem::path& arquivo, std::string* erro) {
-  std::string chave = platform::IniFile(arquivo).ReadString("INTEGRIDADE", "CHAVE", "");
+  std::string chave;
+  try {
+    chave = platform::IniFile(arquivo).ReadString("INTEGRIDADE", "CHAVE", "");
+  } catch (const std::runtime_error& e) {
+    // Unreadable is no empty file: the reason, not "key missing".
+    if (erro != nullptr) *erro = e.what();
+    return std::nullopt;
+  }
   if (ChaveIntegridadeValida(chave)) {
     if (erro != nullptr) erro->clear();
     return chave;

@@ -5,8 +5,11 @@
 namespace korvane {
 
 ConfiguracaoBanco LeConfiguracaoBanco(const std::filesystem::path& arquivo) {
+  return LeConfiguracaoBanco(platform::IniFile(arquivo));
+}
+
+ConfiguracaoBanco LeConfiguracaoBanco(const platform::IniFile& ini) {
   constexpr const char* kSecao = "BANCO DE DADOS";
-  const platform::IniFile ini(arquivo);
   ConfiguracaoBanco padrao;
   ConfiguracaoBanco c;
   c.ip = ini.ReadString(kSecao, "IP", padrao.ip);

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/ini_file.hpp"
+
 namespace korvane {
 
 struct ConfiguracaoBanco {
@@ -13,7 +15,10 @@ struct ConfiguracaoBanco {
   std::string senha;
 };
 
-// Keys missing from the file (or a missing file) give the defaults above.
+// Keys missing from the file (or a missing file) give the defaults above; a
+// file that exists and cannot be read throws with its path and the reason.
 ConfiguracaoBanco LeConfiguracaoBanco(const std::filesystem::path& arquivo);
+// The same from a file already read.
+ConfiguracaoBanco LeConfiguracaoBanco(const platform::IniFile& ini);
 
 }  // namespace korvane

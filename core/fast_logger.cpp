@@ -65,7 +65,7 @@ TFastLogger::~TFastLogger() { Encerra(); }
 
 TFastLogger::Escritor TFastLogger::Abre(const fs::path& caminho, bool vazio) {
   // O_APPEND: a direct write from elsewhere never gets overwritten.
-  const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (vazio ? O_TRUNC : 0);
+  const int flags = O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | (vazio ? O_TRUNC : 0);
   const int fd = ::open(caminho.c_str(), flags, 0644);
   if (fd < 0) return nullptr;
   Escritor escritor(::fdopen(fd, "a"));
@@ -134,7 +134,7 @@ void TFastLogger::Drena() {
       return;
     }
   }
-  const std::string nota = log_internal::NotaDeFalha();
+  const std::string nota = log_internal::NotaDeFalha(fileno(FWriter.get()));
   if (!nota.empty()) std::fwrite(nota.data(), 1, nota.size(), FWriter.get());
   for (const std::string& linha : lote) std::fwrite(linha.data(), 1, linha.size(), FWriter.get());
   if (std::fflush(FWriter.get()) != 0 || std::ferror(FWriter.get())) {

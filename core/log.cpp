@@ -1,6 +1,7 @@
 #include "core/log.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -34,6 +35,7 @@ constexpr int kMaxSizeMB = 10;
 
 std::atomic<std::int32_t> gContadorVerificacao{0};
 std::atomic<bool> gEcoNoTerminal{false};
+std::atomic<bool> gLogDesligado{false};
 
 // Guards only the pointer: callers copy it and log through their copy.
 std::mutex gFastLoggerMutex;
@@ -115,12 +117,11 @@ bool EscreveDireto(std::string_view texto, bool removeAcentos) {
     fs::create_directories(pasta);
     VerificaTamanhoLog(caminho);
 
-    std::string linha = log_internal::NotaDeFalha();
+    Descritor arquivo{::open(caminho.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644)};
+    if (arquivo.fd < 0) throw std::system_error(errno, std::generic_category());
+    std::string linha = log_internal::NotaDeFalha(arquivo.fd);
     linha.append(log_internal::CarimboDeTempo(platform::Now()));
     linha.append(" ").append(removeAcentos ? RemoveAcentos(texto) : std::string(texto)).append("\r\n");
-
-    Descritor arquivo{::open(caminho.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644)};
-    if (arquivo.fd < 0) throw std::system_error(errno, std::generic_category());
     GravaTudo(arquivo.fd, linha);  // one append: lines of other writers stay whole
     if (::close(std::exchange(arquivo.fd, -1)) != 0) throw std::system_error(errno, std::generic_category());
     log_internal::GravacaoFuncionou();
@@ -138,6 +139,7 @@ bool EscreveDireto(std::string_view texto, bool removeAcentos) {
 bool EscreveLog(std::string_view texto, bool removeAcentos, std::string_view modo, bool escreverAgora) {
   if (TextoEmBranco(texto)) return false;
   if (gEcoNoTerminal) Ecoa(removeAcentos ? RemoveAcentos(texto) : std::string(texto));
+  if (gLogDesligado) return false;
   if (LogRapido && modo != "N") {
     if (const std::shared_ptr<TFastLogger> rapido = FastLoggerAtual()) {
       const std::string linha = removeAcentos ? RemoveAcentos(texto) : std::string(texto);
@@ -152,6 +154,12 @@ bool EscreveLog(std::string_view texto, bool removeAcentos, std::string_view mod
 }
 
 void EscreveLogErro(std::string_view texto) { EscreveLog("ERRO->" + std::string(texto)); }
+
+void EscreveLogEErroPadrao(std::string_view texto) {
+  EscreveLog(texto);
+  // With the echo on, the line is on standard error already.
+  if (!gEcoNoTerminal && !TextoEmBranco(texto)) EscreveNoErroPadrao(std::string(texto));
+}
 
 bool RegistraLog(std::string_view texto) {
   EscreveLog(texto);
@@ -180,6 +188,8 @@ void VerificaLogGravavel() {
 }
 
 void DefineEcoNoTerminal(bool ativo) { gEcoNoTerminal = ativo; }
+
+void DesligaLogEmArquivo() { gLogDesligado = true; }
 
 std::string RemoveAcentos(std::string_view texto) {
   static const std::array<char, 64> tabela = MontaTabelaAcentos();
@@ -277,11 +287,19 @@ void GravacaoFalhou(const fs::path& caminho, const std::string& motivo) {
   EscreveNoErroPadrao("ERRO->" + estado.descricao + " - as linhas seguintes se perdem até que volte a ser gravado");
 }
 
-std::string NotaDeFalha() {
+std::string NotaDeFalha(int fd) {
   FalhaGravacao& estado = EstadoFalha();
   std::lock_guard trava(estado.mutex);
   if (!estado.ativa) return {};
-  return CarimboDeTempo(platform::Now()) + " ERRO->Desde " + estado.desde + " " + estado.descricao +
+  // The failure may have torn the last line: the note starts a line of its own.
+  std::string quebra;
+  struct stat info {};
+  char ultimo = '\n';
+  if (::fstat(fd, &info) == 0 && info.st_size > 0 && ::pread(fd, &ultimo, 1, info.st_size - 1) == 1 &&
+      ultimo != '\n') {
+    quebra = "\r\n";
+  }
+  return quebra + CarimboDeTempo(platform::Now()) + " ERRO->Desde " + estado.desde + " " + estado.descricao +
          " - linhas desse intervalo perdidas\r\n";
 }
 

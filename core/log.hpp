@@ -19,6 +19,9 @@ bool EscreveLog(std::string_view texto, bool removeAcentos = true, std::string_v
                 bool escreverAgora = false);
 // EscreveLog of "ERRO->" + texto.
 void EscreveLogErro(std::string_view texto);
+// EscreveLog of texto, and the same on standard error, which systemd's
+// journal keeps: why the service could not start or ends.
+void EscreveLogEErroPadrao(std::string_view texto);
 // EscreveLog of texto; always false.
 bool RegistraLog(std::string_view texto);
 
@@ -28,6 +31,10 @@ std::string CaminhoArquivoLog();
 // Creates the log folder and checks that the log can be appended to, without
 // creating the file. Throws std::runtime_error naming the path and the reason.
 void VerificaLogGravavel();
+
+// From now on no line reaches the log file (the echo still works): for the
+// modes that run without a station folder.
+void DesligaLogEmArquivo();
 
 // Every line logged from now on also goes to standard error, for a person
 // who watches the program run ("DEBUG").
@@ -57,8 +64,9 @@ void ZeraContadorVerificacao();
 // standard error, which reaches the journal, until writing works again.
 void GravacaoFalhou(const std::filesystem::path& caminho, const std::string& motivo);
 // The line that tells, in the log itself, that lines were lost since the
-// failure ("" when nothing failed): written before the next line.
-std::string NotaDeFalha();
+// failure ("" when nothing failed): written before the next line to the
+// file open as fd (read too: a torn last line is ended first).
+std::string NotaDeFalha(int fd);
 // A write worked: after a failure, says so on standard error and forgets it.
 void GravacaoFuncionou();
 // Test seam: no failure pending.

@@ -123,6 +123,10 @@ std::string PrimeiroArgumento() {
   return linha.size() > 1 ? linha[1] : std::string();
 }
 
+bool PrimeiroArgumentoDeServico(std::string_view primeiro) {
+  return primeiro.empty() || primeiro == "HOMOLOGACAO" || primeiro == "LOGANTIGO" || primeiro == "SEM_IMPRESSAO";
+}
+
 bool ExisteParametro(std::string_view texto) {
   for (const auto& palavra : LinhaComando()) {
     if (palavra == texto) return true;
@@ -152,6 +156,8 @@ std::string LeIniServidor(std::string_view chave, std::string_view padrao, bool 
   }
   return resultado;
 }
+
+void VerificaIniServidor() { platform::IniFile{ArquivoIp()}; }
 
 std::string LeArquivoTexto(std::string_view nomeArquivo) {
   std::filesystem::path caminho = platform::MapWindowsPath(nomeArquivo);

@@ -14,6 +14,9 @@ const std::vector<std::string>& LinhaComando();
 
 // Word 1 of the command line (the mode); empty when there is none.
 std::string PrimeiroArgumento();
+// A first argument that runs the service: none, or one of the words the
+// service reads on its command line ("HOMOLOGACAO", "LOGANTIGO", "SEM_IMPRESSAO").
+bool PrimeiroArgumentoDeServico(std::string_view primeiro);
 // Some word of the command line, word 0 included, equals texto exactly.
 bool ExisteParametro(std::string_view texto);
 // somenteDepurador: a debugger is attached; otherwise that or the word "DEBUG".
@@ -25,6 +28,9 @@ std::string LeIni(std::string_view secao, std::string_view chave, std::string_vi
 // Section "SERVIDOR" of C:\Korvane\Conf\Ip.ini, read only in debug mode or
 // when sempre is set (else the default); any failure gives empty text.
 std::string LeIniServidor(std::string_view chave, std::string_view padrao, bool sempre = false);
+// Throws with its path and the reason when Ip.ini exists and cannot be
+// read: LeIniServidor would give every key its default (or nothing) instead.
+void VerificaIniServidor();
 // The whole text, lines joined with CR LF after each; a name without folder
 // is taken beside the executable; a missing file gives empty text.
 std::string LeArquivoTexto(std::string_view nomeArquivo);

@@ -18,7 +18,6 @@
 namespace korvane {
 namespace {
 
-constexpr int kMaximoTentativas = 10;
 constexpr std::chrono::milliseconds kEsperaEntreTentativas{3000};
 
 std::mutex gDialogoMutex;
@@ -75,18 +74,37 @@ void AbreDialogoConexao(const std::string& arquivoIni) {
   }
 }
 
-// Without the file the defaults are tried; the log must say where it was looked for.
-void AvisaArquivoAusente(const std::string& arquivo) {
+// Read once per start: the file changes only when someone edits it (the
+// connection dialog), and then its time or size changes with it. Missing,
+// empty, binary, a folder, unreadable or too large: refused with its path and
+// the reason, never taken for the defaults (another database, no seal key).
+ConfiguracaoBanco ConfiguracaoDaConexao(const std::string& arquivo) {
+  struct Lida {
+    std::string arquivo;
+    std::filesystem::file_time_type quando;
+    std::uintmax_t tamanho = 0;
+    ConfiguracaoBanco configuracao;
+  };
+  static std::mutex mutex;
+  static std::optional<Lida> lida;
+
   std::error_code ec;
-  if (std::filesystem::exists(arquivo, ec)) return;
-  std::string procurados;
-  for (const auto& caminho : UtilsDB::ArquivosConfiguracaoProcurados()) {
-    procurados += (procurados.empty() ? "" : " e ") + caminho;
+  if (!std::filesystem::exists(arquivo, ec) && !ec) {
+    std::string procurados;
+    for (const auto& caminho : UtilsDB::ArquivosConfiguracaoProcurados()) {
+      procurados += (procurados.empty() ? "" : " e ") + caminho;
+    }
+    throw std::runtime_error("Arquivo de configuração do banco não encontrado (procurado em " + procurados + ")");
   }
-  const ConfiguracaoBanco padrao;
-  EscreveLog("Arquivo de configuração do banco não encontrado (procurado em " + procurados +
-             ") - usando a conexão padrão: servidor " + padrao.ip + ", porta " + padrao.porta + ", base " +
-             padrao.nomeBase + ", usuário " + padrao.usuario);
+  const auto quando = std::filesystem::last_write_time(arquivo, ec);
+  const std::uintmax_t tamanho = ec ? 0 : std::filesystem::file_size(arquivo, ec);
+  std::lock_guard trava(mutex);
+  if (!ec && lida && lida->arquivo == arquivo && lida->quando == quando && lida->tamanho == tamanho) {
+    return lida->configuracao;
+  }
+  const ConfiguracaoBanco c = LeConfiguracaoBanco(platform::IniFile::Required(arquivo));
+  if (!ec) lida = Lida{arquivo, quando, tamanho, c};
+  return c;
 }
 
 }  // namespace
@@ -110,7 +128,7 @@ void UtilsDB::DefineDialogoConexao(DialogoConexao dialogo) {
 
 std::unique_ptr<Conexao> UtilsDB::getConexao(std::string_view psOrigem) { return getConexao(false, psOrigem); }
 
-std::unique_ptr<Conexao> UtilsDB::getConexao(bool vAbreConfigurador, std::string_view psOrigem) {
+std::unique_ptr<Conexao> UtilsDB::getConexao(bool vAbreConfigurador, std::string_view psOrigem, int tentativas) {
   std::unique_ptr<Conexao> conexao;
   bool conectado = false;
   bool outraFalha = false;
@@ -118,10 +136,9 @@ std::unique_ptr<Conexao> UtilsDB::getConexao(bool vAbreConfigurador, std::string
   std::string arquivo;
   try {
     arquivo = ArquivoConfiguracao();
-    AvisaArquivoAusente(arquivo);
-    const ConfiguracaoBanco c = LeConfiguracaoBanco(arquivo);
+    const ConfiguracaoBanco c = ConfiguracaoDaConexao(arquivo);
     if (const auto motivo = PortaInvalida(c.porta)) throw std::runtime_error(*motivo + " (PORTA em " + arquivo + ")");
-    conexao = getConexao(conectado, c.ip, c.nomeBase, c.porta, psOrigem, c.usuario, c.senha);
+    conexao = getConexao(conectado, c.ip, c.nomeBase, c.porta, psOrigem, c.usuario, c.senha, tentativas);
   } catch (const std::exception& e) {
     conectado = false;
     outraFalha = true;
@@ -144,7 +161,8 @@ std::unique_ptr<Conexao> UtilsDB::getConexao(bool vAbreConfigurador, std::string
 
 std::unique_ptr<Conexao> UtilsDB::getConexao(bool& conectado, std::string_view Server, std::string_view DataBase,
                                              std::string_view Port, std::string_view psOrigem,
-                                             std::string_view usuario, std::string_view senha) {
+                                             std::string_view usuario, std::string_view senha, int tentativas) {
+  const int maximoTentativas = std::max(1, tentativas);
   conectado = false;
   int tentativa = 0;
   std::string ultimoErro;
@@ -165,10 +183,10 @@ std::unique_ptr<Conexao> UtilsDB::getConexao(bool& conectado, std::string_view S
     return std::make_unique<Conexao>(settings);
   }
 
-  while (tentativa < kMaximoTentativas && !platform::StopRequested()) {
+  while (tentativa < maximoTentativas && !platform::StopRequested()) {
     ++tentativa;
     conexao = std::make_unique<Conexao>(settings);
-    EscreveLog("conexao_banco - Tentativa " + std::to_string(tentativa) + "/" + std::to_string(kMaximoTentativas) +
+    EscreveLog("conexao_banco - Tentativa " + std::to_string(tentativa) + "/" + std::to_string(maximoTentativas) +
                " - Criando nova conexao (id_conexao: " + std::to_string(conexao->Id()) + ") - " +
                std::string(psOrigem));
     try {
@@ -188,7 +206,8 @@ std::unique_ptr<Conexao> UtilsDB::getConexao(bool& conectado, std::string_view S
         desistiu = true;
         break;
       }
-      if (platform::WaitForStop(kEsperaEntreTentativas)) break;
+      // A lone attempt (a person at the window) has nothing to wait for.
+      if (maximoTentativas > 1 && platform::WaitForStop(kEsperaEntreTentativas)) break;
     }
   }
 

@@ -28,17 +28,21 @@ class UtilsDB {
   // Reads the settings file and opens; throws "Erro ao conectar no banco de dados",
   // or ConexaoInterrompida on a stop request.
   static std::unique_ptr<Conexao> getConexao(std::string_view psOrigem);
+  static constexpr int kTentativasConexao = 10;
+
   // With vAbreConfigurador a failed connection opens the connection settings
   // dialog instead of throwing, and the result may be none or not open.
-  static std::unique_ptr<Conexao> getConexao(bool vAbreConfigurador, std::string_view psOrigem);
-  // At most 10 attempts, 3 s apart, while the server is unreachable or not
-  // accepting connections yet; conectado tells whether the result is open.
-  // After a failure that is not retried the result is that attempt's closed
-  // object. A stop request ends the attempts and waits at once (no result).
+  // tentativas: 1 where a person waits at a window and is better told at once.
+  static std::unique_ptr<Conexao> getConexao(bool vAbreConfigurador, std::string_view psOrigem,
+                                             int tentativas = kTentativasConexao);
+  // At most tentativas attempts, 3 s apart, while the server is unreachable
+  // or not accepting connections yet; conectado tells whether the result is
+  // open. After a failure that is not retried the result is that attempt's
+  // closed object. A stop request ends the attempts and waits at once (no result).
   static std::unique_ptr<Conexao> getConexao(bool& conectado, std::string_view Server,
                                              std::string_view DataBase, std::string_view Port,
                                              std::string_view psOrigem, std::string_view usuario,
-                                             std::string_view senha);
+                                             std::string_view senha, int tentativas = kTentativasConexao);
 
   static bool RemoveConexao(const Conexao* pConexao);
 

@@ -1,11 +1,17 @@
 #include "platform/ini_file.hpp"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
 
 #include "platform/ascii.hpp"
+#include "platform/descritor.hpp"
 #include "platform/replace_file.hpp"
 #include "platform/utf8.hpp"
 
@@ -60,19 +66,54 @@ bool HoldsPassword(const std::vector<std::string>& lines) {
   return false;
 }
 
+[[noreturn]] void Refuse(const std::filesystem::path& path, const std::string& reason) {
+  throw std::runtime_error("Arquivo de configuração " + path.string() + ": " + reason);
+}
+
+// The whole file into text, once, through one descriptor: false when it does
+// not exist (and is not required); every other problem throws.
+bool ReadSettingsText(const std::filesystem::path& path, bool required, std::string& text) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == ENOENT && !required) return false;
+    Refuse(path, error == ENOENT ? std::string("não existe") : "não pode ser lido: " + std::string(std::strerror(error)));
+  }
+  const Descritor arquivo(fd);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) Refuse(path, "não pode ser lido: " + std::string(std::strerror(errno)));
+  if (S_ISDIR(info.st_mode)) Refuse(path, "é uma pasta, não um arquivo");
+  if (!S_ISREG(info.st_mode)) Refuse(path, "não é um arquivo comum");
+  if (static_cast<std::uintmax_t>(info.st_size) > kMaxIniBytes) {
+    Refuse(path, "tem " + std::to_string(info.st_size) + " bytes, acima do limite de " +
+                     std::to_string(kMaxIniBytes) + " bytes de um arquivo de configuração");
+  }
+  text.resize(static_cast<std::size_t>(info.st_size));
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) Refuse(path, "não pode ser lido: " + std::string(std::strerror(errno)));
+    if (n == 0) break;  // shrank meanwhile
+    done += static_cast<std::size_t>(n);
+  }
+  text.resize(done);
+  if (required) {
+    if (TrimWhiteSpace(text).empty()) Refuse(path, "está vazio");
+    if (text.find('\0') != std::string::npos) Refuse(path, "não é um arquivo de texto (contém bytes nulos)");
+  }
+  return true;
+}
+
 }  // namespace
 
-IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) {
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) {
-    // Read as empty, but never saved over: that would lose every other key.
-    std::error_code erro;
-    unreadable_ = std::filesystem::exists(path_, erro) || (erro && erro != std::errc::no_such_file_or_directory);
-    return;
-  }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  std::string text = buffer.str();
+IniFile::IniFile(std::filesystem::path path) : IniFile(std::move(path), false) {}
+
+IniFile IniFile::Required(std::filesystem::path path) { return IniFile(std::move(path), true); }
+
+IniFile::IniFile(std::filesystem::path path, bool required) : path_(std::move(path)) {
+  std::string text;
+  if (!ReadSettingsText(path_, required, text)) return;
   if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
   if (!IsValidUtf8(text)) text = Latin1ToUtf8(text);
   std::string line;
@@ -109,7 +150,6 @@ bool IniFile::HasKey(std::string_view section, std::string_view key) const {
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-  if (unreadable_) throw std::runtime_error("Erro ao ler o arquivo " + path_.string() + ": gravação recusada");
   const std::string wantedSection = Fold(section);
   const std::string wantedKey = Fold(key);
   const std::string newLine = std::string(key) + "=" + std::string(value);

@@ -3,6 +3,7 @@
 // compared without regard to letter case, values trimmed, a missing file or
 // key giving the default. Files are UTF-8; a file copied over from a Windows
 // machine in Latin-1 is read as such.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -10,11 +11,19 @@
 
 namespace korvane::platform {
 
+// A settings file larger than this is no settings file: refused unread.
+inline constexpr std::uintmax_t kMaxIniBytes = 1024 * 1024;
+
 class IniFile {
  public:
   // Loads the file when it exists; a missing file is an empty one. A file
-  // that exists but cannot be read reads as empty and refuses WriteString.
+  // that exists but cannot be read (a folder, no permission, an I/O error,
+  // larger than kMaxIniBytes) throws std::runtime_error with its path and
+  // the reason: taken as empty it would give every default.
   explicit IniFile(std::filesystem::path path);
+  // A file the program cannot run without: also missing, empty (blanks only)
+  // or not text (NUL bytes) throws, with its path and the reason.
+  static IniFile Required(std::filesystem::path path);
 
   const std::filesystem::path& Path() const { return path_; }
   std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
@@ -27,9 +36,10 @@ class IniFile {
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
 
  private:
+  IniFile(std::filesystem::path path, bool required);
+
   std::filesystem::path path_;
   std::vector<std::string> lines_;
-  bool unreadable_ = false;
   bool created_ = false;  // the file did not exist before this object saved it
 };
 

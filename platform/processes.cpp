@@ -170,12 +170,21 @@ bool KillIfExecutableName(pid_t pid, const std::string& name) {
   return pidfd_send_signal(pidfd.get(), SIGKILL, nullptr, 0) == 0;
 }
 
-std::string CommandLineOf(pid_t pid) {
-  std::string text = ReadWholeFile("/proc/" + std::to_string(pid) + "/cmdline");
-  while (!text.empty() && text.back() == '\0') text.pop_back();
-  for (char& c : text) {
-    if (c == '\0') c = ' ';
+std::vector<std::string> CommandLineWordsOf(pid_t pid) {
+  const std::string text = ReadWholeFile("/proc/" + std::to_string(pid) + "/cmdline");
+  std::vector<std::string> words;
+  for (size_t pos = 0; pos < text.size();) {
+    size_t end = text.find('\0', pos);
+    if (end == std::string::npos) end = text.size();
+    words.emplace_back(text, pos, end - pos);
+    pos = end + 1;
   }
+  return words;
+}
+
+std::string CommandLineOf(pid_t pid) {
+  std::string text;
+  for (const auto& word : CommandLineWordsOf(pid)) text += (text.empty() ? "" : " ") + word;
   return text;
 }
 

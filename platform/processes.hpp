@@ -30,6 +30,8 @@ std::vector<pid_t> AllProcesses();
 // The command line of a process, words joined by one blank; empty when
 // it cannot be read.
 std::string CommandLineOf(pid_t pid);
+// The same word by word (word 0 is the program); none when it cannot be read.
+std::vector<std::string> CommandLineWordsOf(pid_t pid);
 
 // Name of the systemd service (unit name without ".service") whose control
 // group holds the process; empty when it runs outside any service.

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/processes.hpp"
+#include "platform/utf8.hpp"
 
 namespace korvane::platform {
 namespace {
@@ -34,8 +35,9 @@ std::string QuoteForUnit(const std::string& text) {
 
 // systemd refuses quotes, apostrophes, backslashes and control characters
 // in a path however they are escaped, and a line break would start a
-// directive of its own.
+// directive of its own. It ignores a line that is not UTF-8.
 bool CharactersUsableInUnit(const std::string& text) {
+  if (!IsValidUtf8(text)) return false;
   for (char c : text) {
     const auto u = static_cast<unsigned char>(c);
     if (u < 0x20 || u == 0x7F || c == '"' || c == '\'' || c == '\\') return false;
@@ -67,8 +69,8 @@ void CheckPathForUnit(const std::filesystem::path& executable) {
 void CheckStationFolderForUnit(const std::string& folder) {
   if (!std::filesystem::path(folder).is_absolute() || !CharactersUsableInUnit(folder)) {
     throw std::runtime_error("A pasta da estacao KORVANE_HOME \"" + Shown(folder) +
-                             "\" nao pode ser usada numa unidade do systemd: use um caminho absoluto sem aspas, "
-                             "barras invertidas nem caracteres de controle");
+                             "\" nao pode ser usada numa unidade do systemd: use um caminho absoluto em UTF-8, sem "
+                             "aspas, barras invertidas nem caracteres de controle");
   }
 }
 

@@ -21,7 +21,12 @@ export KORVANE_HOME
 base="bench_servico_$$"
 simulador_pid=""
 servico=""
-log="$KORVANE_HOME/LOG/lumaDockLeituraAutomacao/lumaDockLeituraAutomacao.log"
+# A copy with a name of its own, as demo.sh runs it: a restart of this copy
+# ends only processes of that name, never an installed service.
+nome=korvane-bench
+mkdir -p "$KORVANE_HOME/bin"
+cp "$build/service/lumaDockLeituraAutomacao" "$KORVANE_HOME/bin/$nome"
+log="$KORVANE_HOME/LOG/$nome/$nome.log"
 cleanup() {
   # BENCH_LOG=file keeps the service's log there.
   [ -n "${BENCH_LOG:-}" ] && [ -f "$log" ] && cp "$log" "$BENCH_LOG"
@@ -82,7 +87,7 @@ simulador_pid=$!
 for _ in $(seq 100); do grep -q pronto "$KORVANE_HOME/simulador.txt" 2>/dev/null && break; sleep 0.1; done
 grep -q pronto "$KORVANE_HOME/simulador.txt" || { cat "$KORVANE_HOME/simulador.txt" >&2; exit 1; }
 
-"$build/service/lumaDockLeituraAutomacao" >/dev/null 2>&1 &
+"$KORVANE_HOME/bin/$nome" >/dev/null 2>&1 &
 servico=$!
 # Start-up (structure scripts, connection, binding) is not measured: the
 # window opens once the controller's turns run.

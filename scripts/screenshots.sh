@@ -16,11 +16,12 @@ cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
 original="$build/service/lumaDockLeituraAutomacao"
 [ -x "$original" ] || { echo "build $original first" >&2; exit 1; }
-destino=${DESTINO:-$(mktemp -d /tmp/korvane-telas-png-XXXXXX)}
-mkdir -p "$destino"
 for ferramenta in Xvfb xdotool import; do
   command -v "$ferramenta" >/dev/null || { echo "$ferramenta is missing" >&2; exit 1; }
 done
+# Made only once every tool is there: a failed run leaves nothing behind.
+destino=${DESTINO:-$(mktemp -d /tmp/korvane-telas-png-XXXXXX)}
+mkdir -p "$destino"
 
 source scripts/pg-cluster.sh
 trabalho=$(mktemp -d /tmp/korvane-telas-XXXXXX)

@@ -28,7 +28,7 @@ TAutomacao::TAutomacao() {
   try {
     vConexao_ = UtilsDB::getConexao(false, "getConexao1");
   } catch (const std::exception& e) {
-    EscreveLog(std::string("Erro ao conectar no banco de dados:") + e.what());
+    EscreveLogEErroPadrao(std::string("Erro ao conectar no banco de dados:") + e.what());
     ApagaProcessos();
     throw;  // only reached if the process could not end itself
   }

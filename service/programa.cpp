@@ -1,8 +1,10 @@
 #include "service/programa.hpp"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,7 +47,7 @@ int ExecutaDebug() {
   return 0;
 }
 
-enum class Modo { Servico, Debug, Configurador, Reinicio, Instala, Desinstala };
+enum class Modo { Servico, Debug, Configurador, Reinicio, Instala, Desinstala, Ajuda, Desconhecido };
 
 Modo EscolheModo(const std::string& primeiro) {
   if (primeiro == "DEBUG") return Modo::Debug;
@@ -53,7 +55,37 @@ Modo EscolheModo(const std::string& primeiro) {
   if (primeiro == "RESTART") return Modo::Reinicio;
   if (ExisteParametro("/INSTALL")) return Modo::Instala;
   if (ExisteParametro("/UNINSTALL")) return Modo::Desinstala;
+  if (primeiro == "--help") return Modo::Ajuda;
+  // A typo must not start the service beside the real one.
+  if (!PrimeiroArgumentoDeServico(primeiro)) return Modo::Desconhecido;
   return Modo::Servico;
+}
+
+void MostraUso(std::ostream& saida) {
+  const std::string nome = platform::ExecutablePath().filename().string();
+  saida << "Uso: " << nome << " [modo]\n"
+        << "  (sem argumento)  o serviço de leitura dos concentradores, como o systemd o inicia\n"
+        << "  HOMOLOGACAO      o serviço, com o endereço de homologação da retaguarda\n"
+        << "  LOGANTIGO        o serviço, com o log gravado linha a linha\n"
+        << "  SEM_IMPRESSAO    o serviço, com os tickets em relatórios em vez da impressora\n"
+        << "  DEBUG            uma partida, uma passagem e um ciclo de leitura, com o log no terminal\n"
+        << "  CONFIG           o configurador\n"
+        << "  RESTART          encerra as instâncias do serviço (o systemd as inicia de novo)\n"
+        << "  /INSTALL         instala e habilita a unidade systemd do serviço\n"
+        << "  /UNINSTALL       para e remove a unidade systemd do serviço\n"
+        << "  --version        grava version.txt na pasta do programa\n"
+        << "  --help           mostra este uso\n";
+}
+
+// Without a station folder (KORVANE_HOME) these modes say what they do on the
+// terminal only: the default folder is not made for them.
+void LogSomenteNaPastaExistente() {
+  const char* home = std::getenv("KORVANE_HOME");
+  if (home != nullptr && *home != '\0') return;
+  std::error_code erro;
+  if (!std::filesystem::is_directory(std::filesystem::path(CaminhoArquivoLog()).parent_path(), erro)) {
+    DesligaLogEmArquivo();
+  }
 }
 
 int Despacha(Modo modo) {
@@ -76,6 +108,8 @@ int Despacha(Modo modo) {
       auto servico = ServicoSistema();
       return DesinstalaServico(servico);
     }
+    case Modo::Ajuda:
+    case Modo::Desconhecido:
     case Modo::Servico:
       break;
   }
@@ -114,8 +148,21 @@ int GravaArquivoVersao() {
 int ExecutaPrograma(int argc, char** argv) {
   DefineLinhaComando(std::vector<std::string>(argv, argv + argc));
   const std::string primeiro = argc > 1 ? argv[1] : "";
-  if (primeiro == "--version") return GravaArquivoVersao();
+  if (primeiro == "--version") {
+    LogSomenteNaPastaExistente();
+    return GravaArquivoVersao();
+  }
   const Modo modo = EscolheModo(primeiro);
+  if (modo == Modo::Ajuda) {
+    MostraUso(std::cout);
+    return EXIT_SUCCESS;
+  }
+  if (modo == Modo::Desconhecido) {
+    std::cerr << "Argumento desconhecido: " << primeiro << "\n";
+    MostraUso(std::cerr);
+    return 2;
+  }
+  if (modo == Modo::Instala || modo == Modo::Desinstala) LogSomenteNaPastaExistente();
   if (modo == Modo::Debug || modo == Modo::Servico) {
     if (!LogUtilizavel()) return EXIT_FAILURE;
   }

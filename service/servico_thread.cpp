@@ -53,6 +53,7 @@ void TServicoThread::Execute() {
     vAutomacao = std::make_unique<TAutomacao>();
     auto& gerenciamento = getSistemaGerenciamento();
     if (!gerenciamento.ServicoIniciar(false)) return;
+    MarcaPartidaConcluida();
     while (!Terminated()) {
       const int espera = ModoDebug(true) ? 5 : 1;
       if (gerenciamento.ServicoProcessar(espera, 2000)) {
@@ -61,7 +62,7 @@ void TServicoThread::Execute() {
     }
     gerenciamento.ServicoFinalizar();
   } catch (const PedidoReinicio& pedido) {
-    EscreveLog("ApagaProcessos:" + pedido.origem);
+    EscreveLogEErroPadrao("ApagaProcessos:" + pedido.origem);
     ApagaProcessos();
   } catch (const ConexaoInterrompida& interrupcao) {
     ParadoSemBanco(interrupcao);

@@ -71,7 +71,7 @@ TSistemaGerenciamento& getSistemaGerenciamento(std::unique_ptr<Conexao> pConexao
     try {
       pConexao = UtilsDB::getConexao(false, "SistemaGerenciamento");
     } catch (const std::exception& e) {
-      EscreveLog(e.what());
+      EscreveLogEErroPadrao(e.what());
       ApagaProcessos();
       throw;
     }
@@ -113,6 +113,9 @@ bool TSistemaGerenciamento::ServicoIniciar(bool pbVerificaInicializado) {
   FServicoInicializado = true;
   EscreveLog("SistemaGerenciamento - ServicoIniciar - InicializarSistema");
   InicializarSistema();
+  // Read later only through LeIniServidor, which gives no error: an Ip.ini
+  // that exists and cannot be read would pass as every default.
+  VerificaIniServidor();
   ProcuraNomeServico();
   EscreveLog("SistemaGerenciamento - ServicoIniciar - ServiceName = " + Aplicacao->AppDef.ServiceName);
   EscreveLog("SistemaGerenciamento - ServicoIniciar - Processamentos");
@@ -233,7 +236,7 @@ bool TSistemaGerenciamento::ServicoFinalizar() {
 void TSistemaGerenciamento::ServicoGerouException(const std::exception_ptr& E) {
   const DadosErro erro = DescreveErro(E);
   // No stack trace is available: the text after the line break stays empty.
-  EscreveLog("ServicoGerouException - " + erro.classe + ": " + erro.mensagem + "\r\n");
+  EscreveLogEErroPadrao("ServicoGerouException - " + erro.classe + ": " + erro.mensagem + "\r\n");
   RegistrarExceptionLOG("Erro", erro.mensagem, erro.classe, "", "", "");
   ApagaProcessos();
   std::_Exit(EXIT_FAILURE);

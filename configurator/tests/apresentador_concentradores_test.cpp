@@ -252,6 +252,10 @@ TEST_F(ApresentadorConcentradoresTest, SemBancoAJanelaNaoAbre) {
   EXPECT_FALSE(aberta);
   EXPECT_EQ(dialogos, 1) << "the settings dialog is offered";
   EXPECT_EQ(a.ConexaoJanela(), nullptr);
+  // At once: one attempt, not 30 s of them before the operator sees anything.
+  const std::string log = testing::TextoDoArquivo(CaminhoArquivoLog());
+  EXPECT_NE(log.find("conexao_banco - Tentativa 1/1 "), std::string::npos) << log;
+  EXPECT_EQ(log.find("conexao_banco - Tentativa 2/"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -79,7 +79,9 @@ TEST_F(LogDiretoTest, AFailingLogIsSaidOnStandardErrorOnceAndAgainWhenItWorks) {
                          "\" não pode ser gravado: No space left on device - as linhas seguintes se perdem até que "
                          "volte a ser gravado\n");
 
+    // The full disk tore the last line that got in.
     std::filesystem::remove(Log());
+    CriaArquivoComTamanho(Log(), "linha rasgad", 12);
     {
       CapturaSaidaErro captura;
       EscreveLog("de volta", true, "", true);
@@ -92,7 +94,7 @@ TEST_F(LogDiretoTest, AFailingLogIsSaidOnStandardErrorOnceAndAgainWhenItWorks) {
         << erros;
     EXPECT_EQ(std::count(erros.begin(), erros.end(), '\n'), 1);
     const std::string log = LeArquivo(Log());
-    const std::string nota = std::string(kCarimboFixo) + " ERRO->Desde " + kCarimboFixo + " o log \"" +
+    const std::string nota = "linha rasgad\r\n" + std::string(kCarimboFixo) + " ERRO->Desde " + kCarimboFixo + " o log \"" +
                              Log().string() + "\" não pode ser gravado: No space left on device - linhas desse "
                              "intervalo perdidas\r\n" + kCarimboFixo + " de volta\r\n" + kCarimboFixo +
                              " seguinte\r\n";

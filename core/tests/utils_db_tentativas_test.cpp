@@ -165,17 +165,19 @@ TEST_F(StopWhileConnectingTest, NoFurtherAttemptNorWaitAfterTheRequest) {
   EXPECT_EQ(testing::TextoDoLog().find(kSenha), std::string::npos);
 }
 
-TEST_F(StopWhileConnectingTest, MissingSettingsFileIsNamedBeforeTheDefaultsAreTried) {
-  platform::RequestStop();
-  ExpectInterrupted();
+// Without the file the defaults would reach another database, without the
+// seal key: the file is named, where it was looked for, and nothing is tried.
+TEST_F(StopWhileConnectingTest, MissingSettingsFileIsNamedAndNoDefaultIsTried) {
   const std::string local = (platform::ExecutableFolder() / "Conf" / (NomeAplicativo() + ".ini")).string();
   const std::string estacao = (home_.Path() / "Conf" / "PDVService.ini").string();
-  const std::vector<std::string> esperado = {
-      RemoveAcentos("Arquivo de configuração do banco não encontrado (procurado em " + local + " e " + estacao +
-                    ") - usando a conexão padrão: servidor localhost, porta 5432, base posto, usuário postgres"),
-      RemoveAcentos("conexao_banco - Tentativas de conexão encerradas por pedido de parada após 0 tentativas - "
-                    "getConexao1")};
-  EXPECT_EQ(LogMessages(), esperado);
+  try {
+    UtilsDB::getConexao("getConexao1");
+    ADD_FAILURE() << "no exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "Erro ao conectar no banco de dados: Arquivo de configuração do banco não "
+                                     "encontrado (procurado em " + local + " e " + estacao + ")");
+  }
+  for (const std::string& linha : LogMessages()) EXPECT_EQ(linha.find("Tentativa"), std::string::npos) << linha;
 }
 
 }  // namespace

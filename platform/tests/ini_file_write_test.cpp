@@ -15,12 +15,14 @@
 #include <vector>
 
 #include "platform/ini_file.hpp"
+#include "testsupport/como_outro_usuario.hpp"
 #include "testsupport/temp_korvane_home.hpp"
 
 namespace korvane::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using korvane::testing::ComoOutroUsuario;
 using korvane::testing::TempKorvaneHome;
 
 constexpr const char* kConteudo = "[BANCO DE DADOS]\r\nIP=velho\r\nSENHA=segredo\r\n[OUTRA]\r\nX=1\r\n";
@@ -56,25 +58,6 @@ class UmaskTemporaria {
  private:
   mode_t anterior_;
 };
-
-// Runs the step in a child process as another user (needs root); its exit status.
-template <class F>
-int ComoOutroUsuario(uid_t usuario, F passo) {
-  const pid_t filho = ::fork();
-  if (filho < 0) return -1;
-  if (filho == 0) {
-    if (::setgid(usuario) != 0 || ::setuid(usuario) != 0) ::_exit(90);
-    int status = 91;
-    try {
-      status = passo();
-    } catch (...) {
-    }
-    ::_exit(status);
-  }
-  int status = 0;
-  if (::waitpid(filho, &status, 0) != filho || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
 
 // A station folder that any user may write into.
 fs::path PastaAberta(const TempKorvaneHome& home) {
@@ -190,24 +173,30 @@ TEST(IniFileGravacao, LinkSimbolicoContinuaLinkEOAlvoMantemOModo) {
   EXPECT_EQ(IniFile(alvo).ReadString("BANCO DE DADOS", "IP", ""), "novo");
 }
 
-TEST(IniFileGravacao, ArquivoIlegivelNaoEhSobrescrito) {
+TEST(IniFileGravacao, ArquivoIlegivelEhUmErroENuncaEhSobrescrito) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the save as another user";
   TempKorvaneHome home;
   const fs::path arquivo = PastaAberta(home) / "PDVService.ini";
   home.WriteFile("Conf/PDVService.ini", kConteudo);
   ASSERT_EQ(::chmod(arquivo.c_str(), 0600), 0);
 
-  // Read as empty, the save would leave only the one key behind.
+  // Read as empty, it would give every default, and a save would leave only
+  // the one key behind: it is an error naming the file and the reason.
   EXPECT_EQ(ComoOutroUsuario(4333,
                              [&] {
-                               IniFile ini(arquivo);
-                               if (ini.ReadString("BANCO DE DADOS", "IP", "padrao") != "padrao") return 3;
-                               try {
-                                 ini.WriteString("BANCO DE DADOS", "IP", "novo");
-                               } catch (const std::runtime_error&) {
-                                 return 0;
+                               for (const bool exigido : {false, true}) {
+                                 try {
+                                   IniFile ini = exigido ? IniFile::Required(arquivo) : IniFile(arquivo);
+                                   ini.WriteString("BANCO DE DADOS", "IP", "novo");
+                                   return 4;
+                                 } catch (const std::runtime_error& e) {
+                                   const std::string texto = e.what();
+                                   if (texto != "Arquivo de configuração " + arquivo.string() +
+                                                    ": não pode ser lido: Permission denied")
+                                     return 3;
+                                 }
                                }
-                               return 4;
+                               return 0;
                              }),
             0);
   EXPECT_EQ(Le(arquivo), kConteudo);

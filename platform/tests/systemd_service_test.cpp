@@ -119,7 +119,7 @@ TEST(SystemdService, UnitOfAProgramInAnyUsableFolderPassesSystemdsCheck) {
 
 TEST(SystemdService, PathsSystemdCannotTakeAreRefusedBeforeAnythingIsWritten) {
   for (const std::string executable : {"/opt/a\"b/prog", "/opt/a'b/prog", "/opt/a\\b/prog", "/opt/a\nb/prog",
-                                       "/opt/a\tb/prog", "relativo/prog", "/opt/fim /prog"}) {
+                                       "/opt/a\tb/prog", "relativo/prog", "/opt/fim /prog", "/opt/esta\xE7\xE3o/prog"}) {
     SCOPED_TRACE(executable);
     testing::TempKorvaneHome home;
     RecordingRunner runner;

@@ -58,6 +58,7 @@ TEST(InstalacaoServico, RefusesAStationFolderTheUnitCannotHoldSafely) {
       pasta + "/a\"b",
       pasta + "/a'b",
       pasta + "/a\\b",
+      pasta + "/esta\xE7\xE3o",  // Latin-1: systemd would skip the line
   };
   for (const std::string& caso : casos) {
     SCOPED_TRACE(caso);

@@ -9,10 +9,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
+#include "core/aplicacao.hpp"
+#include "platform/processes.hpp"
 #include "testsupport/esquema_estacao.hpp"
 #include "testsupport/pg_test_database.hpp"
 #include "testsupport/porta_fechada.hpp"
@@ -181,7 +184,7 @@ TEST(Programa, OnlyDebugEchoesItsLogLinesOnTheTerminal) {
     std::vector<std::string> argumentos;
     bool ecoa;
   };
-  const std::vector<Caso> casos = {{{"DEBUG"}, true}, {{}, false}, {{"debug"}, false}};
+  const std::vector<Caso> casos = {{{"DEBUG"}, true}, {{}, false}, {{"LOGANTIGO"}, false}};
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.argumentos.empty() ? "service" : caso.argumentos[0]);
     testing::TempKorvaneHome home;
@@ -199,6 +202,140 @@ TEST(Programa, OnlyDebugEchoesItsLogLinesOnTheTerminal) {
     const std::string saida = programa.Saida();
     EXPECT_EQ(saida.find("SistemaGerenciamento - Criar\n") != std::string::npos, caso.ecoa) << saida;
     EXPECT_EQ(saida.find("conexao_banco - Tentativa 1/10") != std::string::npos, caso.ecoa) << saida;
+  }
+}
+
+// An argument the program does not know (a typo, "debug" in lower case)
+// must not start a second service: the usage, and nothing else happens.
+TEST(Programa, UnknownArgumentsPrintTheUsageAndHelpSucceeds) {
+  struct Caso {
+    std::vector<std::string> argumentos;
+    int codigo;
+  };
+  const std::vector<Caso> casos = {{{"--help"}, 0}, {{"--ajuda"}, 2}, {{"debug"}, 2}, {{"CONFIGURAR", "x"}, 2}};
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.argumentos[0]);
+    testing::TempKorvaneHome home;
+    Programa programa(home);
+    EXPECT_TRUE(Terminou(programa.Executa(caso.argumentos), caso.codigo));
+    const std::string saida = programa.Saida();
+    for (const char* modo : {"Uso: ", "DEBUG ", "CONFIG ", "RESTART ", "/INSTALL ", "/UNINSTALL ", "--version "})
+      EXPECT_NE(saida.find(modo), std::string::npos) << modo << "\n" << saida;
+    EXPECT_EQ(saida.find("Argumento desconhecido: " + caso.argumentos[0]) != std::string::npos, caso.codigo == 2)
+        << saida;
+    EXPECT_FALSE(std::filesystem::exists(programa.ArquivoLog().parent_path())) << programa.Log();
+  }
+}
+
+// Run without KORVANE_HOME, in a mount namespace of its own whose /opt and
+// unit folder are empty memory file systems (the host's stay untouched):
+// these modes make no log folder under the default station folder.
+TEST(Programa, ModesWithoutAStationFolderWriteNothingUnderOpt) {
+  if (geteuid() != 0 || platform::RunProgram({"unshare", "-m", "true"}) != 0) {
+    GTEST_SKIP() << "needs root and unshare for a private /opt";
+  }
+  if (!std::filesystem::is_directory("/etc/systemd/system")) GTEST_SKIP() << "no /etc/systemd/system to cover";
+  testing::TempKorvaneHome home;
+  Programa programa(home);
+  // /INSTALL and /UNINSTALL reach this stand-in, never the host's systemd.
+  home.WriteFile("falso/systemctl", "#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/chamadas\"\n");
+  std::filesystem::permissions(home.Path() / "falso" / "systemctl", std::filesystem::perms::owner_all);
+  const std::string executavel = (programa.Pasta() / std::filesystem::path(programa.ArquivoLog()).stem()).string();
+  const std::string roteiro =
+      "set -e; mount -t tmpfs korvane-teste /opt; mount -t tmpfs korvane-teste /etc/systemd/system; "
+      "export PATH=\"" + (home.Path() / "falso").string() + ":$PATH\"; unset KORVANE_HOME; "
+      "for modo in --version /INSTALL /UNINSTALL --ajuda; do \"" + executavel + "\" \"$modo\" >/dev/null 2>&1 || true; done; "
+      "find /opt -mindepth 1";
+  std::string listagem;
+  ASSERT_EQ(platform::RunProgramOutput({"unshare", "-m", "sh", "-c", roteiro}, listagem), 0);
+  EXPECT_EQ(listagem, "");
+  // The modes did run: the version file beside the program, systemd asked.
+  EXPECT_EQ(ReadAll(programa.Pasta() / "version.txt"), "26.04.5.1");
+  const std::string chamadas = ReadAll(home.Path() / "falso" / "chamadas");
+  EXPECT_NE(chamadas.find("enable ServicoAutomacao.service"), std::string::npos) << chamadas;
+  EXPECT_NE(chamadas.find("disable --now ServicoAutomacao.service"), std::string::npos) << chamadas;
+}
+
+// A service that cannot start (no port a database could listen on) says why
+// where systemd's journal sees it, waits before it ends for its restart, so
+// a broken station does not start over every second, and its restart leaves
+// the configurator an operator opened to mend the settings running.
+TEST(Programa, AFailingStartSaysWhyWaitsAndLeavesTheConfiguratorRunning) {
+  testing::TempKorvaneHome home;
+  home.WriteFile("Conf/PDVService.ini", "[BANCO DE DADOS]\r\nIP=127.0.0.1\r\nPORTA=99999\r\n");
+  Programa programa(home);
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const pid_t configurador = programa.Inicia({"CONFIG"});
+  ASSERT_GT(configurador, 0);
+  // Up, with its connection dialog waiting for the operator.
+  ASSERT_TRUE(programa.EsperaNoLog("Erro ao conectar no banco de dados:porta do banco")) << programa.Log();
+
+  const auto inicio = std::chrono::steady_clock::now();
+  const pid_t servico = programa.Inicia({});
+  ASSERT_GT(servico, 0);
+  EXPECT_TRUE(programa.EsperaNoLog("Partida do servico falhou: nova partida em ")) << programa.Log();
+  std::this_thread::sleep_for(2s);
+  int status = 0;
+  EXPECT_EQ(waitpid(servico, &status, WNOHANG), 0) << "ended at once: restarted every second under systemd";
+  status = Programa::Espera(servico);
+  EXPECT_TRUE(Terminou(status, EXIT_FAILURE)) << status;
+  EXPECT_GE(std::chrono::steady_clock::now() - inicio, kVidaMinimaPartidaFalha - 1s);
+  EXPECT_NE(programa.Log().find("Reinicia Processo!"), std::string::npos);
+
+  EXPECT_EQ(waitpid(configurador, &status, WNOHANG), 0) << "the restart ended the configurator";
+  kill(configurador, SIGKILL);
+  Programa::Espera(configurador);
+  const std::string saida = programa.Saida();
+  EXPECT_NE(saida.find("porta do banco '99999' inválida: use um número de 1 a 65535 (PORTA em " +
+                       (home.Path() / "Conf" / "PDVService.ini").string() + ")"),
+            std::string::npos)
+      << saida;
+}
+
+// A settings file that is missing or is no settings file is named with what
+// is wrong with it, at once, on standard error and in the log; the defaults
+// (another database, no seal key) are never tried, and a stop during the
+// wait before the restart ends the service at once.
+TEST(Programa, ABrokenSettingsFileIsNamedAtOnceAndNoDefaultIsTried) {
+  struct Caso {
+    const char* descricao;
+    std::function<void(testing::TempKorvaneHome&)> prepara;
+    std::string motivo;
+  };
+  const std::vector<Caso> casos = {
+      {"missing", [](testing::TempKorvaneHome&) {}, "não encontrado (procurado em "},
+      {"empty", [](testing::TempKorvaneHome& h) { h.WriteFile("Conf/PDVService.ini", " \r\n"); }, ": está vazio"},
+      {"binary",
+       [](testing::TempKorvaneHome& h) { h.WriteFile("Conf/PDVService.ini", std::string("\x7F" "ELF\0\0\1", 7)); },
+       ": não é um arquivo de texto"},
+      {"folder",
+       [](testing::TempKorvaneHome& h) { std::filesystem::create_directories(h.Path() / "Conf" / "PDVService.ini"); },
+       ": é uma pasta"},
+      {"too large",
+       [](testing::TempKorvaneHome& h) {
+         h.WriteFile("Conf/PDVService.ini", "[BANCO DE DADOS]\r\n" + std::string(2 * 1024 * 1024, ';'));
+       },
+       " bytes, acima do limite de 1048576 bytes"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.descricao);
+    testing::TempKorvaneHome home;
+    caso.prepara(home);
+    Programa programa(home);
+    const pid_t servico = programa.Inicia({});
+    ASSERT_GT(servico, 0);
+    EXPECT_TRUE(programa.EsperaNoLog("Partida do servico falhou: nova partida em ")) << programa.Log();
+    kill(servico, SIGTERM);
+    EXPECT_TRUE(Terminou(Programa::Espera(servico, 10s), 0));
+
+    const std::string arquivo = (home.Path() / "Conf" / "PDVService.ini").string();
+    const std::string saida = programa.Saida();
+    EXPECT_NE(saida.find(arquivo), std::string::npos) << saida;
+    EXPECT_NE(saida.find(caso.motivo), std::string::npos) << saida;
+    const std::string log = programa.Log();
+    EXPECT_NE(log.find(arquivo), std::string::npos) << log;
+    EXPECT_EQ(log.find("conexao_banco - Tentativa"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Reinicia Processo!"), std::string::npos) << log;
   }
 }
 
@@ -249,8 +386,7 @@ TEST_F(ProgramaSemEsquema, DebugRunsNoCycleBeforeTheStationTablesExist) {
 
 TEST_F(ProgramaComBanco, ServiceRunsCyclesUntilSigtermThenStopsCleanly) {
   Programa programa(home_);
-  // "debug" in lower case is not the debug mode: this is the service.
-  const pid_t pid = programa.Inicia({"debug"});
+  const pid_t pid = programa.Inicia({});
   ASSERT_GT(pid, 0);
   // Only the second pass waits first (its pass lines come once a minute).
   ASSERT_TRUE(programa.EsperaNoLog("SistemaGerenciamento - Servico aguardar 1 segundos")) << programa.Log();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/configuracao_banco.hpp"
 #include "core/log.hpp"
@@ -147,6 +148,13 @@ int Executa(const Opcoes& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Asked for: the usage on standard output, and no error.
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--help") {
+      std::cout << kUso;
+      return 0;
+    }
+  }
   const auto opcoes = LeOpcoes(argc, argv);
   if (!opcoes) {
     std::cerr << kUso;

@@ -187,5 +187,21 @@ TEST_F(ImprimeTicketTest, ColumnsAreBoundToPrinterWidths) {
   ADD_FAILURE() << "no report 200 columns wide";
 }
 
+// Asked for, the usage is no error; a wrong word is.
+TEST(ImprimeTicketUso, HelpExitsZeroAndAnUnknownOptionTwo) {
+  struct Caso {
+    std::vector<std::string> argumentos;
+    int status;
+  };
+  const std::vector<Caso> casos = {{{"--help"}, 0}, {{"41", "--help"}, 0}, {{"--ajuda"}, 2}, {{}, 2}};
+  for (const auto& c : casos) {
+    std::vector<std::string> argv{IMPRIME_TICKET_EXE};
+    argv.insert(argv.end(), c.argumentos.begin(), c.argumentos.end());
+    const auto r = platform::RunProgramWithInput(argv, "", std::chrono::seconds(30));
+    EXPECT_EQ(r.status, c.status) << r.output;
+    EXPECT_NE(r.output.find("uso: imprime-ticket ABASTECIMENTO"), std::string::npos) << r.output;
+  }
+}
+
 }  // namespace
 }  // namespace korvane
