@@ -14,6 +14,7 @@
 #include "forecourt/indices_abastecimentos.hpp"
 #include "platform/clock.hpp"
 #include "platform/type_name.hpp"
+#include "service/busca_atualizacao.hpp"
 
 namespace korvane {
 namespace {
@@ -176,7 +177,7 @@ bool TSistemaGerenciamento::ServicoFinalizar() {
 void TSistemaGerenciamento::ServicoGerouException(const std::exception_ptr& E) {
   const DadosErro erro = DescreveErro(E);
   // No stack trace is available: the text after the line break stays empty.
-  EscreveLog("ServicoGerouException - " + erro.classe + ": " + erro.mensagem + "\r\n");
+  EscreveLogLinhas({"ServicoGerouException - " + erro.classe + ": " + erro.mensagem, ""});
   RegistrarExceptionLOG("Erro", erro.mensagem, erro.classe, "", "", "");
   ApagaProcessos();
   std::_Exit(EXIT_FAILURE);
