@@ -19,6 +19,7 @@
 #include "core/aplicacao.hpp"
 #include "core/fast_logger.hpp"
 #include "core/log_archive.hpp"
+#include "core/texto_externo.hpp"
 #include "core/textos.hpp"
 #include "platform/paths.hpp"
 
@@ -136,13 +137,14 @@ bool EscreveDireto(std::string_view texto, bool removeAcentos) {
 
 }  // namespace
 
-bool EscreveLog(std::string_view texto, bool removeAcentos, std::string_view modo, bool escreverAgora) {
-  if (TextoEmBranco(texto)) return false;
-  if (gEcoNoTerminal) Ecoa(removeAcentos ? RemoveAcentos(texto) : std::string(texto));
+namespace {
+
+// The line as it goes out, control characters already escaped.
+bool EscreveLinha(const std::string& linha, std::string_view modo, bool escreverAgora) {
+  if (gEcoNoTerminal) Ecoa(linha);
   if (gLogDesligado) return false;
   if (LogRapido && modo != "N") {
     if (const std::shared_ptr<TFastLogger> rapido = FastLoggerAtual()) {
-      const std::string linha = removeAcentos ? RemoveAcentos(texto) : std::string(texto);
       if (rapido->Log(linha)) {
         if (escreverAgora) rapido->ProcessQueue();
         return false;
@@ -150,7 +152,30 @@ bool EscreveLog(std::string_view texto, bool removeAcentos, std::string_view mod
     }
     // No fast writer (not started or already stopped): the line goes direct.
   }
-  return EscreveDireto(texto, removeAcentos);
+  return EscreveDireto(linha, false);
+}
+
+// Control characters shown as "\xHH": no text, whatever its origin, can
+// break a line or forge one of its own.
+std::string Escapado(std::string_view texto, bool removeAcentos) {
+  return TextoExterno(removeAcentos ? RemoveAcentos(texto) : std::string(texto), std::string::npos);
+}
+
+}  // namespace
+
+bool EscreveLog(std::string_view texto, bool removeAcentos, std::string_view modo, bool escreverAgora) {
+  if (TextoEmBranco(texto)) return false;
+  return EscreveLinha(Escapado(texto, removeAcentos), modo, escreverAgora);
+}
+
+bool EscreveLogLinhas(const std::vector<std::string>& linhas) {
+  std::string texto;
+  for (std::size_t i = 0; i < linhas.size(); ++i) {
+    if (i > 0) texto += "\r\n";
+    texto += Escapado(linhas[i], true);
+  }
+  if (TextoEmBranco(texto)) return false;
+  return EscreveLinha(texto, "", false);
 }
 
 void EscreveLogErro(std::string_view texto) { EscreveLog("ERRO->" + std::string(texto)); }
@@ -158,7 +183,7 @@ void EscreveLogErro(std::string_view texto) { EscreveLog("ERRO->" + std::string(
 void EscreveLogEErroPadrao(std::string_view texto) {
   EscreveLog(texto);
   // With the echo on, the line is on standard error already.
-  if (!gEcoNoTerminal && !TextoEmBranco(texto)) EscreveNoErroPadrao(std::string(texto));
+  if (!gEcoNoTerminal && !TextoEmBranco(texto)) EscreveNoErroPadrao(Escapado(texto, false));
 }
 
 bool RegistraLog(std::string_view texto) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/clock.hpp"
 
@@ -13,10 +14,14 @@ namespace korvane {
 // Lines go to the fast writer; chosen once by the service manager.
 extern std::atomic<bool> LogRapido;
 
-// Writes one line. modo "N" forces the direct way; escreverAgora makes the
-// fast writer drain before returning. True only when written the direct way.
+// Writes one line, its control characters (line breaks included) shown as
+// "\xHH". modo "N" forces the direct way; escreverAgora makes the fast
+// writer drain before returning. True only when written the direct way.
 bool EscreveLog(std::string_view texto, bool removeAcentos = true, std::string_view modo = "",
                 bool escreverAgora = false);
+// One entry over several lines on purpose: the lines joined by CR LF, the
+// control characters inside each escaped as in EscreveLog.
+bool EscreveLogLinhas(const std::vector<std::string>& linhas);
 // EscreveLog of "ERRO->" + texto.
 void EscreveLogErro(std::string_view texto);
 // EscreveLog of texto, and the same on standard error, which systemd's

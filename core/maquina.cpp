@@ -7,6 +7,7 @@
 #include <netdb.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -113,7 +114,7 @@ std::string GetIPLocal() {
   return resultado;
 }
 
-std::string GetIPExterno() {
+std::string GetIPExterno(std::chrono::milliseconds limite) {
   static std::once_flag iniciado;
   std::call_once(iniciado, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
@@ -128,8 +129,9 @@ std::string GetIPExterno() {
   curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl.get(), CURLOPT_MAXREDIRS, 3L);
   curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT_MS, 2000L);
-  curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, 4000L);
+  const long total = std::max<long>(1, static_cast<long>(limite.count()));
+  curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT_MS, std::min(2000L, total));
+  curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, total);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, AcumulaResposta);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &resposta);
   if (curl_easy_perform(curl.get()) != CURLE_OK) return {};

@@ -1,5 +1,6 @@
 #pragma once
 // Command line, debug mode, INI files and the machine this runs on.
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -43,8 +44,9 @@ std::string GetMachineGuid(const std::filesystem::path& arquivoMachineId);
 std::string GetMacAddress(int indiceAdaptador);
 std::string GetIPLocal();
 // Public address from the service of key "URL_IP_EXTERNO" of Ip.ini's
-// "SERVIDOR" (default https://api.ipify.org); empty on any failure.
-std::string GetIPExterno();
+// "SERVIDOR" (default https://api.ipify.org); empty on any failure. The
+// whole exchange takes limite at most (4 s by default).
+std::string GetIPExterno(std::chrono::milliseconds limite = std::chrono::milliseconds(4000));
 std::string GetNomeComputador();
 bool ConectadoInternet();
 

@@ -7,10 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/utf8.hpp"
+
 namespace korvane {
 
 // Bytes of outside text kept in one log line or message.
-inline constexpr std::size_t kLimiteTextoExterno = 2048;
+inline constexpr std::size_t kLimiteTextoExterno = platform::kLogTextLimit;
 
 // Control bytes (below 0x20, and 0x7F) as "\x" + two upper-case hexadecimal
 // digits, every other byte as it is; past limite bytes the text is cut (on a

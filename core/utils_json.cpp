@@ -7,8 +7,18 @@
 #include "core/valor_coluna_pg.hpp"
 
 namespace korvane {
-bool UtilsJson::AninhamentoExcede(std::string_view texto, int limite) {
+namespace {
+
+enum class Excesso { Nenhum, Profundidade, Membros, Valores };
+
+// One pass over the text, strings skipped: the depth of arrays and objects,
+// the members of each open object (commas at its own level) and the values
+// in all (every container, and every comma adds one).
+Excesso ProcuraExcesso(std::string_view texto, int limite) {
+  std::size_t membros[kProfundidadeMaximaJson + 1] = {};
+  bool objeto[kProfundidadeMaximaJson + 1] = {};
   int profundidade = 0;
+  std::size_t valores = 1;
   bool emTexto = false;
   for (std::size_t i = 0; i < texto.size(); ++i) {
     const char c = texto[i];
@@ -21,16 +31,44 @@ bool UtilsJson::AninhamentoExcede(std::string_view texto, int limite) {
     } else if (c == '"') {
       emTexto = true;
     } else if (c == '[' || c == '{') {
-      if (++profundidade > limite) return true;
+      if (++profundidade > limite) return Excesso::Profundidade;
+      if (profundidade <= kProfundidadeMaximaJson) {
+        membros[profundidade] = 1;
+        objeto[profundidade] = c == '{';
+      }
+      if (++valores > kValoresMaximosJson) return Excesso::Valores;
     } else if ((c == ']' || c == '}') && profundidade > 0) {
       --profundidade;
+    } else if (c == ',') {
+      if (++valores > kValoresMaximosJson) return Excesso::Valores;
+      if (profundidade > 0 && profundidade <= kProfundidadeMaximaJson && objeto[profundidade] &&
+          ++membros[profundidade] > kMembrosMaximosJson) {
+        return Excesso::Membros;
+      }
     }
   }
-  return false;
+  return Excesso::Nenhum;
+}
+
+}  // namespace
+
+bool UtilsJson::AninhamentoExcede(std::string_view texto, int limite) {
+  return ProcuraExcesso(texto, limite) == Excesso::Profundidade;
+}
+
+std::optional<std::string> UtilsJson::LimiteExcedido(std::string_view texto) {
+  switch (ProcuraExcesso(texto, kProfundidadeMaximaJson)) {
+    case Excesso::Nenhum: return std::nullopt;
+    case Excesso::Profundidade:
+      return "JSON aninhado além de " + std::to_string(kProfundidadeMaximaJson) + " níveis";
+    case Excesso::Membros: return "objeto JSON com mais de " + std::to_string(kMembrosMaximosJson) + " membros";
+    case Excesso::Valores: return "JSON com mais de " + std::to_string(kValoresMaximosJson) + " valores";
+  }
+  return std::nullopt;
 }
 
 std::optional<JsonOrdenado> UtilsJson::Analisa(std::string_view texto) {
-  if (AninhamentoExcede(texto)) return std::nullopt;
+  if (LimiteExcedido(texto)) return std::nullopt;
   JsonOrdenado json = JsonOrdenado::parse(texto.begin(), texto.end(), nullptr, false);
   if (json.is_discarded()) return std::nullopt;
   return json;

@@ -20,6 +20,11 @@ using JsonOrdenado = nlohmann::ordered_json;
 // walking a value recurse once per level, so a deeper text is refused
 // before it is ever parsed.
 inline constexpr int kProfundidadeMaximaJson = 64;
+// Members of one object and values in all taken from outside: an object's
+// member lookup is linear in its members, and every value costs memory, so
+// a reply within the size limit could still cost minutes or hundreds of MB.
+inline constexpr std::size_t kMembrosMaximosJson = 256;
+inline constexpr std::size_t kValoresMaximosJson = 250000;
 
 // A JSON text that parsed to another kind of value than the one asked for.
 class ErroTypecast : public std::runtime_error {
@@ -87,8 +92,11 @@ class UtilsJson {
   // The text nests arrays and objects more than limite levels deep (brackets
   // inside strings do not count). A linear scan that builds nothing.
   static bool AninhamentoExcede(std::string_view texto, int limite = kProfundidadeMaximaJson);
-  // The text parsed; none when it is not JSON or nests deeper than
-  // kProfundidadeMaximaJson.
+  // Why the text may not be parsed (too deep, an object with too many
+  // members, too many values in all); none when it may. A linear scan that
+  // builds nothing.
+  static std::optional<std::string> LimiteExcedido(std::string_view texto);
+  // The text parsed; none when it is not JSON or LimiteExcedido.
   static std::optional<JsonOrdenado> Analisa(std::string_view texto);
 
   // Compact JSON, non-ASCII characters escaped as \uXXXX.

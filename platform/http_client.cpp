@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -69,7 +70,10 @@ size_t AppendHeader(char* data, size_t size, size_t count, void* target) {
   return size * count;
 }
 
-int CheckStop(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { return StopRequested() ? 1 : 0; }
+int CheckStop(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto* cancelado = static_cast<const std::atomic<bool>*>(cancel);
+  return StopRequested() || (cancelado != nullptr && cancelado->load()) ? 1 : 0;
+}
 
 const char* MethodName(Method method) {
   switch (method) {
@@ -118,6 +122,7 @@ Response Execute(const Request& request) {
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeout);
   curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, CheckStop);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(request.cancel));
   if (!request.acceptEncoding.empty()) curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, request.acceptEncoding.c_str());
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, AppendBody);
   BodyTarget body{&response.body, request.maxBodyBytes};

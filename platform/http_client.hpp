@@ -3,6 +3,7 @@
 // always verified; a caller may only add certificate authorities to trust.
 // Redirects are not followed, so a header never travels to a host nobody
 // named.
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <stdexcept>
@@ -37,6 +38,8 @@ struct Request {
   // the exchange with TransportError (Refused). The reply's header lines
   // together may hold kMaxHeaderBytes at most, whatever this says.
   std::size_t maxBodyBytes = 0;
+  // When set and true, the exchange ends (TransportError, Stopped), as on a stop request.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 struct Response {

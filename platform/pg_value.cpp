@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/utf8.hpp"
+
 namespace korvane::pg {
 namespace {
 
@@ -18,9 +20,10 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 std::string Literal(const Value& value) {
   if (value.IsNull()) return "null";
   if (value.IsSecret()) return "'***'";
-  if (value.IsBare()) return value.Text();
+  // Cut as other outside text is: a whole reply must not land in one line.
+  if (value.IsBare()) return platform::CutForLog(value.Text());
   std::string out = "'";
-  for (char c : value.Text()) {
+  for (char c : platform::CutForLog(value.Text())) {
     if (c == '\'') out += '\'';
     out += c;
   }

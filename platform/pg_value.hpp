@@ -45,7 +45,7 @@ class Value {
 using Params = std::vector<Value>;
 
 // The statement with its values shown as SQL literals, for the log only
-// (secrets masked). Never run the result.
+// (secrets masked, each value cut by CutForLog). Never run the result.
 std::string RenderForLog(std::string_view sql, const Params& params);
 
 }  // namespace korvane::pg

@@ -31,4 +31,12 @@ std::string Latin1ToUtf8(std::string_view text) {
   return out;
 }
 
+std::string CutForLog(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return std::string(text);
+  std::size_t cut = limit;
+  // A UTF-8 continuation byte is never the first one left out.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text.substr(0, cut)) + "...[" + std::to_string(text.size() - cut) + " bytes cortados]";
+}
+
 }  // namespace korvane::platform

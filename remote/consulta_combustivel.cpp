@@ -4,6 +4,7 @@
 
 #include "core/log.hpp"
 #include "core/texto_externo.hpp"
+#include "core/textos.hpp"
 #include "core/utils_json.hpp"
 #include "data/fipe_dao.hpp"
 #include "platform/http_client.hpp"
@@ -13,16 +14,37 @@ namespace korvane {
 namespace {
 
 constexpr const char* kNaoInformado = "Nao informado";
-// After a failed service token the reading cycle's lookups do not ask for
-// it again for this long: every plate would pay the same wait for nothing.
-constexpr std::chrono::seconds kPausaAposFalhaToken{60};
+// After a failed service token or lookup the reading cycle's lookups do not
+// ask again for this long: every plate would pay the same wait for nothing.
+constexpr std::chrono::seconds kPausaAposFalha{60};
 
-std::string TextoEm(const JsonOrdenado& resposta, const char* membro) {
+// Characters kept of the fuel and of the make and model: a reply may hold
+// megabytes in them, and each new plate becomes a row and log lines.
+constexpr int kMaximoTextoFipe = 200;
+constexpr const char* kMembrosUsados[] = {"PFI_DS_COMBUSTIVEL", "PFI_DS_MARCA_MODELO"};
+
+// The member of "OBJ" as stored: cut; none when absent or null.
+std::optional<std::string> TextoEm(const JsonOrdenado& resposta, const char* membro) {
   const auto obj = resposta.find("OBJ");
-  if (obj == resposta.end() || !obj->is_object()) return kNaoInformado;
+  if (obj == resposta.end() || !obj->is_object()) return std::nullopt;
   const auto valor = obj->find(membro);
-  if (valor == obj->end() || valor->is_null()) return kNaoInformado;
-  return valor->is_string() ? valor->get<std::string>() : valor->dump();
+  if (valor == obj->end() || valor->is_null()) return std::nullopt;
+  return PrimeirosCaracteres(valor->is_string() ? valor->get<std::string>() : UtilsJson::Compacto(*valor),
+                             kMaximoTextoFipe);
+}
+
+// Only what the system reads of the reply is kept: "OBJ" with the two members.
+TFipe FipeDaResposta(const std::string& placa, const JsonOrdenado& resposta) {
+  TFipe fipe;
+  fipe.fip_ds_placa = placa;
+  JsonOrdenado obj = JsonOrdenado::object();
+  for (const char* membro : kMembrosUsados) {
+    if (const auto texto = TextoEm(resposta, membro)) obj[membro] = *texto;
+  }
+  fipe.fip_ds_combustivel = TextoEm(resposta, kMembrosUsados[0]).value_or(kNaoInformado);
+  fipe.fip_ds_modelo = TextoEm(resposta, kMembrosUsados[1]).value_or(kNaoInformado);
+  fipe.fip_js_dados = UtilsJson::Compacto(JsonOrdenado{{"OBJ", std::move(obj)}});
+  return fipe;
 }
 
 std::string ConsultaCombustivel(Conexao& conexao, const std::string& pPlaca,
@@ -65,42 +87,45 @@ std::string ConsultaCombustivel(Conexao& conexao, const std::string& pPlaca,
   TFipeDao dao(conexao);
   const auto cache = dao.consultarPorPlaca(pPlaca);
   if (cache->fip_cd_fipe != 0) {
-    EscreveLog("Dados em Cache no  banco:" + TextoExterno(cache->fip_js_dados));
+    EscreveLog("Dados em Cache no  banco:" + TextoExterno(OcultaTokens(cache->fip_js_dados)));
     return cache->fip_ds_combustivel;
   }
 
   if (limite) {
     const TJsonConnection& web = getJsonConnection();
     const bool semToken = web.Token() != nullptr && web.Token()->unidade_negocio < 1;
-    const auto falha = UltimaFalhaToken();
-    if (semToken && falha && web.Agora() - *falha < kPausaAposFalhaToken) {
-      throw std::runtime_error("token de serviço indisponível (a última tentativa falhou há menos de " +
-                               std::to_string(kPausaAposFalhaToken.count()) + " s); placa não consultada");
+    const auto falhaToken = UltimaFalhaToken();
+    const auto falhaConsulta = UltimaFalhaConsulta();
+    if (semToken && falhaToken && web.Agora() - *falhaToken < kPausaAposFalha) {
+      throw ConsultaPlacaEmPausa("token de serviço indisponível (a última tentativa falhou há menos de " +
+                                 std::to_string(kPausaAposFalha.count()) + " s); placa não consultada");
+    }
+    if (falhaConsulta && web.Agora() - *falhaConsulta < kPausaAposFalha) {
+      throw ConsultaPlacaEmPausa("a última consulta de placa falhou há menos de " +
+                                 std::to_string(kPausaAposFalha.count()) + " s; placa não consultada");
     }
   }
   EscreveLog("Buscar no webService Da FIPE Placa:" + pPlaca);
-  std::string vPacote;
-  RequisitarRest(
-      [&](RequisicaoRest& requisicao) {
-        requisicao.Resource = "PLACA_FIPE/" + platform::http::UrlEncode(pPlaca);
-        requisicao.Method = TRESTRequestMethod::rmGET;
-        if (limite) requisicao.Timeout = static_cast<int>(limite->count());
-      },
-      [&](bool sucesso, const std::optional<RespostaRest>& resposta) {
-        if (sucesso && resposta && resposta->StatusCode >= 200 && resposta->StatusCode <= 299) {
-          vPacote = resposta->Content;
-        }
-      });
-  EscreveLog("Retorno Consulta webService:" + TextoExterno(vPacote));
+  std::optional<RespostaRest> aceita;
+  try {
+    RequisitarRest(
+        [&](RequisicaoRest& requisicao) {
+          requisicao.Resource = "PLACA_FIPE/" + platform::http::UrlEncode(pPlaca);
+          requisicao.Method = TRESTRequestMethod::rmGET;
+          if (limite) requisicao.Timeout = static_cast<int>(limite->count());
+        },
+        [&](bool sucesso, const std::optional<RespostaRest>& resposta) {
+          if (sucesso && resposta && resposta->StatusCode >= 200 && resposta->StatusCode <= 299) aceita = resposta;
+        });
+  } catch (const std::exception&) {
+    if (limite) RegistraFalhaConsulta();
+    throw;
+  }
+  EscreveLog("Retorno Consulta webService:" + (aceita ? RespostaParaLog(*aceita) : std::string()));
 
-  const std::optional<JsonOrdenado> lida = UtilsJson::Analisa(vPacote);
-  if (!lida || !lida->is_object()) return {};
-  const JsonOrdenado& resposta = *lida;
-  TFipe fipe;
-  fipe.fip_ds_placa = pPlaca;
-  fipe.fip_ds_combustivel = TextoEm(resposta, "PFI_DS_COMBUSTIVEL");
-  fipe.fip_ds_modelo = TextoEm(resposta, "PFI_DS_MARCA_MODELO");
-  fipe.fip_js_dados = UtilsJson::Compacto(resposta);
+  // The reply as the request read it: parsed once.
+  if (!aceita || !aceita->JSONValue() || !aceita->JSONValue()->is_object()) return {};
+  TFipe fipe = FipeDaResposta(pPlaca, *aceita->JSONValue());
   dao.incluir(fipe);
   return fipe.fip_ds_combustivel;
 }

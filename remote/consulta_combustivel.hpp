@@ -4,6 +4,7 @@
 // answer is cached so each plate is asked for once.
 #include <chrono>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -16,8 +17,17 @@ namespace korvane {
 // the request itself and of the database reach the caller.
 std::string consultarDadosCombustivel(Conexao& conexao, const std::string& pPlaca);
 // The same with a time limit for every request it makes and no retries: the
-// reading cycle's pumps wait while it runs.
+// reading cycle's pumps wait while it runs. For 60 s after a failed service
+// token or a failed lookup of this form it asks nothing and throws
+// ConsultaPlacaEmPausa (plates already in the cache are still answered).
 std::string consultarDadosCombustivel(Conexao& conexao, const std::string& pPlaca, std::chrono::milliseconds limite);
+
+// The reading cycle's lookups pause after a failed one (or a failed service
+// token): nothing was asked.
+class ConsultaPlacaEmPausa : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // A plate goes into a URL only as letters and digits.
 bool PlacaValida(std::string_view placa);

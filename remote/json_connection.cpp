@@ -146,6 +146,13 @@ void TJsonConnection::AjustaAoPrazo(RequisicaoRest& RestRequest) const {
   if (resta < RestRequest.Timeout) RestRequest.Timeout = static_cast<int>(resta);
 }
 
+void TJsonConnection::VerificaPrazo(const RequisicaoRest& RestRequest) const {
+  if (Prazo && Agora() > *Prazo) {
+    throw ErroRest(platform::http::TransportError::Kind::ReceiveTimeout,
+                   "Tempo limite esgotado ao ler a resposta de " + RestRequest.Resource);
+  }
+}
+
 bool TJsonConnection::CabeNovaTentativa(int tentativa) const {
   return !Prazo || Agora() + std::chrono::milliseconds(static_cast<std::int64_t>(tentativa) * 1000) < *Prazo;
 }
@@ -242,7 +249,8 @@ TAccessToken TJsonConnection::ObterAccessToken(const RequisicaoRest& chamadora) 
       const RespostaRest& resposta = *requisicao.Response();
       // The reply's content is the message: tokens it echoes hidden, cut to a log line's size.
       if (resposta.StatusCode != 200) throw std::runtime_error(TextoExterno(SemSegredos(resposta.Content)));
-      const auto json = resposta.JSONValue();
+      const auto& json = resposta.JSONValue();
+      VerificaPrazo(requisicao);
       if (!json || !json->is_object() || !json->contains("access_token")) {
         if (++semToken <= TentativaRequisicao && CabeNovaTentativa(0)) continue;
         throw std::runtime_error(TextoExterno(SemSegredos(resposta.Content)));
@@ -329,11 +337,24 @@ bool TJsonConnection::Requisitar(RequisicaoRest& RestRequest) {
 
 bool TJsonConnection::Requisitar(const std::string& Pacote, const std::string& Rotina, const std::string& Funcao,
                                  std::string& Retorno) {
+  std::optional<RespostaRest> resposta;
+  const bool resultado = Requisitar(Pacote, Rotina, Funcao, resposta);
+  Retorno = resposta ? std::move(resposta->Content) : std::string();
+  return resultado;
+}
+
+bool TJsonConnection::Requisitar(const std::string& Pacote, const std::string& Rotina, const std::string& Funcao,
+                                 std::optional<RespostaRest>& Resposta) {
   RequisicaoRest requisicao;
   PreparaRotina(requisicao, Pacote, Rotina, Funcao);
-  const bool resultado = Request(requisicao);
-  Retorno = requisicao.Response() ? requisicao.Response()->Content : std::string();
-  return resultado;
+  Resposta.reset();
+  // Set also when the reading throws: the caller may still log what came.
+  struct Guarda {
+    RequisicaoRest& requisicao;
+    std::optional<RespostaRest>& resposta;
+    ~Guarda() { resposta = requisicao.Response(); }
+  } guarda{requisicao, Resposta};
+  return Request(requisicao);
 }
 
 void TJsonConnection::RequestAsync(std::shared_ptr<RequisicaoRest> RestRequest, std::function<void(bool)> AoCompletar) {

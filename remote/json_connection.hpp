@@ -106,6 +106,9 @@ class TJsonConnection {
   // the reply's content (empty without a reply).
   bool Requisitar(const std::string& Pacote, const std::string& Rotina, const std::string& Funcao,
                   std::string& Retorno);
+  // The same, keeping the whole reply (none without one).
+  bool Requisitar(const std::string& Pacote, const std::string& Rotina, const std::string& Funcao,
+                  std::optional<RespostaRest>& Resposta);
 
   // Request on a thread of its own; AoCompletar gets the result (false for
   // any exception). The connection waits for those threads when destroyed.
@@ -136,6 +139,8 @@ class TJsonConnection {
   void Dorme(int tentativa) const;
   // Cuts the request's time-out to what is left of Prazo; throws when nothing is.
   void AjustaAoPrazo(RequisicaoRest& RestRequest) const;
+  // Throws when Prazo passed (a reply read too slowly).
+  void VerificaPrazo(const RequisicaoRest& RestRequest) const;
   // A retry after its sleep still starts before Prazo.
   bool CabeNovaTentativa(int tentativa) const;
   void Executa(const TRESTClient& cliente, RequisicaoRest& RestRequest) const;

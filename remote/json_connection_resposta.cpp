@@ -89,7 +89,9 @@ bool TJsonConnection::RequestRodada(RequisicaoRest& RestRequest, int reenvios) {
   bool resultado = false;
   const RespostaRest& resposta = *RestRequest.Response();
   if (resposta.StatusCode >= 200 && resposta.StatusCode <= 299) {
-    const auto corpo = resposta.JSONValue();
+    const auto& corpo = resposta.JSONValue();
+    // Reading a reply takes time too: past the deadline nothing more is done with it.
+    VerificaPrazo(RestRequest);
     if (!resposta.Header("X-Lumadock-Input-Type").empty()) {
       resultado = TratarInput(RestRequest, reenvios);
     } else if (!resposta.Header("X-Lumadock-Pergunta-Tag").empty()) {
@@ -190,7 +192,7 @@ bool TJsonConnection::TratarPerguntaTag(RequisicaoRest& RestRequest, const JsonO
 bool TJsonConnection::TratarErro(RequisicaoRest& RestRequest) {
   if (RestRequest.Tag == 1) return false;
   const RespostaRest& resposta = *RestRequest.Response();
-  const auto corpo = resposta.JSONValue();
+  const auto& corpo = resposta.JSONValue();
   if (corpo && corpo->is_object() && corpo->contains("RET")) {
     const int codigo = Inteiro((*corpo)["RET"]);
     const char* membro = codigo == 1 ? "DET" : (codigo == 0 || codigo == 3) ? "MEN" : nullptr;

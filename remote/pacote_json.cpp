@@ -37,7 +37,14 @@ bool TPacoteJson::Enviar(bool /*CursorOcupado*/) {
     throw std::runtime_error("Nenhum JsonConnection foi especificado para o componente " + Name);
   }
   retorno.clear();
-  return JsonConnection->Requisitar(Pacote, Rotina, Funcao, retorno);
+  resposta.reset();
+  struct Copia {
+    TPacoteJson& pacote;
+    ~Copia() {
+      if (pacote.resposta) pacote.retorno = pacote.resposta->Content;
+    }
+  } copia{*this};
+  return JsonConnection->Requisitar(Pacote, Rotina, Funcao, resposta);
 }
 
 std::string RequisitarPacote(const std::string& Rotina, const std::string& Funcao, const std::string& Pacote) {
@@ -57,7 +64,8 @@ std::string RequisitarJson(const std::string& Rotina, const std::string& Funcao,
   // Numbers reach the package through the JSON writer, which always uses
   // ".", so no decimal separator needs switching around the call.
   const std::string retorno = RequisitarPacote(Rotina, Funcao, Pacote);
-  EscreveLog("Retorno:" + TextoExterno(OcultaTokens(retorno)));
+  const TPacoteJson& pacote = getPacoteJson();
+  EscreveLog("Retorno:" + (pacote.resposta ? RespostaParaLog(*pacote.resposta) : std::string()));
   return retorno;
 }
 
@@ -72,6 +80,14 @@ std::string OcultaTokens(std::string_view texto) {
   std::optional<JsonOrdenado> json = UtilsJson::Analisa(texto);
   if (!json || !Oculta(*json)) return std::string(texto);
   return UtilsJson::Compacto(*json);
+}
+
+std::string RespostaParaLog(const RespostaRest& resposta) {
+  const std::optional<JsonOrdenado>& lida = resposta.JSONValue();
+  if (!lida) return TextoExterno(resposta.Content);
+  JsonOrdenado copia = *lida;
+  if (!Oculta(copia)) return TextoExterno(resposta.Content);
+  return TextoExterno(UtilsJson::Compacto(copia));
 }
 
 }  // namespace korvane

@@ -3,8 +3,11 @@
 // "{rotina}/{funcao}", answered with a text. The shared package object sends
 // the one such call this service makes, the service-token request.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "remote/requisicao_rest.hpp"
 
 namespace korvane {
 
@@ -17,7 +20,8 @@ class TPacoteJson {
   std::string Pacote;
   std::string Funcao;
   std::string Rotina;
-  std::string retorno;  // the reply's content after Enviar
+  std::string retorno;                  // the reply's content after Enviar
+  std::optional<RespostaRest> resposta;  // the whole reply after Enviar, parsed at most once
 
   // The connection's Requisitar; CursorOcupado has no effect.
   bool Enviar(bool CursorOcupado = true);
@@ -35,5 +39,8 @@ std::string RequisitarComTimeout(const std::string& Rotina, const std::string& F
 // The text with the value of every member whose name holds "TOKEN" (any
 // case, any depth) replaced by "***"; a text that is not JSON comes back as is.
 std::string OcultaTokens(std::string_view texto);
+// A reply's body as it may go into a log line or a message: tokens hidden
+// (from the reply's one parse), control characters escaped, cut.
+std::string RespostaParaLog(const RespostaRest& resposta);
 
 }  // namespace korvane

@@ -43,7 +43,10 @@ std::string RespostaRest::Header(std::string_view nome) const {
   return cabecalho != nullptr ? cabecalho->value : std::string();
 }
 
-std::optional<JsonOrdenado> RespostaRest::JSONValue() const { return UtilsJson::Analisa(Content); }
+const std::optional<JsonOrdenado>& RespostaRest::JSONValue() const {
+  if (!json_) json_ = std::make_shared<const std::optional<JsonOrdenado>>(UtilsJson::Analisa(Content));
+  return *json_;
+}
 
 void RequisicaoRest::AddParameter(std::string nome, std::string valor, TipoParametroRest tipo, bool semCodificar) {
   const bool cabecalho = tipo == TipoParametroRest::Cabecalho;
@@ -148,9 +151,9 @@ void TRESTClient::Execute(RequisicaoRest& requisicao) const {
     throw ErroRest(e.kind(), e.what());
   }
   // Whatever reads the reply later may walk it recursively.
-  if (UtilsJson::AninhamentoExcede(resposta.body)) {
-    const std::string mensagem = "Resposta de " + pedido.url + " recusada: JSON aninhado além de " +
-                                 std::to_string(kProfundidadeMaximaJson) + " níveis.";
+  // Refused in one linear scan: parsing it could cost minutes or hundreds of MB.
+  if (const auto excesso = UtilsJson::LimiteExcedido(resposta.body)) {
+    const std::string mensagem = "Resposta de " + pedido.url + " recusada: " + *excesso + ".";
     EscreveLogErro("conexaoWeb - " + mensagem);
     throw ErroRest(platform::http::TransportError::Kind::Refused, mensagem);
   }

@@ -2,6 +2,7 @@
 // A REST request as the web-service client prepares it: method, route with
 // named URL segments, parameters by kind, a body, time-out and tag; the reply
 // stays on it after execution. TRESTClient runs it against a base URL.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,8 +42,13 @@ struct RespostaRest {
 
   // The header's value, letter case of the name ignored; empty when absent.
   std::string Header(std::string_view nome) const;
-  // The body as JSON; none when it does not parse or nests too deeply.
-  std::optional<JsonOrdenado> JSONValue() const;
+  // The body as JSON, parsed once; none when it does not parse or goes
+  // beyond the limits of UtilsJson::LimiteExcedido.
+  const std::optional<JsonOrdenado>& JSONValue() const;
+
+  // JSONValue's parse, shared by the copies of this reply (public only so
+  // that the reply stays an aggregate).
+  mutable std::shared_ptr<const std::optional<JsonOrdenado>> json_{};
 };
 
 class RequisicaoRest {
@@ -104,8 +110,8 @@ inline constexpr std::size_t kTamanhoMaximoRespostaRest = std::size_t{4} << 20;
 
 // Runs requests against one base URL. Every status is a reply; only an
 // exchange that got none, or a reply refused before anything reads it
-// (longer than TamanhoMaximoResposta, or JSON nested deeper than
-// kProfundidadeMaximaJson), throws ErroRest.
+// (longer than TamanhoMaximoResposta, or JSON beyond the limits of
+// UtilsJson::LimiteExcedido), throws ErroRest.
 class TRESTClient {
  public:
   std::string BaseURL;

@@ -20,6 +20,7 @@ std::unique_ptr<TEmpresa> gEmpresa;
 std::unique_ptr<TJsonConnection> gConexao;
 std::unique_ptr<TPacoteJson> gPacote;
 std::optional<std::chrono::steady_clock::time_point> gFalhaToken;
+std::optional<std::chrono::steady_clock::time_point> gFalhaConsulta;
 
 std::int32_t InteiroDoTexto(const std::string& texto) {
   std::int32_t valor = 0;
@@ -88,14 +89,14 @@ void ObterToken(std::int32_t Tentativas, std::int32_t TempoLimite) {
   pedido["UNIDADE_NEGOCIO"] = unidade;
   token->unidade_negocio = unidade;
   try {
-    const std::string retorno =
-        RequisitarComTimeout("KORVANE_PDV", "TOKEN_PDV", pedido.dump(), Tentativas, TempoLimite);
-    const std::optional<JsonOrdenado> lida = UtilsJson::Analisa(retorno);
-    if (!lida || !lida->is_object()) {
+    RequisitarComTimeout("KORVANE_PDV", "TOKEN_PDV", pedido.dump(), Tentativas, TempoLimite);
+    // The reply as the request read it: parsed once.
+    const std::optional<RespostaRest>& bruta = getPacoteJson().resposta;
+    if (!bruta || !bruta->JSONValue() || !bruta->JSONValue()->is_object()) {
       throw std::runtime_error("Resposta do token de serviço não é um objeto JSON: " +
-                               TextoExterno(OcultaTokens(retorno)));
+                               (bruta ? RespostaParaLog(*bruta) : std::string()));
     }
-    const JsonOrdenado& resposta = *lida;
+    const JsonOrdenado& resposta = *bruta->JSONValue();
     token->rede = InteiroDoMembro(resposta, "TOK_CD_REDE");
     token->unidade_negocio = InteiroDoMembro(resposta, "TOK_CD_UNIDADE_NEGOCIO");
     token->usuario = InteiroDoMembro(resposta, "TOK_CD_USUARIO");
@@ -124,6 +125,10 @@ void RequisitarRest(const ConfiguraRequisicao& Configurar, const TrataResposta& 
 }
 
 std::optional<std::chrono::steady_clock::time_point> UltimaFalhaToken() { return gFalhaToken; }
+
+void RegistraFalhaConsulta() { gFalhaConsulta = getJsonConnection().Agora(); }
+
+std::optional<std::chrono::steady_clock::time_point> UltimaFalhaConsulta() { return gFalhaConsulta; }
 
 TEmpresa& getEmpresa() {
   if (gEmpresa) return *gEmpresa;
@@ -159,6 +164,7 @@ TPacoteJson& getPacoteJson() {
 
 void RedefineServicoWebParaTestes() {
   gFalhaToken.reset();
+  gFalhaConsulta.reset();
   gPacote.reset();
   gConexao.reset();
   gEmpresa.reset();

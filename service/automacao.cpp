@@ -139,6 +139,7 @@ void TAutomacao::ProcessoLeitura() {
   chaveIntegridade_ = LeChaveIntegridade(&erroChave).has_value();
   if (!chaveIntegridade_) EscreveLogErro(erroChave + " - nenhum abastecimento será lido até que ela seja configurada");
 
+  orcamentoPlacas_ = kTempoConsultaPlacas;
   for (auto& item : vListaConcentrador_) {
     TConcentrador& concentrador = *item;
     vConcentradorDao_->refresh(concentrador);

@@ -3,6 +3,7 @@
 // talks to each through its driver and keeps the database in step with it.
 #include <chrono>
 #include <cstdint>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,6 +20,9 @@
 
 namespace korvane {
 struct TPreset;
+
+// All plate lookups of one cycle together: the pumps wait while they run.
+inline constexpr std::chrono::milliseconds kTempoConsultaPlacas{3000};
 
 class TAutomacao {
  public:
@@ -206,6 +210,10 @@ class TAutomacao {
     bool abastecendo = false;
   };
   std::map<std::string, PlacaDoBico> placas_;
+  // The plate lookups of one cycle share one budget; a reading whose lookup
+  // failed (by nozzle, its reading time) is not asked for again.
+  std::chrono::milliseconds orcamentoPlacas_{0};
+  std::map<std::string, TDateTime> leiturasFalhas_;
   // Nozzles (CODBOM) stopped for the wrong fuel by a family whose stop
   // blocks them, with the time of the stop: freed once that fueling ended.
   std::map<std::string, TDateTime> bicosParados_;

@@ -25,10 +25,14 @@ constexpr std::int64_t kMinutosAvisoFalha = 15;
 // Cycles in which a preset the controller does not take is tried.
 constexpr int kTentativasPreset = 3;
 constexpr int kMinutosPlaca = 3;
-// Inside the cycle every pump waits for the lookup: a short time-out, no retries.
-constexpr std::chrono::milliseconds kTempoConsultaPlaca{3000};
+// Less than this left of the cycle's budget: the lookup waits for the next cycle.
+constexpr std::chrono::milliseconds kTempoMinimoConsultaPlaca{500};
 
 bool EstadoAceitaPreset(const std::string& estado) { return estado == "L" || estado == "P" || estado == "B"; }
+
+std::chrono::milliseconds GastoDesde(std::chrono::steady_clock::time_point inicio) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio);
+}
 
 void LimpaPlaca(Conexao& conexao, const std::string& bico) {
   UtilsDB::ExecutarSqlDireto("UPDATE bombas SET bic_ds_ultima_placa = NULL WHERE codbom = $1", conexao, true,
@@ -120,11 +124,27 @@ void TAutomacao::lerValidarCombustivel(TConcentrador& concentrador) {
         EscreveLog("Leitura da placa anterior ao ultimo abastecimento do bico");
         return;
       }
+      if (const auto falha = leiturasFalhas_.find(bico->bic_ds_referencia);
+          falha != leiturasFalhas_.end() && !(falha->second < leitura->lpl_ts_leitura))
+        return;
+      // Every pump waits for the lookups: all of one cycle share its budget.
+      if (orcamentoPlacas_ < kTempoMinimoConsultaPlaca) {
+        EscreveLogRotina("lerValidarCombustivel orcamento", "lerValidarCombustivel - tempo de consulta de placas do "
+                                                            "ciclo esgotado; placa consultada no proximo ciclo");
+        return;
+      }
       std::string combustivel;
+      const auto inicio = std::chrono::steady_clock::now();
       try {
-        combustivel = consultarDadosCombustivel(*vConexao_, leitura->lpl_ds_placa, kTempoConsultaPlaca);
+        combustivel = consultarDadosCombustivel(*vConexao_, leitura->lpl_ds_placa, orcamentoPlacas_);
+        orcamentoPlacas_ -= GastoDesde(inicio);
+      } catch (const ConsultaPlacaEmPausa& e) {
+        EscreveLogRotina("lerValidarCombustivel pausa", std::string("lerValidarCombustivel - ") + e.what());
+        return;
       } catch (const std::exception& e) {
+        orcamentoPlacas_ -= GastoDesde(inicio);
         // The plate stays without fuel data; the pumps do not wait for the back office.
+        leiturasFalhas_[bico->bic_ds_referencia] = leitura->lpl_ts_leitura;
         EscreveLogErro("Bico:" + bico->bic_ds_referencia + " Placa:" + leitura->lpl_ds_placa +
                        " consulta do combustivel falhou: " + e.what());
         return;

@@ -2,6 +2,8 @@
 #include "service/baixar_atualizacao.hpp"
 
 #include <atomic>
+#include <future>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -15,6 +17,7 @@
 #include "platform/paths.hpp"
 #include "platform/type_name.hpp"
 #include "service/assinatura_atualizacao.hpp"
+#include "service/busca_atualizacao.hpp"
 #include "service/manifesto_atualizacao.hpp"
 #include "service/sistema_gerenciamento.hpp"
 #include "service/substitui_executavel.hpp"
@@ -67,13 +70,14 @@ std::string EnderecoDownload(std::string link, const std::string& nomeExecutavel
 
 // Redirects are not followed: only the very address asked for may answer.
 std::string Baixa(const std::string& url, const std::string& arquivoCA, std::size_t limite,
-                  std::chrono::milliseconds tempo) {
+                  std::chrono::milliseconds tempo, const std::atomic<bool>& cancelar) {
   http::Request pedido;
   pedido.method = http::Method::Get;
   pedido.url = url;
   pedido.caFile = arquivoCA;
   pedido.maxBodyBytes = limite;
   pedido.timeout = tempo;
+  pedido.cancel = &cancelar;
   http::Response resposta;
   try {
     resposta = http::Execute(pedido);
@@ -86,7 +90,76 @@ std::string Baixa(const std::string& url, const std::string& arquivoCA, std::siz
   return std::move(resposta.body);
 }
 
+// What the worker reads for a fetch (the database is the worker's).
+struct PedidoAtualizacao {
+  std::string programa;
+  std::string oferecida;
+  std::string url;
+  std::filesystem::path executavel;
+  std::string autoridades;
+};
+
+// Everything that does not touch the running program: the key, the signed
+// manifest, the executable and its digest. Runs on a thread of its own.
+ResultadoBusca Busca(const PedidoAtualizacao& p, const std::atomic<bool>& cancelar) {
+  try {
+    if (p.url.empty()) {
+      throw AtualizacaoRecusada("sem link em sistema_versao e sem URL_ATUALIZACAO em Ip.ini, nada a baixar");
+    }
+    if (!EhHttps(p.url)) throw AtualizacaoRecusada("o endereço não é HTTPS: " + TextoExterno(p.url));
+
+    // The key first: without it nothing downloaded could be trusted.
+    const auto chave = ChavePublicaAtualizacao::Carrega(platform::MapWindowsPath(kChaveManifestoWindows));
+    // The signed manifest names the version of these very bytes: an older
+    // release, or the running one, cannot pass for the version offered.
+    const std::string manifesto =
+        Baixa(p.url + ".manifesto", p.autoridades, kTamanhoMaximoManifesto, kTempoMaximoAssinatura, cancelar);
+    const std::string assinatura = Baixa(p.url + ".manifesto.sig", p.autoridades, kTamanhoMaximoAssinatura,
+                                         kTempoMaximoAssinatura, cancelar);
+    if (assinatura.size() != kTamanhoAssinaturaEd25519) {
+      throw AtualizacaoRecusada("assinatura com " + std::to_string(assinatura.size()) + " bytes em " + p.url +
+                                ".manifesto.sig, esperados " + std::to_string(kTamanhoAssinaturaEd25519));
+    }
+    if (!chave.Confere(MensagemAssinadaManifesto(manifesto), assinatura)) {
+      throw AtualizacaoRecusada("a assinatura não confere com o manifesto de " + p.url);
+    }
+    const std::optional<ManifestoAtualizacao> dados = LeManifestoAtualizacao(manifesto);
+    if (!dados) throw AtualizacaoRecusada("manifesto inválido em " + p.url + ".manifesto");
+    if (dados->programa != p.programa) {
+      throw AtualizacaoRecusada("manifesto de outro programa: " + TextoExterno(dados->programa));
+    }
+    // Written exactly as offered: two texts never name one version.
+    if (dados->versao != p.oferecida) {
+      throw AtualizacaoRecusada("o manifesto é da versão " + dados->versao + ", oferecida " +
+                                TextoExterno(p.oferecida));
+    }
+    if (!VersaoMaisNova(dados->versao, VersaoPrograma)) {
+      throw AtualizacaoRecusada("a versão " + dados->versao + " não é mais nova que a em uso " +
+                                std::string(VersaoPrograma));
+    }
+
+    std::string conteudo =
+        Baixa(p.url, p.autoridades, TamanhoMaximo(), kTempoMaximoDownloadAtualizacao, cancelar);
+    EscreveLog("SistemaGerenciamento - BaixarAtualizacao - Concluida");
+    if (conteudo.empty()) throw AtualizacaoRecusada("arquivo vazio em " + p.url);
+    const std::string resumo = Sha256Hex(conteudo);
+    if (resumo != dados->sha256) throw AtualizacaoRecusada("o arquivo de " + p.url + " não confere com o manifesto");
+    if (resumo == Sha256ArquivoHex(p.executavel)) {
+      throw AtualizacaoRecusada("o arquivo de " + p.url + " é o próprio programa em uso");
+    }
+    return {std::move(conteudo), {}, false};
+  } catch (const AtualizacaoRecusada& e) {
+    return {std::nullopt, std::string(kRecusada) + e.what(), e.Definitiva()};
+  } catch (const ChaveAtualizacaoRecusada& e) {
+    return {std::nullopt, std::string(kRecusada) + e.what(), false};
+  } catch (const std::exception& e) {
+    return {std::nullopt, platform::TypeName(typeid(e)) + "Erro: " + e.what(), false};
+  }
+}
+
 }  // namespace
+
+TSistemaGerenciamento::~TSistemaGerenciamento() = default;
 
 void DefineTamanhoMaximoAtualizacaoParaTestes(std::size_t bytes) { gTamanhoMaximo.store(bytes); }
 
@@ -96,74 +169,49 @@ void TSistemaGerenciamento::DefineAutoridadesDownload(std::string arquivoCA) {
   FAutoridadesDownload = std::move(arquivoCA);
 }
 
-bool TSistemaGerenciamento::BaixarAtualizacao() {
+bool TSistemaGerenciamento::AtualizacaoEmAndamento() const { return FBusca != nullptr; }
+
+void TSistemaGerenciamento::BaixarAtualizacao(const std::string& linha) {
+  if (FBusca) return;
+  PedidoAtualizacao pedido;
+  pedido.executavel = FExecutavel.empty() ? platform::ExecutablePath() : FExecutavel;
+  pedido.programa = Aplicacao->AppDef.InternalName;
+  pedido.oferecida = SistemaVersaoBuscaDado(pedido.programa, TTipoVersao::Versao).Texto();
+  pedido.url = EnderecoDownload(SistemaVersaoBuscaDado(pedido.programa, TTipoVersao::Link).Texto(),
+                                pedido.executavel.filename().string());
+  pedido.autoridades = FAutoridadesDownload;
+  EscreveLog("SistemaGerenciamento - BaixarAtualizacao: " + TextoExterno(pedido.url));
+  auto busca = std::make_unique<BuscaAtualizacao>();
+  busca->linha = linha;
+  busca->executavel = pedido.executavel;
+  busca->resultado = std::async(std::launch::async, [pedido = std::move(pedido), cancelar = &busca->cancelar] {
+    return Busca(pedido, *cancelar);
+  });
+  FBusca = std::move(busca);
+}
+
+void TSistemaGerenciamento::ConcluiAtualizacaoPendente(bool esperar) {
+  if (!FBusca) return;
+  if (!esperar && FBusca->resultado.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+  const std::unique_ptr<BuscaAtualizacao> busca = std::move(FBusca);
+  ResultadoBusca resultado = busca->resultado.get();
+  if (!resultado.conteudo) {
+    EscreveLog(resultado.motivo);
+    // A release refused for what it is is not fetched again until its row changes.
+    if (resultado.definitiva) FVersaoRecusada = busca->linha;
+    return;
+  }
   try {
-    const std::filesystem::path executavel = FExecutavel.empty() ? platform::ExecutablePath() : FExecutavel;
-    const std::string& programa = Aplicacao->AppDef.InternalName;
-    const std::string oferecida = SistemaVersaoBuscaDado(programa, TTipoVersao::Versao).Texto();
-    const std::string url =
-        EnderecoDownload(SistemaVersaoBuscaDado(programa, TTipoVersao::Link).Texto(), executavel.filename().string());
-    EscreveLog("SistemaGerenciamento - BaixarAtualizacao: " + TextoExterno(url));
-    if (url.empty()) {
-      throw AtualizacaoRecusada("sem link em sistema_versao e sem URL_ATUALIZACAO em Ip.ini, nada a baixar");
-    }
-    if (!EhHttps(url)) throw AtualizacaoRecusada("o endereço não é HTTPS: " + TextoExterno(url));
-
-    // The key first: without it nothing downloaded could be trusted.
-    const auto chave =
-        ChavePublicaAtualizacao::Carrega(platform::MapWindowsPath("C:\\Korvane\\Conf\\atualizacao_publica.pem"));
-    // The signed manifest names the version of these very bytes: an older
-    // release, or the running one, cannot pass for the version offered.
-    const std::string manifesto =
-        Baixa(url + ".manifesto", FAutoridadesDownload, kTamanhoMaximoManifesto, kTempoMaximoAssinatura);
-    const std::string assinatura = Baixa(url + ".manifesto.sig", FAutoridadesDownload, kTamanhoMaximoAssinatura,
-                                         kTempoMaximoAssinatura);
-    if (assinatura.size() != kTamanhoAssinaturaEd25519) {
-      throw AtualizacaoRecusada("assinatura com " + std::to_string(assinatura.size()) + " bytes em " + url +
-                                ".manifesto.sig, esperados " + std::to_string(kTamanhoAssinaturaEd25519));
-    }
-    if (!chave.Confere(manifesto, assinatura)) {
-      throw AtualizacaoRecusada("a assinatura não confere com o manifesto de " + url);
-    }
-    const std::optional<ManifestoAtualizacao> dados = LeManifestoAtualizacao(manifesto);
-    if (!dados) throw AtualizacaoRecusada("manifesto inválido em " + url + ".manifesto");
-    if (dados->programa != programa) {
-      throw AtualizacaoRecusada("manifesto de outro programa: " + TextoExterno(dados->programa));
-    }
-    if (PartesVersao(dados->versao) != PartesVersao(oferecida)) {
-      throw AtualizacaoRecusada("o manifesto é da versão " + dados->versao + ", oferecida " +
-                                TextoExterno(oferecida));
-    }
-    if (!VersaoMaisNova(dados->versao, VersaoPrograma)) {
-      throw AtualizacaoRecusada("a versão " + dados->versao + " não é mais nova que a em uso " +
-                                std::string(VersaoPrograma));
-    }
-
-    const std::string conteudo = Baixa(url, FAutoridadesDownload, TamanhoMaximo(), kTempoMaximoDownloadAtualizacao);
-    EscreveLog("SistemaGerenciamento - BaixarAtualizacao - Concluida");
-    if (conteudo.empty()) throw AtualizacaoRecusada("arquivo vazio em " + url);
-    const std::string resumo = Sha256Hex(conteudo);
-    if (resumo != dados->sha256) throw AtualizacaoRecusada("o arquivo de " + url + " não confere com o manifesto");
-    if (resumo == Sha256ArquivoHex(executavel)) {
-      throw AtualizacaoRecusada("o arquivo de " + url + " é o próprio programa em uso");
-    }
-
     EscreveLog("SistemaGerenciamento - SubstituirExecutavel - Inicio");
-    EscreveLog(CaminhoBackupExecutavel(executavel).string());
-    EscreveLog(executavel.string());
-    SubstituiExecutavel(executavel, conteudo);
+    EscreveLog(CaminhoBackupExecutavel(busca->executavel).string());
+    EscreveLog(busca->executavel.string());
+    SubstituiExecutavel(busca->executavel, *resultado.conteudo);
     EscreveLog("SistemaGerenciamento - SubstituirExecutavel - Concluido");
-  } catch (const AtualizacaoRecusada& e) {
-    EscreveLog(std::string(kRecusada) + e.what());
-    return !e.Definitiva();
-  } catch (const ChaveAtualizacaoRecusada& e) {
-    EscreveLog(std::string(kRecusada) + e.what());
-    return true;
   } catch (const std::exception& e) {
     // A replacement that failed halfway would fail again at every start:
     // the running program stays and the next check tries again.
     EscreveLog(platform::TypeName(typeid(e)) + "Erro: " + e.what());
-    return true;
+    return;
   }
   // Only now is the new program in place; the service's restart starts it.
   throw PedidoReinicio("TSistemaGerenciamento.BaixarAtualizacao");

@@ -7,7 +7,6 @@
 #include <memory>
 #include <system_error>
 
-#include "platform/ascii.hpp"
 #include "service/versao_programa_comparacao.hpp"
 
 namespace korvane {
@@ -47,9 +46,32 @@ class Sha256 {
 bool EhHex64(std::string_view texto) {
   if (texto.size() != 64) return false;
   for (const char c : texto) {
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
   }
   return true;
+}
+
+// Printable, no blank: nothing around or inside a value that could make two
+// texts name the same thing.
+bool ValorLimpo(std::string_view valor) {
+  if (valor.empty()) return false;
+  for (const char c : valor) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u <= 0x20 || u == 0x7F) return false;
+  }
+  return true;
+}
+
+// Dotted numbers; a part is 0, a number without leading zeros, or two
+// digits (the month, as in 26.04.6.1).
+bool VersaoCanonica(std::string_view versao) {
+  if (!PartesVersao(versao)) return false;
+  while (true) {
+    const std::string_view parte = versao.substr(0, versao.find('.'));
+    if (parte.size() > 2 && parte.front() == '0') return false;
+    if (parte.size() == versao.size()) return true;
+    versao.remove_prefix(parte.size() + 1);
+  }
 }
 
 }  // namespace
@@ -58,24 +80,28 @@ std::optional<ManifestoAtualizacao> LeManifestoAtualizacao(std::string_view text
   if (texto.size() > kTamanhoMaximoManifesto) return std::nullopt;
   std::optional<std::string> programa, versao, sha256;
   while (!texto.empty()) {
+    // Every line ends with LF, none is blank, and no CR anywhere.
     const std::size_t fim = texto.find('\n');
-    std::string_view linha = texto.substr(0, fim);
-    texto.remove_prefix(fim == std::string_view::npos ? texto.size() : fim + 1);
-    if (!linha.empty() && linha.back() == '\r') linha.remove_suffix(1);
-    if (linha.empty()) continue;
+    if (fim == std::string_view::npos) return std::nullopt;
+    const std::string_view linha = texto.substr(0, fim);
+    texto.remove_prefix(fim + 1);
     const std::size_t igual = linha.find('=');
     if (igual == std::string_view::npos) return std::nullopt;
     const std::string_view nome = linha.substr(0, igual);
-    const std::string valor(linha.substr(igual + 1));
+    const std::string_view valor = linha.substr(igual + 1);
     std::optional<std::string>* destino = nome == "programa" ? &programa
                                           : nome == "versao" ? &versao
                                           : nome == "sha256" ? &sha256
                                                              : nullptr;
-    if (destino == nullptr || destino->has_value() || valor.empty()) return std::nullopt;
-    *destino = valor;
+    if (destino == nullptr || destino->has_value() || !ValorLimpo(valor)) return std::nullopt;
+    *destino = std::string(valor);
   }
-  if (!programa || !versao || !sha256 || !PartesVersao(*versao) || !EhHex64(*sha256)) return std::nullopt;
-  return ManifestoAtualizacao{*programa, *versao, platform::LowerAscii(*sha256)};
+  if (!programa || !versao || !sha256 || !VersaoCanonica(*versao) || !EhHex64(*sha256)) return std::nullopt;
+  return ManifestoAtualizacao{*programa, *versao, *sha256};
+}
+
+std::string MensagemAssinadaManifesto(std::string_view manifesto) {
+  return std::string(kContextoAssinaturaManifesto) + std::string(manifesto);
 }
 
 std::string Sha256Hex(std::string_view bytes) {

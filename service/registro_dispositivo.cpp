@@ -2,6 +2,7 @@
 // sistema_dispositivo and with the back office, at most every 1800 s.
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
@@ -10,10 +11,8 @@
 #include "core/aplicacao.hpp"
 #include "core/log.hpp"
 #include "core/parametros.hpp"
-#include "core/texto_externo.hpp"
 #include "core/textos.hpp"
 #include "core/utils_json.hpp"
-#include "data/utils_xe.hpp"
 #include "platform/pg_value.hpp"
 #include "remote/servico_web.hpp"
 #include "service/sistema_dispositivo.hpp"
@@ -23,9 +22,11 @@ namespace korvane {
 namespace {
 
 constexpr std::int64_t kIntervaloMs = 1800 * 1000;
-// The whole web part (service token, access token, registration, their
-// retries): the reading cycle waits while a pass runs.
-constexpr std::chrono::seconds kPrazoRegistroWeb{6};
+// The whole registration that reaches outside (the public address, then the
+// service token, access token, registration and their retries): the reading
+// cycle waits while a pass runs.
+constexpr std::chrono::milliseconds kPrazoRegistro{6000};
+constexpr std::chrono::milliseconds kPrazoIPExterno{2000};
 
 constexpr const char* kCriaTabela =
     "CREATE TABLE sistema_dispositivo (sid_cd_codigo serial NOT NULL, sid_cd_sistema_dispositivo integer, "
@@ -75,7 +76,7 @@ bool IPv4Publico(const std::string& texto) {
   return true;
 }
 
-DadosMaquina LeMaquina(const Conexao& conexao) {
+DadosMaquina LeMaquina(const Conexao& conexao, std::chrono::milliseconds limiteIPExterno) {
   DadosMaquina d;
   d.sistema = PrimeirosCaracteres(Aplicacao ? Aplicacao->AppDef.InternalName : NomeAplicativo(), 50);
   d.mac = PrimeirosCaracteres(GetMacAddress(0), 250);
@@ -84,7 +85,7 @@ DadosMaquina LeMaquina(const Conexao& conexao) {
   d.bd = PrimeirosCaracteres(GetParametroConexao(conexao, "DataBase"), 50);
   d.ipLocal = PrimeirosCaracteres(GetIPLocal(), 20);
   d.ipBd = PrimeirosCaracteres(GetParametroConexao(conexao, "Server"), 20);
-  const std::string externo = GetIPExterno();
+  const std::string externo = GetIPExterno(limiteIPExterno);
   if (IPv4Publico(externo)) d.ipReal = externo;
   return d;
 }
@@ -105,6 +106,19 @@ JsonOrdenado CorpoRegistro(const TSistemaDispositivo& d) {
   return corpo;
 }
 
+// "SID_CD_SISTEMA_DISPOSITIVO" of the reply's "OBJ" (the name in any case),
+// as text; empty when absent.
+std::string CodigoDaResposta(const JsonOrdenado& resposta) {
+  const auto obj = resposta.find("OBJ");
+  if (obj == resposta.end() || !obj->is_object()) return {};
+  std::string texto;
+  for (const auto& [nome, valor] : obj->items()) {
+    if (MaiusculasAscii(nome) != "SID_CD_SISTEMA_DISPOSITIVO") continue;
+    texto = valor.is_string() ? valor.get<std::string>() : valor.is_primitive() ? valor.dump() : std::string();
+  }
+  return texto;
+}
+
 }  // namespace
 
 void TSistemaGerenciamento::ValidaEstrutura() {
@@ -122,12 +136,13 @@ void TSistemaGerenciamento::RegistrarSistemaDispositivo() {
   }
   HoraProcessamentoDispositivo = agora;
   EscreveLog("SistemaGerenciamento - RegistrarSistemaDispositivo - gerar lançamento");
+  const auto prazo = std::chrono::steady_clock::now() + kPrazoRegistro;
 
   int codigo = 0;
   DadosMaquina d;
   std::string comandoLog;
   try {
-    d = LeMaquina(*FConexao);
+    d = LeMaquina(*FConexao, kPrazoIPExterno);
     const pg::Params chave{d.sistema, d.mac};
     EscreveLog("SistemaGerenciamento - RegistrarSistemaDispositivo - consultaDispositivo - " +
                pg::RenderForLog(kConsultaCodigo, chave));
@@ -161,23 +176,27 @@ void TSistemaGerenciamento::RegistrarSistemaDispositivo() {
     if (codigo == 0) codigo = UtilsDB::ExecutarSqlConteudoCampo(kConsultaCodigo, *FConexao, false, {d.sistema, d.mac});
     TSistemaDispositivoDao dao(*FConexao);
     const auto dispositivo = dao.Read(Variante(codigo));
-    if (dispositivo->sid_cd_codigo != 0) RegistrarSistemaDispositivoWEB(*dispositivo);
+    const auto resta =
+        std::chrono::duration_cast<std::chrono::milliseconds>(prazo - std::chrono::steady_clock::now());
+    if (dispositivo->sid_cd_codigo != 0) {
+      RegistrarSistemaDispositivoWEB(*dispositivo, std::max(resta, std::chrono::milliseconds(1)));
+    }
   } catch (const std::exception& e) {
     EscreveLog(std::string("SistemaGerenciamento - RegistrarSistemaDispositivo - falha - ") + e.what());
   }
 }
 
-void TSistemaGerenciamento::RegistrarSistemaDispositivoWEB(const TSistemaDispositivo& dispositivo) {
+void TSistemaGerenciamento::RegistrarSistemaDispositivoWEB(const TSistemaDispositivo& dispositivo,
+                                                           std::chrono::milliseconds limite) {
   TSistemaDispositivoDao dao(*FConexao);
   const auto atual = dao.Read(Variante(dispositivo.sid_cd_codigo));
   if (atual->sid_cd_codigo == 0) return;
 
   const std::string corpo = UtilsJson::Compacto(CorpoRegistro(*atual));
   EscreveLog("SistemaGerenciamento - JsonSistemaDispostivo: " + corpo);
-  std::string retorno;
-  bool aceito = false;
+  std::optional<RespostaRest> retorno;
   {
-    const PrazoTemporario prazo(getJsonConnection(), kPrazoRegistroWeb);
+    const PrazoTemporario prazo(getJsonConnection(), limite);
     RequisitarRest(
         [&](RequisicaoRest& requisicao) {
           requisicao.Resource = "KORVANE_PDV/REGISTRO_SISTEMA_DISPOSITIVO";
@@ -186,17 +205,18 @@ void TSistemaGerenciamento::RegistrarSistemaDispositivoWEB(const TSistemaDisposi
           requisicao.Timeout = 5000;
         },
         [&](bool, const std::optional<RespostaRest>& resposta) {
-          if (resposta && resposta->StatusCode >= 200 && resposta->StatusCode <= 299) {
-            retorno = resposta->Content;
-            aceito = UtilsJson::isRetObjOK(retorno);
-          }
+          if (resposta && resposta->StatusCode >= 200 && resposta->StatusCode <= 299) retorno = resposta;
         });
   }
+  // The reply as the request read it: parsed once.
+  const JsonOrdenado* lida = retorno && retorno->JSONValue() && retorno->JSONValue()->is_object()
+                                 ? &*retorno->JSONValue()
+                                 : nullptr;
   // Only a reply that took the registration (2xx with "RET" 0) says the
   // back office knows the device.
-  if (!aceito) {
+  if (lida == nullptr || UtilsJson::getValueTag(*lida, "RET") != "0") {
     EscreveLog("SistemaGerenciamento - RegistrarSistemaDispositivo - retaguarda nao aceitou o registro: " +
-               TextoExterno(retorno));
+               (retorno ? RespostaParaLog(*retorno) : std::string()));
     return;
   }
   if (atual->sid_cd_sistema_dispositivo != 0) {
@@ -204,7 +224,7 @@ void TSistemaGerenciamento::RegistrarSistemaDispositivoWEB(const TSistemaDisposi
                {atual->sid_cd_codigo});
     return;
   }
-  const std::string texto = UtilsXE::getCampoJsonString(retorno, "SID_CD_SISTEMA_DISPOSITIVO", "OBJ");
+  const std::string texto = CodigoDaResposta(*lida);
   int codigoWeb = 0;
   const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), codigoWeb);
   if (erro != std::errc() || fim != texto.data() + texto.size()) codigoWeb = 0;
@@ -215,7 +235,7 @@ void TSistemaGerenciamento::RegistrarSistemaDispositivoWEB(const TSistemaDisposi
         true, {codigoWeb, atual->sid_cd_codigo});
   } else {
     EscreveLog("SistemaGerenciamento - RegistrarSistemaDispositivo - retaguarda nao devolveu o codigo do dispositivo: " +
-               TextoExterno(retorno));
+               RespostaParaLog(*retorno));
   }
 }
 

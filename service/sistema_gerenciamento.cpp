@@ -14,6 +14,7 @@
 #include "forecourt/indices_abastecimentos.hpp"
 #include "platform/clock.hpp"
 #include "platform/type_name.hpp"
+#include "service/busca_atualizacao.hpp"
 
 namespace korvane {
 namespace {
@@ -236,7 +237,7 @@ bool TSistemaGerenciamento::ServicoFinalizar() {
 void TSistemaGerenciamento::ServicoGerouException(const std::exception_ptr& E) {
   const DadosErro erro = DescreveErro(E);
   // No stack trace is available: the text after the line break stays empty.
-  EscreveLogEErroPadrao("ServicoGerouException - " + erro.classe + ": " + erro.mensagem + "\r\n");
+  EscreveLogEErroPadrao("ServicoGerouException - " + erro.classe + ": " + erro.mensagem);
   RegistrarExceptionLOG("Erro", erro.mensagem, erro.classe, "", "", "");
   ApagaProcessos();
   std::_Exit(EXIT_FAILURE);

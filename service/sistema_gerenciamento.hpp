@@ -28,6 +28,8 @@ class TSistemaGerenciamento {
   // Takes over the connection. Tests build their own instance this way
   // instead of using the process-wide one.
   explicit TSistemaGerenciamento(std::unique_ptr<Conexao> pConexao);
+  // Cancels a release fetch still running and waits for its end.
+  ~TSistemaGerenciamento();
   TSistemaGerenciamento(const TSistemaGerenciamento&) = delete;
   TSistemaGerenciamento& operator=(const TSistemaGerenciamento&) = delete;
 
@@ -60,23 +62,34 @@ class TSistemaGerenciamento {
   void PararServico();
 
   // Device registration in sistema_dispositivo and with the back office, at
-  // most every 1800 s; errors are logged, never passed on.
+  // most every 1800 s; what it asks outside (the public address, at most
+  // 2 s, and the web part) ends within 6 s. Errors are logged, never passed on.
   void RegistrarSistemaDispositivo();
-  void RegistrarSistemaDispositivoWEB(const TSistemaDispositivo& dispositivo);
+  // The web part; everything it sends (tokens and retries included) ends
+  // within limite.
+  void RegistrarSistemaDispositivoWEB(const TSistemaDispositivo& dispositivo,
+                                      std::chrono::milliseconds limite = std::chrono::seconds(6));
 
-  // Self-update check, at most every 600 s. An installed update ends in a
-  // restart request (PedidoReinicio); anything that fails leaves the running
-  // program in place and is logged. Always true.
+  // Self-update check, at most every 600 s. A newer obligatory release is
+  // fetched and verified on a thread of its own (BaixarAtualizacao), so the
+  // reading cycle goes on; each check first finishes a fetch that ended
+  // (ConcluiAtualizacaoPendente). An installed update ends in a restart
+  // request (PedidoReinicio); anything that fails leaves the running program
+  // in place and is logged. Always true.
   bool ServicoVerificaAtualizacao();
   // One column of the program's row (text, or Boolean for srvObrigatoria);
   // empty text or false when there is none or on error.
   Variante SistemaVersaoBuscaDado(std::string_view psIdentificador, TTipoVersao Tipo);
-  // Download, verification (a signed manifest naming program, version and
-  // digest) and replacement of the running executable. False when the
-  // release was refused for what it is: it is not fetched again until the
-  // program's row changes.
-  bool BaixarAtualizacao();
-
+  // Starts the download and verification (a signed manifest naming program,
+  // version and digest) of the release the row offers; linha names the row
+  // (version and link). Nothing when a fetch is running already.
+  void BaixarAtualizacao(const std::string& linha);
+  // A fetch that ended is finished here, between cycles: a verified release
+  // replaces the running executable (PedidoReinicio); a refused one is
+  // logged, and one refused for what it is is not fetched again until its
+  // row changes. esperar: waits for a running fetch first.
+  void ConcluiAtualizacaoPendente(bool esperar);
+  bool AtualizacaoEmAndamento() const;
   // Writes an exception record file while the run has a code; the result
   // is not read by anyone.
   bool RegistrarExceptionLOG(std::string_view psTipo, std::string_view psDescricao, std::string_view psClasse,
@@ -151,6 +164,8 @@ class TSistemaGerenciamento {
   std::string FVersaoRecusada;  // the row (version and link) of a refused release
   bool FEstruturaPendente = false;
   platform::SystemTime FTentativaEstrutura;
+  struct BuscaAtualizacao;  // service/busca_atualizacao.hpp
+  std::unique_ptr<BuscaAtualizacao> FBusca;  // a release fetch started and not yet finished
 };
 
 // The single instance, created on first use on the given connection or, with

@@ -45,6 +45,7 @@ Variante TSistemaGerenciamento::SistemaVersaoBuscaDado(std::string_view psIdenti
 }
 
 bool TSistemaGerenciamento::ServicoVerificaAtualizacao() {
+  ConcluiAtualizacaoPendente(false);
   ProcuraNomeServico();
   const std::string& programa = Aplicacao->AppDef.InternalName;
   if (!HoraAtualizacaoSistema.Zero()) {
@@ -56,6 +57,8 @@ bool TSistemaGerenciamento::ServicoVerificaAtualizacao() {
     EscreveLogRotina(linha, linha);
     if (platform::Now() < proxima) return true;
   }
+  // A fetch still running is left to end.
+  if (AtualizacaoEmAndamento()) return true;
   HoraAtualizacaoSistema = TDateTime::Agora();
 
   const std::string atual(VersaoPrograma);
@@ -73,7 +76,7 @@ bool TSistemaGerenciamento::ServicoVerificaAtualizacao() {
     if (linha == FVersaoRecusada) return true;
     EscreveLog("SistemaGerenciamento - ServicoVerificaAtualizacao - Atualizar Versão -> Atual: " + atual +
                " atualizando para: " + oferecida);
-    if (!BaixarAtualizacao()) FVersaoRecusada = linha;
+    BaixarAtualizacao(linha);
   } else {
     EscreveLog("SistemaGerenciamento - ServicoVerificaAtualizacao - Atualizacao não obrigatoria para " + atual +
                " < " + oferecida);

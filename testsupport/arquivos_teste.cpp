@@ -1,5 +1,7 @@
 #include "testsupport/arquivos_teste.hpp"
 
+#include <algorithm>
+
 #include <fstream>
 #include <iterator>
 
@@ -25,6 +27,16 @@ std::vector<std::string> MensagensDoLog() {
     linhas.push_back(linha.size() > kCarimbo ? linha.substr(kCarimbo) : linha);
   }
   return linhas;
+}
+
+std::size_t MaiorLinha(const std::string& texto) {
+  std::size_t maior = 0;
+  for (std::size_t inicio = 0; inicio < texto.size();) {
+    const std::size_t fim = std::min(texto.find('\n', inicio), texto.size());
+    maior = std::max(maior, fim - inicio);
+    inicio = fim + 1;
+  }
+  return maior;
 }
 
 }  // namespace korvane::testing

@@ -44,6 +44,29 @@ TEST_F(LogDiretoTest, WritesStampedLinesWithAccentsRemoved) {
   EXPECT_EQ(LeArquivo(Log()), esperado);
 }
 
+// Whatever the text, one entry is one line of the file: its control
+// characters are shown escaped; only an entry written as several lines on
+// purpose spans lines.
+TEST_F(LogDiretoTest, ControlCharactersAreEscapedByTheWriterBothWays) {
+  const std::string forjada = "placa ABC\r\n2026-01-01 00:00:00.000 ERRO->forjada\tfim\x01\x7F\nX";
+  const std::string escapada = "placa ABC\\x0D\\x0A2026-01-01 00:00:00.000 ERRO->forjada\\x09fim\\x01\\x7F\\x0AX";
+  for (const bool rapido : {false, true}) {
+    SCOPED_TRACE(rapido ? "fast writer" : "direct");
+    std::filesystem::remove(Log());
+    LogRapido = rapido;
+    if (rapido) IniciaLogRapido();
+    EscreveLog(forjada);
+    EscreveLogErro(forjada);
+    EscreveLogLinhas({"HoseID:3", "acao\r\nfalsa", ""});
+    if (rapido) FinalizaLogRapido();
+    std::string texto = LeArquivo(Log());
+    if (rapido) texto.erase(0, texto.find("\r\n") + 2);  // the path a new log starts with
+    EXPECT_EQ(texto, std::string(kCarimboFixo) + " " + escapada + "\r\n" + kCarimboFixo + " ERRO->" + escapada +
+                         "\r\n" + kCarimboFixo + " HoseID:3\r\nacao\\x0D\\x0Afalsa\r\n\r\n");
+  }
+  LogRapido = false;
+}
+
 TEST_F(LogDiretoTest, BlankTextWritesNothing) {
   for (const std::string texto : {"", " ", "   ", "\t \r\n"}) {
     EXPECT_FALSE(EscreveLog(texto));

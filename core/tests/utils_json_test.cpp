@@ -48,6 +48,46 @@ TEST(UtilsJson, AninhamentoAlemDoLimiteERecusadoSemAnalisar) {
   EXPECT_FALSE(UtilsJson::newJsonObject(fundo).has_value());
 }
 
+TEST(UtilsJson, ObjetoComMembrosDemaisOuValoresDemaisERecusadoSemAnalisar) {
+  auto objeto = [](std::size_t membros) {
+    std::string texto = "{";
+    for (std::size_t i = 0; i < membros; ++i) texto += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":[1,2]";
+    return texto + "}";
+  };
+  auto lista = [](std::size_t elementos, const std::string& elemento) {
+    std::string texto = "[";
+    for (std::size_t i = 0; i < elementos; ++i) texto += (i ? "," : "") + elemento;
+    return texto + "]";
+  };
+  struct Caso {
+    const char* descricao;
+    std::string texto;
+    const char* motivo;  // empty: parsed
+  };
+  const Caso casos[] = {
+      {"members up to the limit", objeto(kMembrosMaximosJson), ""},
+      {"one member too many", objeto(kMembrosMaximosJson + 1), "membros"},
+      {"many small objects, each within the limit", lista(500, objeto(100)), ""},
+      {"commas inside strings do not count", "{\"a\":\"" + std::string(100000, ',') + "\"}", ""},
+      {"values up to the limit", lista(kValoresMaximosJson - 1, "0"), ""},
+      {"one value too many", lista(kValoresMaximosJson, "0"), "valores"},
+      {"empty objects count as values", lista(kValoresMaximosJson, "{}"), "valores"},
+      {"too deep", std::string(65, '[') + std::string(65, ']'), "aninhado"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.descricao);
+    const auto motivo = UtilsJson::LimiteExcedido(caso.texto);
+    if (std::string(caso.motivo).empty()) {
+      EXPECT_FALSE(motivo.has_value()) << *motivo;
+      EXPECT_TRUE(UtilsJson::Analisa(caso.texto).has_value());
+    } else {
+      ASSERT_TRUE(motivo.has_value());
+      EXPECT_NE(motivo->find(caso.motivo), std::string::npos) << *motivo;
+      EXPECT_FALSE(UtilsJson::Analisa(caso.texto).has_value());
+    }
+  }
+}
+
 TEST(UtilsJson, GetValueTag) {
   const std::vector<CasoTag> casos = {
       {"texto sem aspas", R"({"MEN":"Preço inválido"})", "MEN", "Preço inválido"},

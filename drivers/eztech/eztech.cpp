@@ -136,14 +136,12 @@ std::vector<TEztech::Mangueira> TEztech::LeMangueiras() {
 void TEztech::ListaHoseLog(const std::vector<Mangueira>& mangueiras) {
   EscreveLog("ListaHoseLog");
   for (const Mangueira& m : mangueiras) {
-    EscreveLog("HoseID:" + std::to_string(m.id) + "\r\n" +                    //
-               "NumberHose:" + std::to_string(m.numero) + "\r\n" +            //
-               "PumpId:" + std::to_string(m.bomba) + "\r\n" +                 //
-               "TankId:" + std::to_string(m.tanque) + "\r\n" +                //
-               "PhysicalNumber:" + std::to_string(m.numeroFisico) + "\r\n" +  //
-               "MtrTheoVolue:" + Texto15Digitos(m.teoricoValor) + "\r\n" +    //
-               "MtrTheoVolume:" + Texto15Digitos(m.teoricoVolume) + "\r\n" +  //
-               "MtrElecValue:" + Texto15Digitos(m.eletronicoValor) + "\r\n");
+    EscreveLogLinhas({"HoseID:" + std::to_string(m.id), "NumberHose:" + std::to_string(m.numero),
+                      "PumpId:" + std::to_string(m.bomba), "TankId:" + std::to_string(m.tanque),
+                      "PhysicalNumber:" + std::to_string(m.numeroFisico),
+                      "MtrTheoVolue:" + Texto15Digitos(m.teoricoValor),
+                      "MtrTheoVolume:" + Texto15Digitos(m.teoricoVolume),
+                      "MtrElecValue:" + Texto15Digitos(m.eletronicoValor), ""});
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/pg_value.hpp"
+#include "platform/utf8.hpp"
 
 namespace korvane::pg {
 namespace {
@@ -61,6 +62,14 @@ TEST(PgValue, RenderForLogShowsLiterals) {
       {"SELECT 'unterminated $1", {7}, "SELECT 'unterminated $1"},
   };
   for (const auto& c : cases) EXPECT_EQ(RenderForLog(c.sql, c.params), c.expected) << c.sql;
+}
+
+TEST(PgValue, RenderForLogCutsLongValuesAsOtherOutsideText) {
+  const std::string longo = std::string(platform::kLogTextLimit - 1, 'a') + "\xC3\xA7" + std::string(5000, 'b');
+  const std::string sql = RenderForLog("INSERT INTO fipe VALUES ($1, $2)", {longo, std::string(10, 'c')});
+  // The cut never splits the two-byte character at the limit.
+  EXPECT_EQ(sql, "INSERT INTO fipe VALUES ('" + std::string(platform::kLogTextLimit - 1, 'a') +
+                     "...[5002 bytes cortados]', '" + std::string(10, 'c') + "')");
 }
 
 }  // namespace

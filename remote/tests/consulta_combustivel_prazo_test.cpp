@@ -4,9 +4,11 @@
 // again by the next plate, and hostile replies are refused unread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "core/texto_externo.hpp"
 #include "remote/consulta_combustivel.hpp"
 #include "remote/servico_web.hpp"
 #include "remote/tests/servico_web_fixture.hpp"
@@ -49,6 +51,7 @@ class ConsultaPrazoTest : public testing::ServicoWebTest {
           conexao.Prazo ? std::chrono::duration_cast<std::chrono::milliseconds>(*conexao.Prazo - agora_).count() : -1;
       execucoes_.push_back({r.Resource, r.Timeout, resta});
       agora_ += passo_;
+      if (r.Resource.rfind("PLACA_FIPE/", 0) == 0) agora_ += passoConsulta_;
     });
   }
   void TearDown() override {
@@ -67,6 +70,7 @@ class ConsultaPrazoTest : public testing::ServicoWebTest {
   std::unique_ptr<testing::RetaguardaTeste> https_;
   std::chrono::steady_clock::time_point agora_{std::chrono::hours(500)};
   std::chrono::milliseconds passo_{0};
+  std::chrono::milliseconds passoConsulta_{0};  // what the lookup itself "costs" besides passo_
   std::vector<Execucao> execucoes_;
 };
 
@@ -142,9 +146,69 @@ TEST_F(ConsultaPrazoTest, RespostaHostilDaConsultaNaoDerrubaNemEntraNoCache) {
   for (const auto& caso : casos) {
     https_->Enfileira("GET", "/PLACA_FIPE/HOS1A23", caso);
     EXPECT_THROW(consultarDadosCombustivel(*conexao_, "HOS1A23", 3000ms), ErroRest);
+    agora_ += 61s;  // past the pause that follows a failed lookup
   }
   EXPECT_EQ(LinhasFipe(), 0);
   EXPECT_EQ(https_->Contagem("/PLACA_FIPE/HOS1A23"), 2u);
+}
+
+TEST_F(ConsultaPrazoTest, RespostaLidaDepoisDoPrazoNaoEUsada) {
+  RespondeTokens();
+  https_->RespondeSempre("GET", "/PLACA_FIPE/TAR1D23", Json(200, R"({"RET":0,"OBJ":{"PFI_DS_COMBUSTIVEL":"Diesel"}})"));
+  passoConsulta_ = 3500ms;  // the reply is in only once the limit has gone by
+  try {
+    consultarDadosCombustivel(*conexao_, "TAR1D23", 3000ms);
+    ADD_FAILURE() << "a reply read after the deadline was used";
+  } catch (const ErroRest& e) {
+    EXPECT_TRUE(e.TempoEsgotadoRecepcao()) << e.what();
+  }
+  EXPECT_EQ(LinhasFipe(), 0);
+}
+
+TEST_F(ConsultaPrazoTest, ConsultaQueFalhaPausaAsConsultasSeguintes) {
+  RespondeTokens();
+  RespostaRoteirizada calada = Json(200, R"({"RET":0,"OBJ":{"PFI_DS_COMBUSTIVEL":"Diesel"}})");
+  calada.atraso = 30s;  // cut short when the server goes
+  https_->RespondeSempre("GET", "/PLACA_FIPE/CAL1A23", calada);
+  https_->RespondeSempre("GET", "/PLACA_FIPE/SEG1A23", Json(200, R"({"RET":0,"OBJ":{"PFI_DS_COMBUSTIVEL":"Etanol"}})"));
+  EXPECT_THROW(consultarDadosCombustivel(*conexao_, "CAL1A23", 300ms), ErroRest);
+  // The next plates of this cycle and of the next ones are not asked for.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_THROW(consultarDadosCombustivel(*conexao_, "SEG1A23", 3000ms), ConsultaPlacaEmPausa);
+    agora_ += 19s;
+  }
+  EXPECT_EQ(https_->Contagem("/PLACA_FIPE/SEG1A23"), 0u);
+  agora_ += 5s;  // 62 s after the failure
+  EXPECT_EQ(consultarDadosCombustivel(*conexao_, "SEG1A23", 3000ms), "Etanol");
+}
+
+TEST_F(ConsultaPrazoTest, RespostaComLinhasForjadasTokensOuMegabytesNaoChegaInteiraAoLogNemAoBanco) {
+  RespondeTokens();
+  JsonOrdenado obj = JsonOrdenado::object();
+  obj["PFI_DS_COMBUSTIVEL"] = "Diesel\r\n2026-01-01 00:00:00.000 linha forjada";
+  obj["PFI_DS_MARCA_MODELO"] = std::string(3 << 20, 'M');
+  obj["TOK_TX_TOKEN_PLACA"] = "segredo-da-placa";
+  JsonOrdenado corpo = JsonOrdenado{{"RET", 0}, {"OBJ", obj}, {"ACCESS_TOKEN", "segredo-de-acesso"}};
+  https_->RespondeSempre("GET", "/PLACA_FIPE/BIG1A23", Json(200, corpo.dump()));
+
+  EXPECT_EQ(consultarDadosCombustivel(*conexao_, "BIG1A23", 3000ms),
+            "Diesel\r\n2026-01-01 00:00:00.000 linha forjada");
+  const auto linha = conexao_->Execute(
+      "SELECT length(fip_js_dados), length(fip_ds_modelo), fip_js_dados::jsonb #>> '{OBJ,PFI_DS_COMBUSTIVEL}', "
+      "fip_js_dados::jsonb ? 'RET' FROM fipe");
+  ASSERT_EQ(linha.Rows(), 1);
+  EXPECT_LT(std::stoi(std::string(linha.Text(0, 0))), 1024);
+  EXPECT_EQ(linha.Text(0, 1), "200");
+  EXPECT_EQ(linha.Text(0, 2), "Diesel\r\n2026-01-01 00:00:00.000 linha forjada");
+  EXPECT_EQ(linha.Text(0, 3), "f");
+
+  const std::string log = testing::TextoDoLog();
+  EXPECT_EQ(log.find("\n2026-01-01 00:00:00.000 linha forjada"), std::string::npos);
+  EXPECT_NE(log.find("Diesel\\x0D\\x0A2026-01-01"), std::string::npos) << log.substr(0, 4096);
+  EXPECT_EQ(log.find("segredo-da-placa"), std::string::npos);
+  EXPECT_EQ(log.find("segredo-de-acesso"), std::string::npos);
+  // No line of the log holds the reply whole (the SQL of the new row included).
+  EXPECT_LT(testing::MaiorLinha(log), 8u * kLimiteTextoExterno);
 }
 
 TEST_F(ConsultaPrazoTest, TextoDeForaNoLogTemOsControlesEscapados) {

@@ -34,7 +34,8 @@ TEST_F(ConsultaCombustivelTest, FaltaPedeUmaVezEGuardaRepeticaoVemDoCache) {
   ASSERT_EQ(linha.Rows(), 1);
   EXPECT_EQ(linha.Text(0, 0), "ABC1D23");
   EXPECT_EQ(linha.Text(0, 2), "VW Gol");
-  EXPECT_EQ(linha.Text(0, 3), R"({"RET":0,"OBJ":{"PFI_DS_COMBUSTIVEL":"Gasolina","PFI_DS_MARCA_MODELO":"VW Gol","ANO":2019}})");
+  // Only what the system reads of the reply is kept.
+  EXPECT_EQ(linha.Text(0, 3), R"({"OBJ":{"PFI_DS_COMBUSTIVEL":"Gasolina","PFI_DS_MARCA_MODELO":"VW Gol"}})");
   const std::string log = testing::TextoDoLog();
   EXPECT_NE(log.find("Buscar no webService Da FIPE Placa:ABC1D23"), std::string::npos);
   EXPECT_NE(log.find("Dados em Cache no  banco:"), std::string::npos);
@@ -47,7 +48,7 @@ TEST_F(ConsultaCombustivelTest, ObjetoVazioGuardaNaoInformado) {
   ASSERT_EQ(linha.Rows(), 1);
   EXPECT_EQ(linha.Text(0, 0), "Nao informado");
   EXPECT_EQ(linha.Text(0, 1), "Nao informado");
-  EXPECT_EQ(linha.Text(0, 2), "{}");
+  EXPECT_EQ(linha.Text(0, 2), R"({"OBJ":{}})");
 }
 
 TEST_F(ConsultaCombustivelTest, RespostaDeErroNaoEntraNoCache) {
@@ -82,6 +83,10 @@ TEST_F(ConsultaCombustivelTest, NoCicloUmaRespostaLentaFalhaNoLimiteSemNovasTent
   TJsonConnection& conexao = Conexao();
   EXPECT_THROW(consultarDadosCombustivel(*conexao_, "LNT0A12", std::chrono::milliseconds(300)), ErroRest);
   EXPECT_EQ(servidor_.Contagem("/PLACA_FIPE/LNT0A12"), 1u);
+  // The failed lookup pauses the next ones of the cycle; a minute later they ask again.
+  EXPECT_THROW(consultarDadosCombustivel(*conexao_, "ERR0A12", std::chrono::milliseconds(300)), ConsultaPlacaEmPausa);
+  EXPECT_EQ(servidor_.Contagem("/PLACA_FIPE/ERR0A12"), 0u);
+  conexao.DefineRelogio([] { return std::chrono::steady_clock::now() + std::chrono::seconds(61); });
   EXPECT_EQ(consultarDadosCombustivel(*conexao_, "ERR0A12", std::chrono::milliseconds(300)), "");
   EXPECT_EQ(servidor_.Contagem("/PLACA_FIPE/ERR0A12"), 1u);  // a 503 is not tried again either
   EXPECT_TRUE(esperas_.empty());

@@ -24,6 +24,25 @@ using testing::RetaguardaTeste;
 
 std::string Aninhado(std::size_t niveis) { return std::string(niveis, '[') + std::string(niveis, ']'); }
 
+// One object of about a MiB of distinct keys: a member lookup that is
+// linear in the members would make reading it cost minutes.
+std::string ObjetoLargo() {
+  std::string texto = "{";
+  for (int i = 0; texto.size() < (std::size_t{1} << 20); ++i) texto += "\"k" + std::to_string(i) + "\":0,";
+  texto.back() = '}';
+  return texto;
+}
+
+// Empty objects up to the size limit: legal, shallow, and hundreds of MB once built.
+std::string MuitosObjetosVazios() {
+  const std::size_t quantos = (kTamanhoMaximoRespostaRest - 2) / 3;
+  std::string texto = "[";
+  texto.reserve(quantos * 3 + 2);
+  for (std::size_t i = 0; i < quantos; ++i) texto += "{},";
+  texto.back() = ']';
+  return texto;
+}
+
 class RespostasHostisTest : public ::testing::Test {
  protected:
   RespostasHostisTest()
@@ -57,6 +76,9 @@ TEST_F(RespostasHostisTest, RespostaAninhadaOuGrandeDemaisERecusadaUmaVezSemNada
       {"nested error reply", "/recurso", Json(500, Aninhado(200000)), "JSON aninhado"},
       {"reply over the size limit", "/recurso", Json(200, grande), "excede o limite"},
       {"gzip reply over the limit once inflated", "/recurso", grandeComprimida, "excede o limite"},
+      {"a MiB of distinct keys in one object", "/recurso", Json(200, ObjetoLargo()), "membros"},
+      {"4 MiB of empty objects", "/recurso", Json(200, MuitosObjetosVazios()), "valores"},
+      {"a MiB of distinct keys in the access token", "/access_token", Json(200, ObjetoLargo()), "membros"},
       {"200000 levels in the access token", "/access_token", Json(200, Aninhado(200000)), "JSON aninhado"},
       {"access token over the size limit", "/access_token", Json(200, grande), "excede o limite"},
   };

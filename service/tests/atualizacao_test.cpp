@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -16,10 +17,12 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/log.hpp"
 #include "core/pedido_reinicio.hpp"
+#include "service/assinatura_atualizacao.hpp"
 #include "service/baixar_atualizacao.hpp"
 #include "service/manifesto_atualizacao.hpp"
 #include "service/sistema_gerenciamento.hpp"
@@ -27,6 +30,7 @@
 #include "service/versao_programa_comparacao.hpp"
 #include "testsupport/autoridade_teste.hpp"
 #include "testsupport/retaguarda_teste.hpp"
+#include "testsupport/temp_korvane_home.hpp"
 
 namespace korvane {
 namespace {
@@ -78,6 +82,11 @@ class ChaveTeste {
     }
     assinatura.resize(tamanho);
     return assinatura;
+  }
+  // A manifest's signature as the README has the publisher make it: the
+  // context line, then the manifest.
+  std::string AssinaManifesto(const std::string& manifesto) const {
+    return Assina(MensagemAssinadaManifesto(manifesto));
   }
 
  private:
@@ -155,7 +164,7 @@ class AtualizacaoTest : public SistemaGerenciamentoTest {
   fs::path Pasta() const { return home_.Path() / "programa"; }
   fs::path Executavel() const { return Pasta() / kPrograma; }
   fs::path Backup() const { return Pasta() / (std::string(kPrograma) + "_BKP"); }
-  fs::path ArquivoChave() const { return home_.Path() / "Conf" / "atualizacao_publica.pem"; }
+  fs::path ArquivoChave() const { return home_.Path() / "Conf" / "atualizacao_manifesto_publica.pem"; }
   std::string UrlPrograma() const { return retaguarda_->Url() + kPrograma; }
   std::string Caminho() const { return std::string("/") + kPrograma; }
   std::string CaminhoManifesto() const { return Caminho() + ".manifesto"; }
@@ -183,7 +192,7 @@ class AtualizacaoTest : public SistemaGerenciamentoTest {
   // A release as the publisher makes it: its manifest signed with the key.
   void Publica(const std::string& conteudo, const std::string& versao = "26.04.10.1") {
     const std::string manifesto = Manifesto(conteudo, versao);
-    Publica(conteudo, manifesto, chave_.Assina(manifesto));
+    Publica(conteudo, manifesto, chave_.AssinaManifesto(manifesto));
   }
 
   // The same signed release on a plain HTTP server; gives its base URL.
@@ -192,7 +201,7 @@ class AtualizacaoTest : public SistemaGerenciamentoTest {
     const std::string manifesto = Manifesto(kNovo);
     semTls_->RespondeSempre("GET", Caminho(), Arquivo(200, kNovo));
     semTls_->RespondeSempre("GET", CaminhoManifesto(), Arquivo(200, manifesto));
-    semTls_->RespondeSempre("GET", CaminhoAssinatura(), Arquivo(200, chave_.Assina(manifesto)));
+    semTls_->RespondeSempre("GET", CaminhoAssinatura(), Arquivo(200, chave_.AssinaManifesto(manifesto)));
     return semTls_->Url();
   }
 
@@ -211,6 +220,7 @@ class AtualizacaoTest : public SistemaGerenciamentoTest {
   static bool Verifica(TSistemaGerenciamento& gerenciador) {
     try {
       EXPECT_TRUE(gerenciador.ServicoVerificaAtualizacao());
+      gerenciador.ConcluiAtualizacaoPendente(true);
       return false;
     } catch (const PedidoReinicio& pedido) {
       EXPECT_EQ(pedido.origem, "TSistemaGerenciamento.BaixarAtualizacao");
@@ -229,6 +239,14 @@ class AtualizacaoTest : public SistemaGerenciamentoTest {
   std::unique_ptr<RetaguardaTeste> retaguarda_;
   std::unique_ptr<RetaguardaTeste> semTls_;
 };
+
+bool WaitUntil(const std::function<bool()>& condicao) {
+  for (int i = 0; i < 300; ++i) {
+    if (condicao()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return condicao();
+}
 
 bool Contem(const std::vector<std::string>& linhas, const std::string& inicio, const std::string& trecho) {
   for (const auto& l : linhas) {
@@ -305,13 +323,13 @@ TEST_F(AtualizacaoTest, RefusedOrNotOfferedReleaseLeavesTheProgramAndItsBackupAl
        [&] {
          std::string alterado = kNovo;
          alterado[100] ^= 1;
-         Publica(alterado, manifesto, chave_.Assina(manifesto));
+         Publica(alterado, manifesto, chave_.AssinaManifesto(manifesto));
        },
        recusada, "nao confere com o manifesto", true},
-      {"manifest signed by another key", [&] { Publica(kNovo, manifesto, outraChave.Assina(manifesto)); },
+      {"manifest signed by another key", [&] { Publica(kNovo, manifesto, outraChave.AssinaManifesto(manifesto)); },
        recusada, "a assinatura nao confere com o manifesto", false},
       {"manifest changed after signing",
-       [&] { Publica(kNovo, Manifesto(kNovo, "26.04.11.1"), chave_.Assina(manifesto)); }, recusada,
+       [&] { Publica(kNovo, Manifesto(kNovo, "26.04.11.1"), chave_.AssinaManifesto(manifesto)); }, recusada,
        "a assinatura nao confere com o manifesto", false},
       {"an older release signed with the same key offered as newer", [this] { Publica(kNovo, "26.04.4.1"); },
        recusada, "o manifesto e da versao 26.04.4.1, oferecida 26.04.10.1", false},
@@ -322,13 +340,16 @@ TEST_F(AtualizacaoTest, RefusedOrNotOfferedReleaseLeavesTheProgramAndItsBackupAl
       {"manifest of another program",
        [&] {
          const std::string outro = Manifesto(kNovo, "26.04.10.1", "outroPrograma");
-         Publica(kNovo, outro, chave_.Assina(outro));
+         Publica(kNovo, outro, chave_.AssinaManifesto(outro));
        },
        recusada, "manifesto de outro programa: outroPrograma", false},
+      {"manifest signed the old way, over its bytes alone",
+       [&] { Publica(kNovo, manifesto, chave_.Assina(manifesto)); }, recusada,
+       "a assinatura nao confere com o manifesto", false},
       {"manifest not in its form",
        [&] {
          const std::string torto = manifesto + "versao=26.04.11.1\n";
-         Publica(kNovo, torto, chave_.Assina(torto));
+         Publica(kNovo, torto, chave_.AssinaManifesto(torto));
        },
        recusada, "manifesto invalido", false},
       {"manifest missing",
@@ -337,10 +358,10 @@ TEST_F(AtualizacaoTest, RefusedOrNotOfferedReleaseLeavesTheProgramAndItsBackupAl
       {"signature missing",
        [this] { retaguarda_->RespondeSempre("GET", CaminhoAssinatura(), Arquivo(404, "")); },
        recusada, "resposta HTTP 404", false},
-      {"signature cut short", [&] { Publica(kNovo, manifesto, chave_.Assina(manifesto).substr(0, 63)); },
+      {"signature cut short", [&] { Publica(kNovo, manifesto, chave_.AssinaManifesto(manifesto).substr(0, 63)); },
        recusada, "assinatura com 63 bytes", false},
       {"signature with a line break after it",
-       [&] { Publica(kNovo, manifesto, chave_.Assina(manifesto) + "\n"); }, recusada,
+       [&] { Publica(kNovo, manifesto, chave_.AssinaManifesto(manifesto) + "\n"); }, recusada,
        "assinatura com 65 bytes", false},
       {"program missing",
        [this] { retaguarda_->RespondeSempre("GET", Caminho(), Arquivo(404, "")); }, recusada,
@@ -514,6 +535,57 @@ TEST_F(AtualizacaoTest, ReleaseRefusedForWhatItIsIsNotFetchedAgainUntilItsRowCha
   EXPECT_EQ(Conteudo(Backup()), kVelho);
 }
 
+// The release is fetched on a thread of its own: a slow server never holds
+// the pass (and with it the reading cycle); the pass after the fetch ended
+// installs it, and a manager that goes away cancels a fetch still running.
+TEST_F(AtualizacaoTest, SlowReleaseIsFetchedBesideThePassesAndInstalledBetweenThem) {
+  using Relogio = std::chrono::steady_clock;
+  Oferece("26.04.10.1", UrlPrograma());
+  Publica(kNovo);
+  RespostaRoteirizada lenta = Arquivo(200, kNovo);
+  lenta.atraso = std::chrono::seconds(6);
+  retaguarda_->RespondeSempre("GET", Caminho(), lenta);
+  auto gerenciador = Gerenciador();
+
+  const auto inicio = Relogio::now();
+  EXPECT_TRUE(gerenciador->ServicoVerificaAtualizacao());
+  EXPECT_LT(Relogio::now() - inicio, std::chrono::seconds(3));
+  EXPECT_TRUE(gerenciador->AtualizacaoEmAndamento());
+  EXPECT_EQ(Conteudo(Executavel()), kVelho);
+  // The next passes while it runs: nothing new is started, nothing waits.
+  const auto passo = Relogio::now();
+  EXPECT_TRUE(gerenciador->ServicoVerificaAtualizacao());
+  EXPECT_LT(Relogio::now() - passo, std::chrono::seconds(3));
+  EXPECT_LE(retaguarda_->Contagem(CaminhoManifesto()), 1u);
+
+  ASSERT_TRUE(WaitUntil([&] { return retaguarda_->Contagem(Caminho()) == 1; }));
+  bool reiniciou = false;
+  for (int i = 0; i < 200 && !reiniciou; ++i) {
+    try {
+      gerenciador->ServicoVerificaAtualizacao();
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } catch (const PedidoReinicio&) {
+      reiniciou = true;
+    }
+  }
+  EXPECT_TRUE(reiniciou);
+  EXPECT_EQ(Conteudo(Executavel()), kNovo);
+
+  // A fetch still running when the manager goes: cancelled, nothing installed.
+  Prepara();
+  Oferece("26.04.10.1", UrlPrograma());
+  Publica(kNovo);
+  lenta.atraso = std::chrono::seconds(60);
+  retaguarda_->RespondeSempre("GET", Caminho(), lenta);
+  auto outro = Gerenciador();
+  EXPECT_TRUE(outro->ServicoVerificaAtualizacao());
+  ASSERT_TRUE(WaitUntil([&] { return retaguarda_->Contagem(Caminho()) == 1; }));
+  const auto fim = Relogio::now();
+  outro.reset();
+  EXPECT_LT(Relogio::now() - fim, std::chrono::seconds(10));
+  EXPECT_EQ(Conteudo(Executavel()), kVelho);
+}
+
 TEST_F(AtualizacaoTest, CheckRunsAtMostEvery600Seconds) {
   // Offered and obligatory, but its manifest cannot be fetched: every check
   // that runs asks the server once.
@@ -585,16 +657,29 @@ TEST(ManifestoAtualizacao, OnlyItsExactFormIsRead) {
   };
   const Caso casos[] = {
       {"as written", valido, true},
-      {"CR LF line ends and blank lines", "programa=p\r\n\r\nversao=26.04.6.1\r\nsha256=" + sha, true},
-      {"upper-case digest", "programa=p\nversao=26.04.6.1\nsha256=" + std::string(64, 'A'), true},
+      {"names in another order", "sha256=" + sha + "\nprograma=p\nversao=26.04.6.1\n", true},
+      {"CR LF line ends", "programa=p\r\nversao=26.04.6.1\r\nsha256=" + sha + "\r\n", false},
+      {"a stray CR after a value", "programa=p\nversao=26.04.6.1\r\nsha256=" + sha + "\n", false},
+      {"a blank line", "programa=p\n\nversao=26.04.6.1\nsha256=" + sha + "\n", false},
+      {"a blank line at the end", valido + "\n", false},
+      {"no line end after the last line", valido.substr(0, valido.size() - 1), false},
+      {"a blank after a value", "programa=p \nversao=26.04.6.1\nsha256=" + sha + "\n", false},
+      {"a blank before a value", "programa=p\nversao= 26.04.6.1\nsha256=" + sha + "\n", false},
+      {"a tab after the digest", "programa=p\nversao=26.04.6.1\nsha256=" + sha + "\t\n", false},
+      {"a blank around the name", "programa =p\nversao=26.04.6.1\nsha256=" + sha + "\n", false},
+      {"leading zeros in the version", "programa=p\nversao=026.04.6.1\nsha256=" + sha + "\n", false},
+      {"leading zeros in a part", "programa=p\nversao=26.04.006.1\nsha256=" + sha + "\n", false},
+      {"upper-case digest", "programa=p\nversao=26.04.6.1\nsha256=" + std::string(64, 'A') + "\n", false},
+      {"mixed-case digest", "programa=p\nversao=26.04.6.1\nsha256=" + std::string(63, 'a') + "B\n", false},
       {"a name missing", "programa=p\nversao=26.04.6.1\n", false},
       {"a name twice", valido + "programa=q\n", false},
       {"an unknown name", valido + "assinante=x\n", false},
       {"a line without =", valido + "lixo\n", false},
-      {"an empty value", "programa=\nversao=26.04.6.1\nsha256=" + sha, false},
-      {"a version that is not one", "programa=p\nversao=nova\nsha256=" + sha, false},
-      {"a short digest", "programa=p\nversao=26.04.6.1\nsha256=" + sha.substr(1), false},
-      {"a digest that is not hexadecimal", "programa=p\nversao=26.04.6.1\nsha256=" + std::string(64, 'g'), false},
+      {"an empty value", "programa=\nversao=26.04.6.1\nsha256=" + sha + "\n", false},
+      {"a version that is not one", "programa=p\nversao=nova\nsha256=" + sha + "\n", false},
+      {"a short digest", "programa=p\nversao=26.04.6.1\nsha256=" + sha.substr(1) + "\n", false},
+      {"a digest that is not hexadecimal", "programa=p\nversao=26.04.6.1\nsha256=" + std::string(64, 'g') + "\n",
+       false},
       {"too long", valido + std::string(kTamanhoMaximoManifesto, '\n'), false},
   };
   for (const Caso& caso : casos) {
@@ -604,11 +689,39 @@ TEST(ManifestoAtualizacao, OnlyItsExactFormIsRead) {
     if (manifesto) {
       EXPECT_EQ(manifesto->programa, "p");
       EXPECT_EQ(manifesto->versao, "26.04.6.1");
-      EXPECT_EQ(manifesto->sha256.size(), 64u);
-      EXPECT_EQ(manifesto->sha256.find_first_of("ABCDEF"), std::string::npos);
+      EXPECT_EQ(manifesto->sha256, sha);
     }
   }
   EXPECT_EQ(Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+}
+
+TEST(ManifestoAtualizacao, ItsSignatureIsNeverAPlainSignatureOfAnyFilesBytes) {
+  // The publisher's two keys as the README has them made, and the station's
+  // copies of their public halves.
+  testing::TempKorvaneHome home;
+  const ChaveTeste executaveis;
+  const ChaveTeste manifestos;
+  const fs::path chaveExecutaveis = home.Path() / "atualizacao_publica.pem";
+  const fs::path chaveManifestos = home.Path() / "atualizacao_manifesto_publica.pem";
+  const auto modo = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+  Grava(chaveExecutaveis, executaveis.PublicaPem(), modo);
+  Grava(chaveManifestos, manifestos.PublicaPem(), modo);
+  const auto velha = ChavePublicaAtualizacao::Carrega(chaveExecutaveis);
+  const auto nova = ChavePublicaAtualizacao::Carrega(chaveManifestos);
+
+  const std::string manifesto = "programa=lumaDockLeituraAutomacao\nversao=26.04.6.1\nsha256=" + Sha256Hex(kNovo) + "\n";
+  const std::string assinatura = manifestos.AssinaManifesto(manifesto);
+  EXPECT_TRUE(nova.Confere(MensagemAssinadaManifesto(manifesto), assinatura));
+  // An older program checks a plain Ed25519 signature of the file it got:
+  // served the manifest (or what was signed) with this signature, it refuses.
+  for (const auto* chave : {&velha, &nova}) {
+    EXPECT_FALSE(chave->Confere(manifesto, assinatura));
+  }
+  EXPECT_FALSE(velha.Confere(MensagemAssinadaManifesto(manifesto), assinatura));
+  // And the other way: a signature of an executable never passes for a manifest's.
+  EXPECT_FALSE(nova.Confere(MensagemAssinadaManifesto(manifesto), executaveis.Assina(manifesto)));
+  EXPECT_FALSE(nova.Confere(MensagemAssinadaManifesto(manifesto),
+                            executaveis.Assina(MensagemAssinadaManifesto(manifesto))));
 }
 
 TEST(VersaoMaisNova, ComparesDottedNumbersPartByPart) {

@@ -355,6 +355,17 @@ int EstacaoPontaAPonta::LeiturasDeAbastecimento() const {
   return leiturasAbastecimento_;
 }
 
+void EstacaoPontaAPonta::AbreRetaguarda() {
+  retaguarda_ = std::make_unique<testing::RetaguardaTeste>();
+  retaguarda_->RespondeSempre("POST", "/KORVANE_PDV/TOKEN_PDV",
+                              testing::Json(200, R"({"TOK_CD_REDE":5,"TOK_CD_UNIDADE_NEGOCIO":1,"TOK_CD_USUARIO":1,)"
+                                                 R"("TOK_CD_PERFIL":2,"TOK_CD_PERFIL_SERVIDOR":104,)"
+                                                 R"("TOK_CD_BANCO_DADOS":7,"TOK_TX_REFRESH_TOKEN":"r"})"));
+  retaguarda_->RespondeSempre("POST", "/access_token", testing::Json(200, R"({"access_token":"a","expires_in":3600})"));
+  home_.WriteFile("Conf/Ip.ini",
+                  "[SERVIDOR]\nURL_PRODUCAO=" + retaguarda_->Url() + "\nURL_IP_EXTERNO=http://127.0.0.1:1/\n");
+}
+
 std::string EstacaoPontaAPonta::Diagnostico() const {
   std::ostringstream texto;
   if (programa_) texto << "log do programa:\n" << Final(programa_->Log(), 30000) << "\n";

@@ -23,6 +23,7 @@
 #include "testsupport/cluster_pg_privado.hpp"
 #include "testsupport/pg_test_database.hpp"
 #include "testsupport/programa_supervisionado.hpp"
+#include "testsupport/retaguarda_teste.hpp"
 #include "testsupport/temp_korvane_home.hpp"
 #include "tools/companytec_simulador/simulador_teste.hpp"
 #include "tools/horustech_simulador/simulador_teste.hpp"
@@ -107,6 +108,11 @@ class EstacaoPontaAPonta : public ::testing::Test {
 
   // Log of the program and of the controller's frames, for failure messages.
   std::string Diagnostico() const;
+
+  // A back office on loopback that grants the service and access tokens,
+  // named in Ip.ini (with a public-address service that never answers).
+  void AbreRetaguarda();
+  std::unique_ptr<testing::RetaguardaTeste> retaguarda_;
 
   testing::TempKorvaneHome home_;
 

@@ -64,18 +64,7 @@ class PontaAPontaPassos : public EstacaoPontaAPonta {
         "coalesce(bic_vl_valor_andamento::text, '<null>'), ',' ORDER BY codbom) FROM bombas "
         "WHERE bic_cd_concentrador = 1");
   }
-  // A back office on loopback that grants the service token.
-  void AbreRetaguarda() {
-    retaguarda_ = std::make_unique<testing::RetaguardaTeste>();
-    retaguarda_->RespondeSempre("POST", "/KORVANE_PDV/TOKEN_PDV",
-                                testing::Json(200, R"({"TOK_CD_REDE":5,"TOK_CD_UNIDADE_NEGOCIO":1,"TOK_CD_USUARIO":1,)"
-                                                   R"("TOK_CD_PERFIL":2,"TOK_CD_PERFIL_SERVIDOR":104,)"
-                                                   R"("TOK_CD_BANCO_DADOS":7,"TOK_TX_REFRESH_TOKEN":"r"})"));
-    retaguarda_->RespondeSempre("POST", "/access_token",
-                                testing::Json(200, R"({"access_token":"a","expires_in":3600})"));
-    home_.WriteFile("Conf/Ip.ini",
-                    "[SERVIDOR]\nURL_PRODUCAO=" + retaguarda_->Url() + "\nURL_IP_EXTERNO=http://127.0.0.1:1/\n");
-  }
+
   void Frentista(const std::string& matricula, const std::string& cartao) {
     Conecta()->Execute(
         "INSERT INTO funcionarios (nome, matr, cartaoidentfid, inativo, fun_tm_inicio_turno, fun_tm_final_turno) "
@@ -120,7 +109,6 @@ class PontaAPontaPassos : public EstacaoPontaAPonta {
   }
   std::int64_t PrecoNaBomba() { return Controlador().Simulador().Bico("04")->precos[0]; }
 
-  std::unique_ptr<testing::RetaguardaTeste> retaguarda_;
 };
 
 TEST_F(PontaAPontaPassos, EstadosEValoresDosBicosSeguemOControlador) {

@@ -6,6 +6,7 @@
 #include "remote/servico_web.hpp"
 #include "service/sistema_dispositivo.hpp"
 #include "service/tests/sistema_gerenciamento_fixture.hpp"
+#include "testsupport/arquivos_teste.hpp"
 #include "testsupport/retaguarda_teste.hpp"
 
 namespace korvane {
@@ -166,6 +167,22 @@ TEST_F(RegistroDispositivoTest, TokenDeAcessoCaladoNaoSeguraOPasso) {
   EXPECT_EQ(servidor_.Contagem(kRota), 0u);
   EXPECT_EQ(Linhas().Text(0, 5), "f");
   EXPECT_FALSE(conexao.Prazo.has_value());
+}
+
+TEST_F(RegistroDispositivoTest, RecusaDaRetaguardaVaiAoLogSemTokensNemLinhasForjadas) {
+  servidor_.RespondeSempre(
+      "POST", kRota,
+      Json(200, R"({"RET":1,"DET":"recusado\r\n2026-01-01 00:00:00.000 ERRO->linha forjada",)"
+                R"("TOK_TX_REFRESH_TOKEN":"segredo-registro","OBJ":{"access_token":"segredo-acesso"}})"));
+  gerenciador_->RegistrarSistemaDispositivo();
+  const std::string log = testing::TextoDoLog();
+  EXPECT_NE(log.find("retaguarda nao aceitou o registro"), std::string::npos) << log;
+  EXPECT_EQ(log.find("\n2026-01-01 00:00:00.000"), std::string::npos) << log;
+  // The reply is logged as JSON (its tokens hidden): the line break stays an escape of JSON.
+  EXPECT_NE(log.find(R"(recusado\r\n2026-01-01)"), std::string::npos) << log;
+  EXPECT_EQ(log.find("segredo-registro"), std::string::npos) << log;
+  EXPECT_EQ(log.find("segredo-acesso"), std::string::npos) << log;
+  EXPECT_EQ(Linhas().Text(0, 5), "f");
 }
 
 TEST_F(RegistroDispositivoTest, UmaVezACada1800Segundos) {
