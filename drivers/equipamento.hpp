@@ -94,6 +94,9 @@ struct TCartaoNaoCadastrado {
   std::string Sensor;
   std::string Cartao;
   TDateTime DataHora;
+  // The read's place in the controller's read log, where the controller
+  // numbers its reads: a read at the place last stored is that same read.
+  std::optional<std::int64_t> PosicaoLeitura;
 };
 
 // One identification card stored in a controller.

@@ -30,7 +30,12 @@ class TCBC06 : public EquipamentoCompanytec {
                           bool pAutorizaBomba) override;
   // Reader modes have letters of their own; price level digit 0, 1, 2 for
   // A, B, C (EquipamentoCompanytec).
+  // The oldest card read at a reader ("?A", or for the model HORUSTECH the
+  // Horustech 0C frame, checked as that family checks it); it stays the
+  // controller's oldest until ConfirmarLeituraCartao.
   ListaCartoesNaoCadastrados LerCartaoNaoCadastrado() override;
+  // Acknowledges ("?I", or the Horustech 18 frame) the read last given, once.
+  void ConfirmarLeituraCartao() override;
   // Cadastrado only on "(FG" + the position the card took.
   TRetornoCadastroCartao CadastrarCartaoIdentificacao(const CadastroCartaoFuncionario& vDadosCadastro) override;
   // pCartao as the list gave it: its tipo is the control code sent, its
@@ -65,6 +70,7 @@ class TCBC06 : public EquipamentoCompanytec {
   // While "&V" is read, the groups its reply is to hold; shared with the
   // link's test of a whole reply.
   std::shared_ptr<std::optional<std::size_t>> gruposValor_;
+  bool leituraAConfirmar_ = false;
 };
 
 }  // namespace korvane

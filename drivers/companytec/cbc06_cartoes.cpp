@@ -11,6 +11,7 @@
 #include "drivers/campos/campos_quadro.hpp"
 #include "drivers/campos/checksum.hpp"
 #include "drivers/campos/colunas.hpp"
+#include "drivers/campos/quadro_horustech.hpp"
 #include "drivers/companytec/cbc06.hpp"
 #include "drivers/companytec/quadro_companytec.hpp"
 
@@ -188,40 +189,56 @@ bool TCBC06::ExcluirCartaoIdentificacao(const TCartaoIdenficacao& pCartao) {
 
 ListaCartoesNaoCadastrados TCBC06::LerCartaoNaoCadastrado() {
   ListaCartoesNaoCadastrados lista;
+  // A read given before and never stored is given again by the controller.
+  leituraAConfirmar_ = false;
   const bool horustech = ModeloEquipamento() == TModeloEquipamento::HORUSTECH;
   std::string resposta;
   if (horustech)
-    resposta = EnviarComando(">?00020C74", 500, false);
+    resposta = canal_.EnviarComandoAte(">?00020C74", 500, RespostaHorustechCompleta, false);
   else if (ModeloEquipamento() == TModeloEquipamento::CBC)
     resposta = EnviarComando(MontaChecksum("?A", false), 500);
   else
     return lista;
 
   const std::string aparada = Trim(resposta);
-  if (aparada.empty() || aparada == "(0)" || resposta.rfind(">!00020C56", 0) == 0) return lista;
+  if (aparada.empty() || aparada == "(0)" || resposta == ">!00020C56") return lista;
 
   auto cartao = std::make_unique<TCartaoNaoCadastrado>();
-  if (resposta.rfind(">!", 0) != 0) {
+  if (horustech) {
+    std::string motivo;
+    const auto leitura = LeituraCartaoDaResposta(resposta, motivo);
+    if (!leitura) {
+      // Not acknowledged: the controller gives the card again next time.
+      EscreveLogErro("Leitura de cartão recusada (" + motivo + "), será lida novamente: " + TextoParaLog(resposta));
+      return lista;
+    }
+    cartao->Cartao = TextoSeguro(leitura->cartao);
+    cartao->Sensor = TextoSeguro(leitura->leitor);
+    cartao->PosicaoLeitura = leitura->posicao;
+  } else {
     cartao->Cartao = Coluna(resposta, 3, 16);
     cartao->Sensor = Coluna(resposta, 19, 2);
-  } else {
-    cartao->Cartao = Coluna(resposta, 23, 16);
-    cartao->Sensor = Coluna(resposta, 15, 2);
-    if (cartao->Sensor == "00") cartao->Sensor = Coluna(resposta, 17, 2);
-    if (cartao->Sensor == "00") cartao->Sensor = Coluna(resposta, 19, 2);
-  }
-  if (cartao->Cartao.size() < kTamanhoCartao || cartao->Sensor.size() < 2) {
-    // Not acknowledged: the controller gives the card again next time.
-    EscreveLogErro("Leitura de cartão incompleta, será lida novamente: " + TextoParaLog(resposta));
-    return lista;
+    if (cartao->Cartao.size() < kTamanhoCartao || cartao->Sensor.size() < 2) {
+      EscreveLogErro("Leitura de cartão incompleta, será lida novamente: " + TextoParaLog(resposta));
+      return lista;
+    }
   }
   cartao->DataHora = TDateTime::Agora();
-  if (horustech)
-    EnviarComando(">?0002186A", 500, false);
-  else
-    EnviarComando(MontaChecksum("?I", false), 300);
+  leituraAConfirmar_ = true;
   lista.push_back(std::move(cartao));
   return lista;
+}
+
+void TCBC06::ConfirmarLeituraCartao() {
+  if (!leituraAConfirmar_) return;
+  leituraAConfirmar_ = false;
+  if (ModeloEquipamento() != TModeloEquipamento::HORUSTECH) {
+    EnviarComando(MontaChecksum("?I", false), 300);
+    return;
+  }
+  const std::string resposta = canal_.EnviarComandoAte(">?0002186A", 500, RespostaHorustechCompleta, false);
+  if (const std::string motivo = MotivoRespostaInvalida(resposta, "18"); !motivo.empty())
+    EscreveLogErro("Confirmação da leitura de cartão recusada (" + motivo + "): " + TextoParaLog(resposta));
 }
 
 }  // namespace korvane

@@ -11,7 +11,7 @@
 #include "drivers/campos/campos_quadro.hpp"
 #include "drivers/campos/casas_decimais.hpp"
 #include "drivers/campos/colunas.hpp"
-#include "drivers/horustech/quadro_horustech.hpp"
+#include "drivers/campos/quadro_horustech.hpp"
 #include "drivers/horustech/registro_horustech.hpp"
 #include "forecourt/abastecimento.hpp"
 

@@ -1,6 +1,6 @@
 // The Horustech frames, without a link: building a request, checking a
 // reply before any of it is used, and telling when a reply is complete.
-#include "drivers/horustech/quadro_horustech.hpp"
+#include "drivers/campos/quadro_horustech.hpp"
 
 #include <gtest/gtest.h>
 

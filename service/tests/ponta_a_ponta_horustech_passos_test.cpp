@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "drivers/horustech/quadro_horustech.hpp"
+#include "drivers/campos/quadro_horustech.hpp"
 #include "service/tests/estacao_ponta_a_ponta.hpp"
 
 namespace korvane {

@@ -1,4 +1,4 @@
-#include "drivers/horustech/quadro_horustech.hpp"
+#include "drivers/campos/quadro_horustech.hpp"
 
 #include <cctype>
 #include <cstdio>
@@ -6,6 +6,7 @@
 #include "core/numeros.hpp"
 #include "drivers/campos/campos_quadro.hpp"
 #include "drivers/campos/checksum.hpp"
+#include "drivers/campos/colunas.hpp"
 
 namespace korvane {
 
@@ -102,6 +103,29 @@ std::optional<std::string> CartaoDaLinha(std::string_view linha, std::string_vie
       linha.substr(kPosicaoLinha, 2) != "; " || linha.back() != ';')
     return std::nullopt;
   return std::string(linha.substr(kPosicaoLinha + 2, kCartaoLinha));
+}
+
+std::optional<LeituraCartaoHorustech> LeituraCartaoDaResposta(std::string_view resposta, std::string& motivo) {
+  constexpr std::size_t kTamanhoCartaoLido = 48;
+  motivo = MotivoRespostaInvalida(resposta, "0C");
+  if (motivo.empty() && resposta.size() != kTamanhoCartaoLido)
+    motivo = "tamanho " + std::to_string(resposta.size()) + " diferente de " + std::to_string(kTamanhoCartaoLido);
+  const auto posicao = motivo.empty() ? DigitosDecimais(Coluna(resposta, 9, 6)) : std::nullopt;
+  if (motivo.empty() && (!posicao || !DigitosDecimais(Coluna(resposta, 15, 8)) ||
+                         !DigitosDecimais(Coluna(resposta, 39, 8))))
+    motivo = "posição, bicos, data ou hora fora de dígitos";
+  if (!motivo.empty()) return std::nullopt;
+  LeituraCartaoHorustech leitura;
+  leitura.posicao = *posicao;
+  leitura.leitor = Coluna(resposta, 21, 2);
+  for (std::size_t coluna : {15, 17, 19}) {
+    if (std::string campo = Coluna(resposta, coluna, 2); campo != "00") {
+      leitura.leitor = std::move(campo);
+      break;
+    }
+  }
+  leitura.cartao = Coluna(resposta, 23, kCartaoLinha);
+  return leitura;
 }
 
 std::optional<std::string> StatusResposta(std::string_view resposta) {

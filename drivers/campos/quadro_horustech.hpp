@@ -3,6 +3,7 @@
 // parameters + checksum going out, ">!" + length + the same index + data +
 // checksum coming back.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,18 @@ bool LinhaCartaoCompleta(std::string_view linha);
 // the line is not whole, names another slot or has more after its last
 // field.
 std::optional<std::string> CartaoDaLinha(std::string_view linha, std::string_view posicao);
+
+// A card read, the reply to index 0C: ">!00280C" + read-log place (6) +
+// the four nozzles under the reader (2 each, "00" unused) + card (16) + day,
+// month, hour, minute + checksum.
+struct LeituraCartaoHorustech {
+  std::int64_t posicao = 0;
+  std::string leitor;  // the first nozzle under the reader that is not "00"
+  std::string cartao;
+};
+// The read of a whole 0C reply; the reason it is none (not whole, its size,
+// a field that is not digits) in motivo.
+std::optional<LeituraCartaoHorustech> LeituraCartaoDaResposta(std::string_view resposta, std::string& motivo);
 
 // The two status characters at whole-reply positions 9-10 of a reply that
 // carries only them (">!0004" + index + status + CC); none for a reply of
