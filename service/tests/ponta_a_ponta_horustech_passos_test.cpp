@@ -121,6 +121,46 @@ TEST_F(PontaAPontaHorustechPassos, LeiturasDeCartaoGuardadasConfirmadasEComPreco
   EXPECT_TRUE(Programa().Para()) << Diagnostico();
 }
 
+// Acknowledgements that never reached the controller, the second with the
+// program killed at it: the controller gives the same read (same log place)
+// again, and it is acknowledged without being stored or priced again.
+TEST_F(PontaAPontaHorustechPassos, LeituraDeCartaoSemConfirmacaoGuardadaUmaVez) {
+  if (!Monta()) return;
+  const std::string cartao = "B3CF6CCFFF1F51E6", outro = "0000000000001234";
+  auto conexao = Conecta();
+  conexao->Execute("UPDATE concentrador SET con_bl_usa_cartao_preco = true, con_cd_tempo_retorno = 30");
+  conexao->Execute("UPDATE bombas SET bic_ds_sensor_idf = '04' WHERE codbom = '01'");
+  conexao->Execute(
+      "INSERT INTO cartao_preco (crp_ds_cartao, crp_ds_produto_referencia, crp_fl_tipo_preco, crp_vl_preco, "
+      "cpp_fl_bc_preco_venda) VALUES ($1, '00001', 'V', 5.500, 'A')",
+      {cartao});
+  // The 1st acknowledgement is lost; the 3rd is lost with the program killed.
+  auto confirmacoes = std::make_shared<std::atomic<int>>(0);
+  DefineAcao([this, confirmacoes](const std::string& quadro) {
+    if (quadro != ">?0002186A") return true;
+    const int n = ++*confirmacoes;
+    if (n == 3) Programa().MataComSigkill();
+    return n != 1 && n != 3;
+  });
+  Comando("cartao le " + cartao + " 04");
+  IniciaServico();
+  ASSERT_TRUE(Ate([&] { return Sim().LeiturasCartao() == 0; })) << Diagnostico();
+  EXPECT_EQ(*confirmacoes, 2);
+  EXPECT_EQ(Campo("SELECT count(*) FROM cartao_nao_cadastrado"), "1") << Diagnostico();
+  EXPECT_EQ(Campo("SELECT count(*) FROM alteracao_preco_cartao"), "1") << Diagnostico();
+
+  Comando("cartao le " + outro + " 04");
+  ASSERT_TRUE(Ate([&] { return Sim().LeiturasCartao() == 0; })) << Diagnostico();
+  EXPECT_EQ(*confirmacoes, 4);
+  EXPECT_EQ(Programa().Inicios(), 2) << Diagnostico();
+  EXPECT_EQ(Coluna("SELECT cnc_ds_cartao FROM cartao_nao_cadastrado ORDER BY cnc_cd_cartao_nao_cadastrado"),
+            (std::vector<std::string>{cartao, outro}))
+      << Diagnostico();
+  EXPECT_EQ(Campo("SELECT con_cd_ultima_leitura_cartao FROM concentrador WHERE con_cd_concentrador = 1"), "1");
+  EXPECT_EQ(Campo("SELECT count(*) FROM alteracao_preco_cartao"), "1") << Diagnostico();
+  EXPECT_TRUE(Programa().Para()) << Diagnostico();
+}
+
 // Blocked by its pending fuelings (reader off, then blocked) and released
 // once they are settled: the nozzle is free again and the next vehicle fuels.
 TEST_F(PontaAPontaHorustechPassos, BloqueioELiberacaoDeixamOProximoVeiculoAbastecer) {
