@@ -33,10 +33,11 @@ bool RespostaHorustechCompleta(std::string_view resposta);
 
 // A slot of the card list holding a card answers a bare text line, not a
 // frame: slot (6) + "; " + card (16) + "; " + seven more fields, each ending
-// with ";" (control:name, ..., the card again, two more). It has no length,
-// no checksum and no line end: it is whole once the two fields after the
-// card's second showing have come. Slot and card are taken by their widths,
-// so a card holding ";" or ">" is still read whole.
+// with ";" (control:name, ..., often the card again, two more). It has no
+// length, no checksum and no line end: it is whole once its nine fields
+// have come, counted after the card's second showing where field 7 shows
+// it. Slot and card are taken by their widths, so a card holding ";" or
+// ">" is still read whole.
 bool LinhaCartaoCompleta(std::string_view linha);
 
 // The card of a whole card-list line for that slot (six digits); none when
