@@ -135,6 +135,12 @@ class IEquipamento {
                                   const std::string& pIdPreset, TIdentificadorPreset pIdentificadorPreset,
                                   TTipoPreset pTipoPreset, bool pAutorizaBomba) = 0;
   virtual bool AlteraEstadoBico(const std::string& pBicCdCodigoConcentrador, TEquipamentoModoBomba pModo) = 0;
+  // Undoes a DesabilitarSensor whose block did not follow: the nozzle's
+  // reader on again, nothing else. True when taken, or when the nozzle has no
+  // reader to switch.
+  virtual bool ReligaLeitor(const std::string& pBicCdCodigoConcentrador) {
+    return AlteraEstadoBico(pBicCdCodigoConcentrador, TEquipamentoModoBomba::HabilitarSensor);
+  }
   virtual retornoTotaisBico LeituraTotaisBico(const std::string& pBicCdCodigoConcentrador) = 0;
   virtual ListaCartoesNaoCadastrados LerCartaoNaoCadastrado() = 0;
   // Called once the reads LerCartaoNaoCadastrado gave were stored: a

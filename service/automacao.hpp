@@ -68,6 +68,8 @@ class TAutomacao {
   void lerValidarCombustivel(TConcentrador& concentrador);
   void VerificarCombustivelValidos(TConcentrador& concentrador);
   void ControlarBloqueioBicos(TConcentrador& concentrador);
+  // The readers of leitoresDesligados_ at this controller on again.
+  void ReligaLeitoresSemBloqueio(IEquipamento& equipamento, std::int32_t concentrador);
   void enviarPreset(TConcentrador& concentrador);
   // Sends the preset; false when the pump did not take it.
   bool EnviaPresetAoBico(IEquipamento& equipamento, const TPreset& preset, const TBico& bico, TTipoPreset tipo,
@@ -163,6 +165,10 @@ class TAutomacao {
   // Nozzles (CODBOM) stopped for the wrong fuel by a family whose stop
   // blocks them, with the time of the stop: freed once that fueling ended.
   std::map<std::string, TDateTime> bicosParados_;
+  // Nozzles (CODBOM -> controller code) whose reader went off for a block
+  // the controller then refused, and did not take the reader back on: it is
+  // sent again every cycle until taken or the block is.
+  std::map<std::string, std::string> leitoresDesligados_;
   // The seal key was valid at the start of this cycle; read every cycle, so
   // a key written while the program runs is taken without a restart.
   bool chaveIntegridade_ = false;

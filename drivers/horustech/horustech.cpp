@@ -238,6 +238,14 @@ bool THORUSTECH::AlteraEstadoBico(const std::string& pBicCdCodigoConcentrador, T
   return ComandoAceito("13", *bico + CodigoModo(pModo), 300, operacao);
 }
 
+bool THORUSTECH::ReligaLeitor(const std::string& pBicCdCodigoConcentrador) {
+  if (!UsaLeitor(pBicCdCodigoConcentrador)) return true;
+  const std::string operacao = "a religação do leitor do bico " + pBicCdCodigoConcentrador;
+  const auto bico = CampoBico(pBicCdCodigoConcentrador, operacao);
+  if (!bico) return false;
+  return ComandoAceito("13", *bico + CodigoModo(TEquipamentoModoBomba::HabilitarSensor), 300, operacao);
+}
+
 bool THORUSTECH::UsaLeitor(const std::string& codigo) {
   if (vTipoStringFull == TTipoStringFull::SEMIDENTIFICACAO) return false;
   const TBico* bico = BicoPorCodigo(codigo);

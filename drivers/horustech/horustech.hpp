@@ -43,6 +43,8 @@ class THORUSTECH : public EquipamentoBase {
   // HabilitarSensor is the release after a block: "01" (free), then "06"
   // (reader on) where the nozzle uses its reader; true when all were taken.
   bool AlteraEstadoBico(const std::string& pBicCdCodigoConcentrador, TEquipamentoModoBomba pModo) override;
+  // Only "06", and only where the nozzle uses its reader.
+  bool ReligaLeitor(const std::string& pBicCdCodigoConcentrador) override;
   // HabilitarSensor frees the nozzle (01) before switching its reader on.
   bool LiberaDesfazBloqueio() const override { return false; }
   // Totalizer in litres and the price by the nozzle's decimal code; the

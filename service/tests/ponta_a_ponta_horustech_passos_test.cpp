@@ -189,5 +189,34 @@ TEST_F(PontaAPontaHorustechPassos, BloqueioELiberacaoDeixamOProximoVeiculoAbaste
   EXPECT_TRUE(Programa().Para()) << Diagnostico();
 }
 
+// The pump refuses the block after the reader went off: the reader goes on
+// again at once, and the block is tried again in the next cycle.
+TEST_F(PontaAPontaHorustechPassos, BloqueioRecusadoReligaOLeitor) {
+  if (!Monta()) return;
+  auto conexao = Conecta();
+  conexao->Execute("UPDATE empresa SET pcx_bl_bloq_bico_qtd_aberto = true");
+  conexao->Execute("UPDATE bombas SET bic_cd_max_abastecimentos = 1, bic_ds_sensor_idf = '04' WHERE codbom = '01'");
+  const std::string bloqueia = QuadroHorustech("13", "0403");
+  auto bloqueios = std::make_shared<std::atomic<int>>(0);
+  DefineAcao([this, bloqueia, bloqueios](const std::string& quadro) {
+    if (quadro == bloqueia && ++*bloqueios == 1) {
+      EXPECT_EQ(Sim().Executa("recusa 13"), "ok");
+    }
+    return true;
+  });
+  IniciaServico();
+  Abastece("4 10 5,899");
+  ASSERT_TRUE(Ate([&] { return Sim().Bico(4)->estado == 'B'; })) << Diagnostico();
+  const auto quadros = Sim().Quadros();
+  std::vector<std::string> modos;
+  for (const auto& q : quadros)
+    if (q.rfind(">?00061304", 0) == 0) modos.push_back(q.substr(10, 2));
+  // Off, block refused, on again; then off and blocked in the next cycle.
+  EXPECT_EQ(modos, (std::vector<std::string>{"07", "03", "06", "07", "03"})) << Diagnostico();
+  EXPECT_FALSE(Sim().Bico(4)->leitorLigado);
+  EXPECT_EQ(Campo("SELECT bic_bl_bloq_num_abast FROM bombas WHERE codbom = '01'"), "t");
+  EXPECT_TRUE(Programa().Para()) << Diagnostico();
+}
+
 }  // namespace
 }  // namespace korvane
