@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/utils_db.hpp"
@@ -14,6 +15,8 @@
 #include "drivers/concentrador.hpp"
 #include "drivers/concentrador_dao.hpp"
 #include "forecourt/bico_dao.hpp"
+#include "platform/clock.hpp"
+#include "pricing/funcionario.hpp"
 
 namespace korvane {
 struct TPreset;
@@ -165,6 +168,17 @@ class TAutomacao {
   // Nozzles (CODBOM) stopped for the wrong fuel by a family whose stop
   // blocks them, with the time of the stop: freed once that fueling ended.
   std::map<std::string, TDateTime> bicosParados_;
+  // Employees whose card a controller did not take, or whose card is not
+  // known gone from it (per controller and employee IDQ): the digest they had
+  // and when they may be tried again. Logged once; a changed digest ends it.
+  struct CartaoAdiado {
+    std::string md5;
+    platform::SystemTime proxima;
+  };
+  std::map<std::pair<std::int32_t, std::int32_t>, CartaoAdiado> cartoesAdiados_;
+  // Defers the employee's card at this controller (logged once per digest).
+  void AdiaCartao(std::int32_t concentrador, const TFuncionario& funcionario, const std::string& motivo);
+  bool Adiado(std::int32_t concentrador, const TFuncionario& funcionario) const;
   // Nozzles (CODBOM -> controller code) whose reader went off for a block
   // the controller then refused, and did not take the reader back on: it is
   // sent again every cycle until taken or the block is.

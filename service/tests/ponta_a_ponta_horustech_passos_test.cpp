@@ -121,6 +121,31 @@ TEST_F(PontaAPontaHorustechPassos, LeiturasDeCartaoGuardadasConfirmadasEComPreco
   EXPECT_TRUE(Programa().Para()) << Diagnostico();
 }
 
+// The controller refuses one employee's card: logged once, not tried (nor
+// the list walked) again within ten minutes, while the other employee's card
+// is stored; a change of the employee's row tries it again at once.
+TEST_F(PontaAPontaHorustechPassos, CartaoRecusadoEsperaDezMinutosEOsOutrosSeguem) {
+  if (!Monta()) return;
+  const std::string recusado = "00000000000000A1", aceito = "00000000000000B2";
+  Funcionario("00007", recusado, "N");
+  Funcionario("00009", aceito, "N");
+  Conecta()->Execute("UPDATE concentrador SET con_bl_sincronizar_idf = true");
+  Comando("recusa 0D 1");
+  IniciaServico();
+  ASSERT_TRUE(Ate([&] { return Sincronizado("00009") == "md5-00009"; })) << Diagnostico();
+  ASSERT_TRUE(EsperaCiclos(3)) << Diagnostico();
+  EXPECT_EQ(Sincronizado("00007"), "<null>") << Diagnostico();
+  EXPECT_EQ(Quantos(QuadroHorustech("0F", "000000")), 1u) << Diagnostico();
+  EXPECT_EQ(Quantos(QuadroHorustech("0D", recusado + "27")), 1u) << Diagnostico();
+  EXPECT_EQ(Programa().ContaNoLog("nao aceito pelo concentrador"), 1) << Diagnostico();
+  EXPECT_EQ(Sim().Cartoes(), (std::map<int, std::string>{{0, aceito}}));
+
+  Conecta()->Execute("UPDATE funcionarios SET fun_ds_md5 = 'md5-novo' WHERE matr = '00007'");
+  ASSERT_TRUE(Ate([&] { return Sincronizado("00007") == "md5-novo"; })) << Diagnostico();
+  EXPECT_EQ(Sim().Cartoes(), (std::map<int, std::string>{{0, aceito}, {1, recusado}}));
+  EXPECT_TRUE(Programa().Para()) << Diagnostico();
+}
+
 // Acknowledgements that never reached the controller, the second with the
 // program killed at it: the controller gives the same read (same log place)
 // again, and it is acknowledged without being stored or priced again.
