@@ -154,6 +154,9 @@ class IEquipamento {
   virtual bool ExcluirCartaoIdentificacao(const TCartaoIdenficacao& pCartao) = 0;
   // May throw ErroListaCartoes when the list could not be read to its end.
   virtual ListaCartoesIdentificacao ConsultarListaCartoesIdentificacao() = 0;
+  // False when the last list read stopped at a bound of the walk short of
+  // the controller's last slot: a card missing from it may lie beyond.
+  virtual bool ListaCartoesAteOFim() const { return true; }
 
   // False once the link to the controller broke (a send or read failed at the
   // transport): the reading cycle then connects it again in a later cycle.

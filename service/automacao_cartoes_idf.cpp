@@ -69,6 +69,7 @@ void TAutomacao::sincronizarCartoesIdentificacao(TConcentrador& concentrador) {
     EscreveLogErro(std::string(e.what()) + " - cartões sincronizados no próximo ciclo");
     return;
   }
+  const bool inteira = equipamento->ListaCartoesAteOFim();
   for (auto& cartao : cartoes) cartao->excluir = true;
   // An inactive employee's card counts as gone only once the controller
   // deleted it; until then the employee stays to be synchronised.
@@ -117,9 +118,16 @@ void TAutomacao::sincronizarCartoesIdentificacao(TConcentrador& concentrador) {
       }
       if (funcionario->fun_fl_inativo == "S") {
         EscreveLog("Cadastra Tag:" + funcionario->fup_ds_identfid);
-        MarcaSincronizado(*vConexao_, *funcionario);
+        // Absent from a list read to its end is gone; from a list cut short
+        // by the walk's bound it may lie beyond.
+        if (inteira)
+          MarcaSincronizado(*vConexao_, *funcionario);
+        else if (Pendente(*funcionario))
+          AdiaCartao(id, *funcionario, "ausente de uma lista de cartoes lida so em parte, nao se sabe se foi excluido");
         return;
       }
+      // One already synchronised may lie beyond a list cut short.
+      if (!Pendente(*funcionario) && !inteira) return;
       cadastra();
     });
   }

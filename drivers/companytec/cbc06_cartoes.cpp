@@ -101,7 +101,7 @@ std::optional<bool> TCBC06::ExisteCartaoIdentificacao(const std::string& cartao)
 
 ListaCartoesIdentificacao TCBC06::ConsultarListaCartoesIdentificacao() {
   ListaCartoesIdentificacao lista;
-  PercorreCartoes([&](int indice, const std::string& registro) {
+  const bool inteira = PercorreCartoes([&](int indice, const std::string& registro) {
     auto cartao = std::make_unique<TCartaoIdenficacao>();
     cartao->idCartao = indice;
     cartao->Cartao = Coluna(registro, 16, 16);
@@ -115,6 +115,8 @@ ListaCartoesIdentificacao TCBC06::ConsultarListaCartoesIdentificacao() {
     lista.push_back(std::move(cartao));
     return true;
   });
+  // A list broken off is no list: a card missing from it may still be there.
+  if (!inteira) throw ErroListaCartoes("Lista de cartões interrompida após " + std::to_string(lista.size()) + " cartões");
   return lista;
 }
 

@@ -67,6 +67,8 @@ class THORUSTECH : public EquipamentoBase {
   // idCartao is the card's slot. Walks past empty slots; throws
   // ErroListaCartoes when a slot never answers whole.
   ListaCartoesIdentificacao ConsultarListaCartoesIdentificacao() override;
+  // False after a walk ended by kPosicoesVaziasParaFim empty slots.
+  bool ListaCartoesAteOFim() const override { return listaAteOFim_; }
 
   bool LinkAtivo() const override { return canal_.Conectado(); }
   std::optional<std::uint64_t> RespostasRecebidas() const override { return canal_.RespostasRecebidas(); }
@@ -110,6 +112,7 @@ class THORUSTECH : public EquipamentoBase {
   bool leituraAConfirmar_ = false;
   std::string leituraRecusada_;
   int leiturasRecusadas_ = 0;
+  bool listaAteOFim_ = false;
 };
 
 }  // namespace korvane

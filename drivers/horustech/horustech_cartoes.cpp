@@ -104,9 +104,11 @@ bool THORUSTECH::ExcluirCartaoIdentificacao(const TCartaoIdenficacao& pCartao) {
 
 ListaCartoesIdentificacao THORUSTECH::ConsultarListaCartoesIdentificacao() {
   ListaCartoesIdentificacao lista;
+  listaAteOFim_ = false;
   int vaziasSeguidas = 0;
   int tentativas = 0;
-  for (int posicao = 0; posicao <= kUltimaPosicaoCartao && vaziasSeguidas < kPosicoesVaziasParaFim;) {
+  int posicao = 0;
+  for (; posicao <= kUltimaPosicaoCartao && vaziasSeguidas < kPosicoesVaziasParaFim;) {
     const std::string campoPosicao = *InteiroFixo(posicao, 6);
     const std::string resposta = Envia("0F", campoPosicao, 300);
     if (resposta.empty())
@@ -135,6 +137,7 @@ ListaCartoesIdentificacao THORUSTECH::ConsultarListaCartoesIdentificacao() {
     lido->ativo = true;
     lista.push_back(std::move(lido));
   }
+  listaAteOFim_ = posicao > kUltimaPosicaoCartao;
   return lista;
 }
 

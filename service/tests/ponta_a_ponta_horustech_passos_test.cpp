@@ -121,6 +121,31 @@ TEST_F(PontaAPontaHorustechPassos, LeiturasDeCartaoGuardadasConfirmadasEComPreco
   EXPECT_TRUE(Programa().Para()) << Diagnostico();
 }
 
+// An inactive employee's card lies beyond 100 empty slots, where the walk
+// stops: the card is not known gone, so the employee is not marked (logged
+// once, not walked for again each cycle); a card whose list line does not
+// repeat it in field 7 is read all the same.
+TEST_F(PontaAPontaHorustechPassos, CartaoInativoAlemDoFimDaVarreduraNaoEhDadoComoExcluido) {
+  if (!Monta()) return;
+  const std::string ativo = "00000000AB12CD34", inativo = "B328000000000025";
+  Funcionario("00007", ativo, "N");
+  Funcionario("00008", inativo, "S");
+  Conecta()->Execute("UPDATE concentrador SET con_bl_sincronizar_idf = true");
+  Comando("cartao grava " + ativo + " 0 campo7=00");
+  Comando("cartao grava " + inativo + " 150");
+  IniciaServico();
+  ASSERT_TRUE(Ate([&] { return Sincronizado("00007") == "md5-00007"; })) << Diagnostico();
+  ASSERT_TRUE(EsperaCiclos(3)) << Diagnostico();
+  EXPECT_EQ(Sincronizado("00008"), "<null>") << Diagnostico();
+  EXPECT_EQ(Sim().Cartoes(), (std::map<int, std::string>{{0, ativo}, {150, inativo}}));
+  // Found in the list: not registered again.
+  EXPECT_EQ(Quantos(QuadroHorustech("0D", ativo + "27")), 0u) << Diagnostico();
+  EXPECT_EQ(Quantos(QuadroHorustech("0F", "000100")), 1u) << Diagnostico();
+  EXPECT_EQ(Quantos(QuadroHorustech("0F", "000101")), 0u) << Diagnostico();
+  EXPECT_EQ(Programa().ContaNoLog("lida so em parte"), 1) << Diagnostico();
+  EXPECT_TRUE(Programa().Para()) << Diagnostico();
+}
+
 // The controller refuses one employee's card: logged once, not tried (nor
 // the list walked) again within ten minutes, while the other employee's card
 // is stored; a change of the employee's row tries it again at once.
