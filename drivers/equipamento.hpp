@@ -154,6 +154,13 @@ class IEquipamento {
   virtual bool ExcluirCartaoIdentificacao(const TCartaoIdenficacao& pCartao) = 0;
   // May throw ErroListaCartoes when the list could not be read to its end.
   virtual ListaCartoesIdentificacao ConsultarListaCartoesIdentificacao() = 0;
+  // False when the card, as the list read gave it, keeps time windows other
+  // than those registering dados would store; true where the list gives no
+  // windows to compare.
+  virtual bool JanelasConferem(const TCartaoIdenficacao& /*pCartao*/,
+                               const CadastroCartaoFuncionario& /*dados*/) const {
+    return true;
+  }
   // False when the last list read stopped at a bound of the walk short of
   // the controller's last slot: a card missing from it may lie beyond.
   virtual bool ListaCartoesAteOFim() const { return true; }

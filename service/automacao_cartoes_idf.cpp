@@ -113,7 +113,11 @@ void TAutomacao::sincronizarCartoesIdentificacao(TConcentrador& concentrador) {
           return;
         }
         existente->excluir = false;
-        MarcaSincronizado(*vConexao_, *funcionario);
+        // A changed shift reaches the pump only by registering the card again.
+        if (equipamento->JanelasConferem(*existente, cadastro))
+          MarcaSincronizado(*vConexao_, *funcionario);
+        else
+          cadastra();
         return;
       }
       if (funcionario->fun_fl_inativo == "S") {

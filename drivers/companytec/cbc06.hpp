@@ -43,6 +43,9 @@ class TCBC06 : public EquipamentoCompanytec {
   bool ExcluirCartaoIdentificacao(const TCartaoIdenficacao& pCartao) override;
   // idCartao is the card's position, tipo its control code.
   ListaCartoesIdentificacao ConsultarListaCartoesIdentificacao() override;
+  // The card's windows A and B (HHMM each) against the shift of dados, as
+  // CadastrarCartaoIdentificacao would store it.
+  bool JanelasConferem(const TCartaoIdenficacao& pCartao, const CadastroCartaoFuncionario& dados) const override;
 
   // Card positions of the controller's memory, from 1: the list walk never
   // goes past them, whatever count a garbled controller gives.

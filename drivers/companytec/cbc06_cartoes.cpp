@@ -38,6 +38,28 @@ std::string HoraHHMM(TTime hora) {
   return texto;
 }
 
+// Windows A and B (start and end, HHMM) of a card for a shift: none without
+// one (00:00 to 00:00); a night shift (22:00 to 06:00) is the morning up to
+// its end and the evening from its start, the hours between closed.
+struct Janelas {
+  std::string inicioA = "0000", fimA = "0000", inicioB = "0000", fimB = "0000";
+  bool comTurno = false;
+};
+Janelas JanelasDoTurno(TTime inicio, TTime fim) {
+  Janelas janelas;
+  if (inicio.Dias() <= 0 && fim.Dias() <= 0) return janelas;
+  janelas.comTurno = true;
+  if (inicio > fim) {
+    janelas.fimA = HoraHHMM(fim);
+    janelas.inicioB = HoraHHMM(inicio);
+    janelas.fimB = "2359";
+  } else {
+    janelas.inicioA = HoraHHMM(inicio);
+    janelas.fimA = HoraHHMM(fim);
+  }
+  return janelas;
+}
+
 // True when resposta is inicio + the 6-digit position the controller used +
 // ")"; "000000" is its refusal.
 bool PosicaoConfirmada(const std::string& resposta, std::string_view inicio) {
@@ -120,6 +142,12 @@ ListaCartoesIdentificacao TCBC06::ConsultarListaCartoesIdentificacao() {
   return lista;
 }
 
+bool TCBC06::JanelasConferem(const TCartaoIdenficacao& pCartao, const CadastroCartaoFuncionario& dados) const {
+  const Janelas j = JanelasDoTurno(dados.TurnoInicio, dados.TurnoFim);
+  return pCartao.turnoInicialA == j.inicioA && pCartao.turnoFinalA == j.fimA && pCartao.turnoInicialB == j.inicioB &&
+         pCartao.turnoFinalB == j.fimB;
+}
+
 TRetornoCadastroCartao TCBC06::CadastrarCartaoIdentificacao(const CadastroCartaoFuncionario& vDadosCadastro) {
   if (!CartaoValido(vDadosCadastro.Cartao, "Cadastro de cartão")) return TRetornoCadastroCartao::NaoCadastrado;
   if (vDadosCadastro.Permissao.size() != 1 || vDadosCadastro.Controle.size() != 1 ||
@@ -139,24 +167,10 @@ TRetornoCadastroCartao TCBC06::CadastrarCartaoIdentificacao(const CadastroCartao
     if (*existe) return TRetornoCadastroCartao::CartaoJaExistente;
   }
 
-  std::string permissao = vDadosCadastro.Permissao;
-  std::string inicioA = "0000", fimA = "0000", inicioB = "0000", fimB = "0000";
-  const TTime inicio = vDadosCadastro.TurnoInicio, fim = vDadosCadastro.TurnoFim;
-  if (inicio.Dias() > 0 || fim.Dias() > 0) {
-    permissao = "2";
-    if (inicio > fim) {
-      // A night shift (22:00 to 06:00) is the morning up to its end and the
-      // evening from its start; the hours between stay closed.
-      fimA = HoraHHMM(fim);
-      inicioB = HoraHHMM(inicio);
-      fimB = "2359";
-    } else {
-      inicioA = HoraHHMM(inicio);
-      fimA = HoraHHMM(fim);
-    }
-  }
-  const std::string comando =
-      "?F" + permissao + vDadosCadastro.Controle + "G" + vDadosCadastro.Cartao + inicioA + fimA + inicioB + fimB;
+  const Janelas j = JanelasDoTurno(vDadosCadastro.TurnoInicio, vDadosCadastro.TurnoFim);
+  const std::string permissao = j.comTurno ? "2" : vDadosCadastro.Permissao;
+  const std::string comando = "?F" + permissao + vDadosCadastro.Controle + "G" + vDadosCadastro.Cartao + j.inicioA +
+                              j.fimA + j.inicioB + j.fimB;
   const std::string resposta = EnviarComando(MontaChecksum(comando, false), 2000);
   // Only "(FG" + the position it took: the reading cycle counts the card as
   // stored and does not send it again.

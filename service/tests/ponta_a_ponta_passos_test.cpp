@@ -335,14 +335,16 @@ TEST_F(PontaAPontaPassos, CartoesDoControladorSeguemOsFuncionarios) {
   ASSERT_TRUE(EsperaCiclos(2)) << Diagnostico();
   EXPECT_EQ(QuadrosCom("?F27G").size(), cadastros);
 
-  // Only the shift changed: the card already there is kept as it is.
+  // Only the shift changed: the card is registered again with its new window,
+  // once.
   conexao->Execute(
       "UPDATE funcionarios SET fun_tm_inicio_turno = '14:00', fun_tm_final_turno = '22:00', fun_ds_md5 = 'md5-2' "
       "WHERE matr = '00007'");
   ASSERT_TRUE(Ate([&] { return Campo("SELECT fun_ds_md5_cartao_idf FROM funcionarios") == "md5-2"; }))
       << Diagnostico();
-  EXPECT_EQ(GravacaoDoCartao(cartao), "27 0600140000000000");
-  EXPECT_EQ(QuadrosCom("?F27G").size(), cadastros);
+  EXPECT_EQ(GravacaoDoCartao(cartao), "27 1400220000000000");
+  EXPECT_EQ(CartoesNoControlador(), std::vector<std::string>{cartao});
+  EXPECT_EQ(QuadrosCom("?F27G").size(), cadastros + 1) << Diagnostico();
 
   conexao->Execute("UPDATE funcionarios SET inativo = 'S', fun_ds_md5 = 'md5-3' WHERE matr = '00007'");
   ASSERT_TRUE(Ate([&] { return CartoesNoControlador().empty(); }))
@@ -350,7 +352,7 @@ TEST_F(PontaAPontaPassos, CartoesDoControladorSeguemOsFuncionarios) {
       << Diagnostico();
   ASSERT_TRUE(Ate([&] { return Campo("SELECT fun_ds_md5_cartao_idf FROM funcionarios") == "md5-3"; }))
       << Diagnostico();
-  EXPECT_EQ(QuadrosCom("?F27G").size(), cadastros);
+  EXPECT_EQ(QuadrosCom("?F27G").size(), cadastros + 1);
 
   // The card handed on to a new attendant; then the old, inactive, one
   // changes: it has nothing to delete, and the list is not read again.
