@@ -41,6 +41,17 @@ class PontaAPontaHorustechPassos : public EstacaoPontaAPonta {
         "fun_tm_final_turno) VALUES ('FRENTISTA ' || $1, $1, $2, $3, 'md5-' || $1, '06:00', '14:00')",
         {matricula, cartao, inativo});
   }
+  // Card pricing on, nozzle 04 under reader "04" (the controller names a
+  // reader by the first nozzle under it) and a card price of 5,500 for cartao.
+  void PrecoDeCartao(const std::string& cartao) {
+    auto conexao = Conecta();
+    conexao->Execute("UPDATE concentrador SET con_bl_usa_cartao_preco = true, con_cd_tempo_retorno = 30");
+    conexao->Execute("UPDATE bombas SET bic_ds_sensor_idf = '04' WHERE codbom = '01'");
+    conexao->Execute(
+        "INSERT INTO cartao_preco (crp_ds_cartao, crp_ds_produto_referencia, crp_fl_tipo_preco, crp_vl_preco, "
+        "cpp_fl_bc_preco_venda) VALUES ($1, '00001', 'V', 5.500, 'A')",
+        {cartao});
+  }
   std::string Sincronizado(const std::string& matricula) {
     return Campo("SELECT coalesce(fun_ds_md5_cartao_idf, '<null>') FROM funcionarios WHERE matr = $1", {matricula});
   }
@@ -87,14 +98,7 @@ TEST_F(PontaAPontaHorustechPassos, ListaDeCartoesComBuracoEExclusaoDoInativo) {
 TEST_F(PontaAPontaHorustechPassos, LeiturasDeCartaoGuardadasConfirmadasEComPrecoDeCartao) {
   if (!Monta()) return;
   const std::string cartao = "B3CF6CCFFF1F51E6", outro = "0000000000001234";
-  auto conexao = Conecta();
-  conexao->Execute("UPDATE concentrador SET con_bl_usa_cartao_preco = true, con_cd_tempo_retorno = 30");
-  // The controller names a reader by the first nozzle under it.
-  conexao->Execute("UPDATE bombas SET bic_ds_sensor_idf = '04' WHERE codbom = '01'");
-  conexao->Execute(
-      "INSERT INTO cartao_preco (crp_ds_cartao, crp_ds_produto_referencia, crp_fl_tipo_preco, crp_vl_preco, "
-      "cpp_fl_bc_preco_venda) VALUES ($1, '00001', 'V', 5.500, 'A')",
-      {cartao});
+  PrecoDeCartao(cartao);
   auto guardadasNaConfirmacao = std::make_shared<std::vector<std::string>>();
   DefineAcao([this, guardadasNaConfirmacao](const std::string& quadro) {
     if (quadro == ">?0002186A") guardadasNaConfirmacao->push_back(Campo("SELECT count(*) FROM cartao_nao_cadastrado"));
@@ -177,13 +181,7 @@ TEST_F(PontaAPontaHorustechPassos, CartaoRecusadoEsperaDezMinutosEOsOutrosSeguem
 TEST_F(PontaAPontaHorustechPassos, LeituraDeCartaoSemConfirmacaoGuardadaUmaVez) {
   if (!Monta()) return;
   const std::string cartao = "B3CF6CCFFF1F51E6", outro = "0000000000001234";
-  auto conexao = Conecta();
-  conexao->Execute("UPDATE concentrador SET con_bl_usa_cartao_preco = true, con_cd_tempo_retorno = 30");
-  conexao->Execute("UPDATE bombas SET bic_ds_sensor_idf = '04' WHERE codbom = '01'");
-  conexao->Execute(
-      "INSERT INTO cartao_preco (crp_ds_cartao, crp_ds_produto_referencia, crp_fl_tipo_preco, crp_vl_preco, "
-      "cpp_fl_bc_preco_venda) VALUES ($1, '00001', 'V', 5.500, 'A')",
-      {cartao});
+  PrecoDeCartao(cartao);
   // The 1st acknowledgement is lost; the 3rd is lost with the program killed.
   auto confirmacoes = std::make_shared<std::atomic<int>>(0);
   DefineAcao([this, confirmacoes](const std::string& quadro) {
