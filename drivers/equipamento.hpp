@@ -94,6 +94,9 @@ struct TCartaoNaoCadastrado {
   std::string Sensor;
   std::string Cartao;
   TDateTime DataHora;
+  // The read's place in the controller's read log, where the controller
+  // numbers its reads: a read at the place last stored is that same read.
+  std::optional<std::int64_t> PosicaoLeitura;
 };
 
 // One identification card stored in a controller.
@@ -132,6 +135,12 @@ class IEquipamento {
                                   const std::string& pIdPreset, TIdentificadorPreset pIdentificadorPreset,
                                   TTipoPreset pTipoPreset, bool pAutorizaBomba) = 0;
   virtual bool AlteraEstadoBico(const std::string& pBicCdCodigoConcentrador, TEquipamentoModoBomba pModo) = 0;
+  // Undoes a DesabilitarSensor whose block did not follow: the nozzle's
+  // reader on again, nothing else. True when taken, or when the nozzle has no
+  // reader to switch.
+  virtual bool ReligaLeitor(const std::string& pBicCdCodigoConcentrador) {
+    return AlteraEstadoBico(pBicCdCodigoConcentrador, TEquipamentoModoBomba::HabilitarSensor);
+  }
   virtual retornoTotaisBico LeituraTotaisBico(const std::string& pBicCdCodigoConcentrador) = 0;
   virtual ListaCartoesNaoCadastrados LerCartaoNaoCadastrado() = 0;
   // Called once the reads LerCartaoNaoCadastrado gave were stored: a
@@ -145,6 +154,16 @@ class IEquipamento {
   virtual bool ExcluirCartaoIdentificacao(const TCartaoIdenficacao& pCartao) = 0;
   // May throw ErroListaCartoes when the list could not be read to its end.
   virtual ListaCartoesIdentificacao ConsultarListaCartoesIdentificacao() = 0;
+  // False when the card, as the list read gave it, keeps time windows other
+  // than those registering dados would store; true where the list gives no
+  // windows to compare.
+  virtual bool JanelasConferem(const TCartaoIdenficacao& /*pCartao*/,
+                               const CadastroCartaoFuncionario& /*dados*/) const {
+    return true;
+  }
+  // False when the last list read stopped at a bound of the walk short of
+  // the controller's last slot: a card missing from it may lie beyond.
+  virtual bool ListaCartoesAteOFim() const { return true; }
 
   // False once the link to the controller broke (a send or read failed at the
   // transport): the reading cycle then connects it again in a later cycle.

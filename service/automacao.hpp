@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/utils_db.hpp"
@@ -17,6 +18,8 @@
 #include "drivers/concentrador.hpp"
 #include "drivers/concentrador_dao.hpp"
 #include "forecourt/bico_dao.hpp"
+#include "platform/clock.hpp"
+#include "pricing/funcionario.hpp"
 
 namespace korvane {
 struct TPreset;
@@ -74,6 +77,8 @@ class TAutomacao {
   void lerValidarCombustivel(TConcentrador& concentrador);
   void VerificarCombustivelValidos(TConcentrador& concentrador);
   void ControlarBloqueioBicos(TConcentrador& concentrador);
+  // The readers of leitoresDesligados_ at this controller on again.
+  void ReligaLeitoresSemBloqueio(IEquipamento& equipamento, std::int32_t concentrador);
   void enviarPreset(TConcentrador& concentrador);
   // Sends the preset; false when the pump did not take it.
   bool EnviaPresetAoBico(IEquipamento& equipamento, const TPreset& preset, const TBico& bico, TTipoPreset tipo,
@@ -217,6 +222,21 @@ class TAutomacao {
   // Nozzles (CODBOM) stopped for the wrong fuel by a family whose stop
   // blocks them, with the time of the stop: freed once that fueling ended.
   std::map<std::string, TDateTime> bicosParados_;
+  // Employees whose card a controller did not take, or whose card is not
+  // known gone from it (per controller and employee IDQ): the digest they had
+  // and when they may be tried again. Logged once; a changed digest ends it.
+  struct CartaoAdiado {
+    std::string md5;
+    platform::SystemTime proxima;
+  };
+  std::map<std::pair<std::int32_t, std::int32_t>, CartaoAdiado> cartoesAdiados_;
+  // Defers the employee's card at this controller (logged once per digest).
+  void AdiaCartao(std::int32_t concentrador, const TFuncionario& funcionario, const std::string& motivo);
+  bool Adiado(std::int32_t concentrador, const TFuncionario& funcionario) const;
+  // Nozzles (CODBOM -> controller code) whose reader went off for a block
+  // the controller then refused, and did not take the reader back on: it is
+  // sent again every cycle until taken or the block is.
+  std::map<std::string, std::string> leitoresDesligados_;
   // The seal key was valid at the start of this cycle; read every cycle, so
   // a key written while the program runs is taken without a restart.
   bool chaveIntegridade_ = false;

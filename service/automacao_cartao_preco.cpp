@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/log.hpp"
+#include "core/utils_db.hpp"
 #include "pricing/alteracao_preco_cartao.hpp"
 #include "pricing/alteracao_preco_cartao_dao.hpp"
 #include "pricing/cartao_nao_cadastrado.hpp"
@@ -26,6 +27,28 @@ std::string TresCasas(double valor) {
     if (c == '.') c = ',';
   }
   return resultado;
+}
+
+// A read the controller gives again (its acknowledgement not carried out,
+// or the service stopped before it) sits at the log place stored last.
+bool LeituraJaGuardada(Conexao& conexao, std::int32_t concentrador, const TCartaoNaoCadastrado& lido) {
+  if (!lido.PosicaoLeitura) return false;
+  const auto ultima = conexao.Execute(
+      "SELECT con_cd_ultima_leitura_cartao FROM concentrador WHERE con_cd_concentrador = $1", {concentrador});
+  return ultima.Rows() == 1 && !ultima.IsNull(0, 0) && ultima.Text(0, 0) == std::to_string(*lido.PosicaoLeitura);
+}
+
+// The read and its log place in one transaction, so a restart finds both or
+// neither.
+void GuardaLeitura(Conexao& conexao, pricing::TCartaoNaoCadastradoDao& dao, pricing::TCartaoNaoCadastrado& registro,
+                   const TCartaoNaoCadastrado& lido) {
+  pg::Transaction transacao(conexao);
+  dao.incluir(registro);
+  if (lido.PosicaoLeitura)
+    UtilsDB::ExecutarSqlDireto(
+        "UPDATE concentrador SET con_cd_ultima_leitura_cartao = $1 WHERE con_cd_concentrador = $2", conexao, false,
+        {static_cast<long long>(*lido.PosicaoLeitura), registro.cnc_cd_concentrador});
+  transacao.Commit();
 }
 
 }  // namespace
@@ -119,12 +142,18 @@ void TAutomacao::lerCartaoTrocaPreco(TConcentrador& concentrador) {
 
   for (const auto& lido : equipamento->LerCartaoNaoCadastrado()) {
     EscreveLog("Cartao:" + lido->Cartao + " Sensor:" + lido->Sensor + " Data Hora:" + lido->DataHora.TextoDataHora());
+    if (LeituraJaGuardada(*vConexao_, id, *lido)) {
+      EscreveLog("Leitura de cartao na posicao " + std::to_string(*lido->PosicaoLeitura) +
+                 " ja guardada; confirmada novamente");
+      equipamento->ConfirmarLeituraCartao();
+      continue;
+    }
     pricing::TCartaoNaoCadastrado registro;
     registro.cnc_ts_evento = lido->DataHora;
     registro.cnc_ds_sensor = lido->Sensor;
     registro.cnc_ds_cartao = lido->Cartao;
     registro.cnc_cd_concentrador = id;
-    naoCadastradoDao.incluir(registro);
+    GuardaLeitura(*vConexao_, naoCadastradoDao, registro, *lido);
     equipamento->ConfirmarLeituraCartao();
 
     if (concentrador.getModelo() == TModeloEquipamento::EZTECH &&

@@ -1,16 +1,27 @@
 // Identification cards of the reading cycle: the controller's card list
 // made to match the employees whose card data changed.
+#include <algorithm>
+#include <chrono>
 #include <map>
 
 #include "core/log.hpp"
 #include "core/textos.hpp"
 #include "core/utils_db.hpp"
+#include "platform/clock.hpp"
 #include "pricing/funcionario_dao.hpp"
 #include "service/automacao.hpp"
 #include "service/linha_do_passo.hpp"
 
 namespace korvane {
 namespace {
+
+// A card the controller did not take is tried again at this pace, so one
+// card never makes every cycle walk the whole list.
+constexpr std::chrono::minutes kEsperaCartaoAdiado{10};
+
+bool Pendente(const TFuncionario& funcionario) {
+  return !Trim(funcionario.fun_ds_md5).empty() && Trim(funcionario.fun_ds_md5) != Trim(funcionario.fun_ds_md5_cartao_idf);
+}
 
 // Only the synchronisation digest: the employee row is the other programs'.
 void MarcaSincronizado(Conexao& conexao, const TFuncionario& funcionario) {
@@ -22,13 +33,32 @@ void MarcaSincronizado(Conexao& conexao, const TFuncionario& funcionario) {
 
 void TAutomacao::AtualizarCartaoCliente(TConcentrador& /*concentrador*/) {}
 
+void TAutomacao::AdiaCartao(std::int32_t concentrador, const TFuncionario& funcionario, const std::string& motivo) {
+  auto& adiado = cartoesAdiados_[{concentrador, funcionario.fun_cd_funcionario}];
+  if (adiado.md5 != funcionario.fun_ds_md5)
+    EscreveLogErro("Cartao " + funcionario.fup_ds_identfid + " do funcionario " + funcionario.fun_ds_referencia + ": " +
+                   motivo + "; tentado de novo a cada " + std::to_string(kEsperaCartaoAdiado.count()) + " minutos");
+  adiado.md5 = funcionario.fun_ds_md5;
+  adiado.proxima = platform::Now() + kEsperaCartaoAdiado;
+}
+
+bool TAutomacao::Adiado(std::int32_t concentrador, const TFuncionario& funcionario) const {
+  const auto adiado = cartoesAdiados_.find({concentrador, funcionario.fun_cd_funcionario});
+  return adiado != cartoesAdiados_.end() && adiado->second.md5 == funcionario.fun_ds_md5 &&
+         platform::Now() < adiado->second.proxima;
+}
+
 void TAutomacao::sincronizarCartoesIdentificacao(TConcentrador& concentrador) {
   IEquipamento* equipamento = concentrador.Equipamento();
   if (equipamento == nullptr) return;
   TFuncionarioDao dao(*vConexao_);
   if (!dao.temMudancaNosCartoesIdentificao()) return;
   const auto funcionarios = dao.getFuncionariosParaSincronizarIDF();
-  if (funcionarios.empty()) return;
+  const std::int32_t id = concentrador.con_cd_concentrador;
+  // Only employees waiting for their next try: the list is not walked.
+  if (std::none_of(funcionarios.begin(), funcionarios.end(),
+                   [&](const auto& f) { return Pendente(*f) && !Adiado(id, *f); }))
+    return;
 
   ListaCartoesIdentificacao cartoes;
   try {
@@ -39,6 +69,7 @@ void TAutomacao::sincronizarCartoesIdentificacao(TConcentrador& concentrador) {
     EscreveLogErro(std::string(e.what()) + " - cartões sincronizados no próximo ciclo");
     return;
   }
+  const bool inteira = equipamento->ListaCartoesAteOFim();
   for (auto& cartao : cartoes) cartao->excluir = true;
   // An inactive employee's card counts as gone only once the controller
   // deleted it; until then the employee stays to be synchronised.
@@ -56,15 +87,6 @@ void TAutomacao::sincronizarCartoesIdentificacao(TConcentrador& concentrador) {
           break;
         }
       }
-      if (existente != nullptr) {
-        if (ativo) {
-          existente->excluir = false;
-          MarcaSincronizado(*vConexao_, *funcionario);
-        } else {
-          aguardamExclusao.emplace(existente, funcionario.get());
-        }
-        return;
-      }
       CadastroCartaoFuncionario cadastro;
       cadastro.Nome = funcionario->fun_ds_funcionario;
       cadastro.Codigo = funcionario->fun_ds_referencia;
@@ -74,13 +96,43 @@ void TAutomacao::sincronizarCartoesIdentificacao(TConcentrador& concentrador) {
       cadastro.VerificarStatus = false;
       cadastro.TurnoInicio = funcionario->fun_tm_inicio_turno;
       cadastro.TurnoFim = funcionario->fun_tm_final_turno;
-      EscreveLog("Cadastra Tag:" + funcionario->fup_ds_identfid);
-      if (funcionario->fun_fl_inativo == "S") {
-        MarcaSincronizado(*vConexao_, *funcionario);
-      } else if (equipamento->CadastrarCartaoIdentificacao(cadastro) == TRetornoCadastroCartao::Cadastrado) {
-        // Counted as stored only on the controller's positive answer.
-        MarcaSincronizado(*vConexao_, *funcionario);
+      const auto cadastra = [&] {
+        if (Adiado(id, *funcionario)) return;
+        EscreveLog("Cadastra Tag:" + funcionario->fup_ds_identfid);
+        if (equipamento->CadastrarCartaoIdentificacao(cadastro) == TRetornoCadastroCartao::Cadastrado) {
+          // Counted as stored only on the controller's positive answer.
+          MarcaSincronizado(*vConexao_, *funcionario);
+          cartoesAdiados_.erase({id, funcionario->fun_cd_funcionario});
+        } else {
+          AdiaCartao(id, *funcionario, "nao aceito pelo concentrador");
+        }
+      };
+      if (existente != nullptr) {
+        if (!ativo) {
+          aguardamExclusao.emplace(existente, funcionario.get());
+          return;
+        }
+        existente->excluir = false;
+        // A changed shift reaches the pump only by registering the card again.
+        if (equipamento->JanelasConferem(*existente, cadastro))
+          MarcaSincronizado(*vConexao_, *funcionario);
+        else
+          cadastra();
+        return;
       }
+      if (funcionario->fun_fl_inativo == "S") {
+        EscreveLog("Cadastra Tag:" + funcionario->fup_ds_identfid);
+        // Absent from a list read to its end is gone; from a list cut short
+        // by the walk's bound it may lie beyond.
+        if (inteira)
+          MarcaSincronizado(*vConexao_, *funcionario);
+        else if (Pendente(*funcionario))
+          AdiaCartao(id, *funcionario, "ausente de uma lista de cartoes lida so em parte, nao se sabe se foi excluido");
+        return;
+      }
+      // One already synchronised may lie beyond a list cut short.
+      if (!Pendente(*funcionario) && !inteira) return;
+      cadastra();
     });
   }
 
@@ -99,7 +151,9 @@ void TAutomacao::sincronizarCartoesIdentificacao(TConcentrador& concentrador) {
     if (!cartao->excluir) continue;
     EscreveLog("Excluir Tag:" + cartao->Cartao);
     if (!equipamento->ExcluirCartaoIdentificacao(*cartao)) {
-      EscreveLogErro("Excluir Tag:" + cartao->Cartao + " recusado pelo concentrador; sera tentado no proximo ciclo");
+      EscreveLogErro("Excluir Tag:" + cartao->Cartao + " recusado pelo concentrador");
+      const auto [de, ate] = aguardamExclusao.equal_range(cartao.get());
+      for (auto it = de; it != ate; ++it) AdiaCartao(id, *it->second, "exclusao recusada pelo concentrador");
       continue;
     }
     const auto [de, ate] = aguardamExclusao.equal_range(cartao.get());

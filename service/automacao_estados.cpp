@@ -39,6 +39,16 @@ void LimpaPlaca(Conexao& conexao, const std::string& bico) {
                              {bico});
 }
 
+// A reader switched off for a block the controller refused, on again.
+bool ReligaLeitor(IEquipamento& equipamento, const std::string& referencia, const std::string& codigo) {
+  if (equipamento.ReligaLeitor(codigo)) {
+    EscreveLog("Leitor do bico " + referencia + " religado apos bloqueio recusado");
+    return true;
+  }
+  EscreveLogErro("Leitor do bico " + referencia + " nao religado; sera tentado no proximo ciclo");
+  return false;
+}
+
 }  // namespace
 
 void TAutomacao::lerStatus(TConcentrador& concentrador) {
@@ -240,19 +250,41 @@ void TAutomacao::ControlarBloqueioBicos(TConcentrador& concentrador) {
       vBicoDao_->AtualizaBloqueioNumAbast(bico->bic_ds_referencia, false);
     });
   }
+  ReligaLeitoresSemBloqueio(*equipamento, concentrador.con_cd_concentrador);
   const auto empresa = TEmpresaDao(*vConexao_).Read(Variante(0));
   for (const auto& bico : vBicoDao_->getListBicosParaBloquear(concentrador.con_cd_concentrador)) {
     if (!equipamento->LinkAtivo()) break;
     ExecutaLinha("Bloqueia Bico:" + bico->bic_ds_referencia, [&] {
       // A block the controller did not take is not written: it comes again next cycle.
-      if (empresa->pcx_bl_bloq_bico_qtd_aberto &&
-          !(equipamento->AlteraEstadoBico(bico->bic_ds_concentrador, TEquipamentoModoBomba::DesabilitarSensor) &&
-            equipamento->AlteraEstadoBico(bico->bic_ds_concentrador, TEquipamentoModoBomba::Bloqueia))) {
-        EscreveLogErro("Bloqueia Bico:" + bico->bic_ds_referencia + " bloqueio recusado pelo concentrador");
-        return;
+      if (empresa->pcx_bl_bloq_bico_qtd_aberto) {
+        const std::string& codigo = bico->bic_ds_concentrador;
+        if (!equipamento->AlteraEstadoBico(codigo, TEquipamentoModoBomba::DesabilitarSensor)) {
+          EscreveLogErro("Bloqueia Bico:" + bico->bic_ds_referencia + " bloqueio recusado pelo concentrador");
+          return;
+        }
+        if (!equipamento->AlteraEstadoBico(codigo, TEquipamentoModoBomba::Bloqueia)) {
+          EscreveLogErro("Bloqueia Bico:" + bico->bic_ds_referencia + " bloqueio recusado pelo concentrador");
+          // The reader went off for this block alone: a vehicle without a
+          // card must not fuel once the block is no longer asked for.
+          if (!ReligaLeitor(*equipamento, bico->bic_ds_referencia, codigo))
+            leitoresDesligados_[bico->bic_ds_referencia] = codigo;
+          return;
+        }
+        leitoresDesligados_.erase(bico->bic_ds_referencia);
       }
       vBicoDao_->AtualizaBloqueioNumAbast(bico->bic_ds_referencia, true);
     });
+  }
+}
+
+void TAutomacao::ReligaLeitoresSemBloqueio(IEquipamento& equipamento, std::int32_t concentrador) {
+  for (auto it = leitoresDesligados_.begin(); it != leitoresDesligados_.end();) {
+    const auto bico = vBicoDao_->Read(Variante(it->first));
+    if (!bico || bico->bic_cd_concentrador != concentrador) {
+      it = bico ? std::next(it) : leitoresDesligados_.erase(it);
+      continue;
+    }
+    it = ReligaLeitor(equipamento, it->first, it->second) ? leitoresDesligados_.erase(it) : std::next(it);
   }
 }
 

@@ -784,6 +784,8 @@ CREATE TABLE IF NOT EXISTS concentrador (
   con_bl_leitura_placa boolean NOT NULL DEFAULT false,
   con_cd_idq integer,
   con_fl_integracaoweb char(1) DEFAULT 'N',
+  -- Read-log place of the newest card read stored (controllers that number their reads).
+  con_cd_ultima_leitura_cartao integer,
   CONSTRAINT pk_concentrador PRIMARY KEY (con_cd_concentrador)
 );
 ALTER SEQUENCE public.concentrador_con_cd_concentrador_seq OWNED BY concentrador.con_cd_concentrador;

@@ -88,9 +88,9 @@ class SistemaScriptTest : public PgDatabaseTest {
   std::unique_ptr<TAplicacao> anterior_;
 };
 
-TEST(ScriptsSistema, ListaTem242ScriptsNaOrdemDosIds) {
+TEST(ScriptsSistema, ListaTem243ScriptsNaOrdemDosIds) {
   const std::vector<std::string> lista = ListaServico();
-  ASSERT_EQ(lista.size(), 242u);
+  ASSERT_EQ(lista.size(), 243u);
 
   struct Caso {
     int id;
@@ -124,6 +124,7 @@ TEST(ScriptsSistema, ListaTem242ScriptsNaOrdemDosIds) {
       {234, lista[219], true},
       {240, "ALTER TABLE leitura_placa ALTER COLUMN lpl_ds_placa TYPE varchar(8)", true},
       {241, "CREATE TABLE funcionario_cargo_grupo (", false},
+      {242, "ALTER TABLE concentrador ADD con_cd_ultima_leitura_cartao integer NULL", true},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.id);
@@ -142,10 +143,10 @@ TEST(ScriptsSistema, ListaTem242ScriptsNaOrdemDosIds) {
   pg::Connection semUso(pg::ConnectionSettings{});
   std::vector<std::string> cheia = {"A", "B"};
   MontaScriptsSistema(semUso, cheia);
-  ASSERT_EQ(cheia.size(), 244u);
+  ASSERT_EQ(cheia.size(), 245u);
   EXPECT_EQ(cheia[0], "A");
   EXPECT_EQ(cheia[2], lista[0]);
-  EXPECT_EQ(cheia[243], lista[241]);
+  EXPECT_EQ(cheia[244], lista[242]);
 }
 
 TEST(ScriptsSistema, SeparaScriptsRecusaIdsForaDeOrdem) {
@@ -177,9 +178,9 @@ TEST_F(SistemaScriptTest, BancoNovoRegistraCadaScriptDoServicoUmaVez) {
                   "max(scr_cd_id) || ' ' || bool_and(scr_bl_origem_pdv) || ' ' || bool_and(scr_cd_execucoes = 1) || "
                   "' ' || bool_and(scr_ds_md5 is null) || ' ' || "
                   "bool_and((scr_ts_execucao is null) <> (scr_ts_falha is null)) from sistema_script"),
-            "242 242 0 241 true true true true");
+            "243 243 0 242 true true true true");
   EXPECT_EQ(Valor(*c, "select count(*) || ' ' || count(distinct sch_cd_id) from sistema_script_historico"),
-            "242 242");
+            "243 243");
 
   // Script 0 is an index built concurrently: it must have run for real.
   EXPECT_EQ(Valor(*c, "select (scr_ts_execucao is not null)::text from sistema_script where scr_cd_id = 0"), "true");
@@ -233,8 +234,8 @@ TEST_F(SistemaScriptTest, BancoNovoRegistraCadaScriptDoServicoUmaVez) {
 
   // Everything is recorded: a second run runs nothing.
   TSistemaScriptBusiness::AtualizaEstruturaBanco(*c);
-  EXPECT_EQ(Valor(*c, "select count(*) from sistema_script"), "242");
-  EXPECT_EQ(Valor(*c, "select count(*) from sistema_script_historico"), "242");
+  EXPECT_EQ(Valor(*c, "select count(*) from sistema_script"), "243");
+  EXPECT_EQ(Valor(*c, "select count(*) from sistema_script_historico"), "243");
 }
 
 TEST_F(SistemaScriptTest, ListaDoChamadorRegistraFalhaESucessoUmaVez) {
@@ -402,7 +403,7 @@ TEST_F(SistemaScriptTest, ArquivoTesteScriptSubstituiListaEmModoDebug) {
   TSistemaScriptBusiness::AtualizaEstruturaBanco(*c3);
   DefineLinhaComando({"data_tests", "DEBUG"});
   TSistemaScriptBusiness::AtualizaEstruturaBanco(*c3);
-  EXPECT_EQ(Valor(*c3, "select count(*) || ' ' || max(scr_cd_id) from sistema_script"), "242 241");
+  EXPECT_EQ(Valor(*c3, "select count(*) || ' ' || max(scr_cd_id) from sistema_script"), "243 242");
   EXPECT_EQ(Valor(*c3, "select (to_regclass('t_um') is null)::text"), "true");
 
   // An empty line is an empty statement: it runs, fails and is recorded.
@@ -444,9 +445,9 @@ TEST_F(SistemaScriptTest, DuasExecucoesSimultaneasRodamCadaScriptUmaVez) {
     EXPECT_EQ(Valor(*principal,
                     "select count(*) || ' ' || count(distinct scr_cd_id) || ' ' || min(scr_cd_id) || ' ' || "
                     "max(scr_cd_id) from sistema_script"),
-              "242 242 0 241");
+              "243 243 0 242");
     EXPECT_EQ(Valor(*principal, "select count(*) || ' ' || count(distinct sch_cd_id) from sistema_script_historico"),
-              "242 242");
+              "243 243");
     EXPECT_EQ(Valor(*principal,
                     "select count(*) from sistema_script where scr_cd_id in (0, 1) and scr_ts_execucao is not null"),
               "2");
@@ -483,7 +484,7 @@ TEST_F(SistemaScriptTest, EsperaPelaOutraExecucaoNaoTravaIndiceConcorrente) {
   c->Execute("select pg_advisory_unlock($1)", {chave});
   tb.join();
 
-  EXPECT_EQ(Valor(*c, "select count(*) || ' ' || count(distinct scr_cd_id) from sistema_script"), "242 242");
+  EXPECT_EQ(Valor(*c, "select count(*) || ' ' || count(distinct scr_cd_id) from sistema_script"), "243 243");
 }
 
 // A failure that says nothing about what the script does leaves it

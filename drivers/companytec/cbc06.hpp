@@ -30,7 +30,12 @@ class TCBC06 : public EquipamentoCompanytec {
                           bool pAutorizaBomba) override;
   // Reader modes have letters of their own; price level digit 0, 1, 2 for
   // A, B, C (EquipamentoCompanytec).
+  // The oldest card read at a reader ("?A", or for the model HORUSTECH the
+  // Horustech 0C frame, checked as that family checks it); it stays the
+  // controller's oldest until ConfirmarLeituraCartao.
   ListaCartoesNaoCadastrados LerCartaoNaoCadastrado() override;
+  // Acknowledges ("?I", or the Horustech 18 frame) the read last given, once.
+  void ConfirmarLeituraCartao() override;
   // Cadastrado only on "(FG" + the position the card took.
   TRetornoCadastroCartao CadastrarCartaoIdentificacao(const CadastroCartaoFuncionario& vDadosCadastro) override;
   // pCartao as the list gave it: its tipo is the control code sent, its
@@ -38,6 +43,9 @@ class TCBC06 : public EquipamentoCompanytec {
   bool ExcluirCartaoIdentificacao(const TCartaoIdenficacao& pCartao) override;
   // idCartao is the card's position, tipo its control code.
   ListaCartoesIdentificacao ConsultarListaCartoesIdentificacao() override;
+  // The card's windows A and B (HHMM each) against the shift of dados, as
+  // CadastrarCartaoIdentificacao would store it.
+  bool JanelasConferem(const TCartaoIdenficacao& pCartao, const CadastroCartaoFuncionario& dados) const override;
 
   // Card positions of the controller's memory, from 1: the list walk never
   // goes past them, whatever count a garbled controller gives.
@@ -65,6 +73,7 @@ class TCBC06 : public EquipamentoCompanytec {
   // While "&V" is read, the groups its reply is to hold; shared with the
   // link's test of a whole reply.
   std::shared_ptr<std::optional<std::size_t>> gruposValor_;
+  bool leituraAConfirmar_ = false;
 };
 
 }  // namespace korvane

@@ -11,6 +11,7 @@
 #include "drivers/campos/campos_quadro.hpp"
 #include "drivers/campos/checksum.hpp"
 #include "drivers/campos/colunas.hpp"
+#include "drivers/campos/quadro_horustech.hpp"
 #include "drivers/companytec/cbc06.hpp"
 #include "drivers/companytec/quadro_companytec.hpp"
 
@@ -35,6 +36,28 @@ std::string HoraHHMM(TTime hora) {
   char texto[16];
   std::snprintf(texto, sizeof texto, "%02d%02d", p.hora % 100, p.minuto % 100);
   return texto;
+}
+
+// Windows A and B (start and end, HHMM) of a card for a shift: none without
+// one (00:00 to 00:00); a night shift (22:00 to 06:00) is the morning up to
+// its end and the evening from its start, the hours between closed.
+struct Janelas {
+  std::string inicioA = "0000", fimA = "0000", inicioB = "0000", fimB = "0000";
+  bool comTurno = false;
+};
+Janelas JanelasDoTurno(TTime inicio, TTime fim) {
+  Janelas janelas;
+  if (inicio.Dias() <= 0 && fim.Dias() <= 0) return janelas;
+  janelas.comTurno = true;
+  if (inicio > fim) {
+    janelas.fimA = HoraHHMM(fim);
+    janelas.inicioB = HoraHHMM(inicio);
+    janelas.fimB = "2359";
+  } else {
+    janelas.inicioA = HoraHHMM(inicio);
+    janelas.fimA = HoraHHMM(fim);
+  }
+  return janelas;
 }
 
 // True when resposta is inicio + the 6-digit position the controller used +
@@ -100,7 +123,7 @@ std::optional<bool> TCBC06::ExisteCartaoIdentificacao(const std::string& cartao)
 
 ListaCartoesIdentificacao TCBC06::ConsultarListaCartoesIdentificacao() {
   ListaCartoesIdentificacao lista;
-  PercorreCartoes([&](int indice, const std::string& registro) {
+  const bool inteira = PercorreCartoes([&](int indice, const std::string& registro) {
     auto cartao = std::make_unique<TCartaoIdenficacao>();
     cartao->idCartao = indice;
     cartao->Cartao = Coluna(registro, 16, 16);
@@ -114,7 +137,15 @@ ListaCartoesIdentificacao TCBC06::ConsultarListaCartoesIdentificacao() {
     lista.push_back(std::move(cartao));
     return true;
   });
+  // A list broken off is no list: a card missing from it may still be there.
+  if (!inteira) throw ErroListaCartoes("Lista de cartões interrompida após " + std::to_string(lista.size()) + " cartões");
   return lista;
+}
+
+bool TCBC06::JanelasConferem(const TCartaoIdenficacao& pCartao, const CadastroCartaoFuncionario& dados) const {
+  const Janelas j = JanelasDoTurno(dados.TurnoInicio, dados.TurnoFim);
+  return pCartao.turnoInicialA == j.inicioA && pCartao.turnoFinalA == j.fimA && pCartao.turnoInicialB == j.inicioB &&
+         pCartao.turnoFinalB == j.fimB;
 }
 
 TRetornoCadastroCartao TCBC06::CadastrarCartaoIdentificacao(const CadastroCartaoFuncionario& vDadosCadastro) {
@@ -136,24 +167,10 @@ TRetornoCadastroCartao TCBC06::CadastrarCartaoIdentificacao(const CadastroCartao
     if (*existe) return TRetornoCadastroCartao::CartaoJaExistente;
   }
 
-  std::string permissao = vDadosCadastro.Permissao;
-  std::string inicioA = "0000", fimA = "0000", inicioB = "0000", fimB = "0000";
-  const TTime inicio = vDadosCadastro.TurnoInicio, fim = vDadosCadastro.TurnoFim;
-  if (inicio.Dias() > 0 || fim.Dias() > 0) {
-    permissao = "2";
-    if (inicio > fim) {
-      // A night shift (22:00 to 06:00) is the morning up to its end and the
-      // evening from its start; the hours between stay closed.
-      fimA = HoraHHMM(fim);
-      inicioB = HoraHHMM(inicio);
-      fimB = "2359";
-    } else {
-      inicioA = HoraHHMM(inicio);
-      fimA = HoraHHMM(fim);
-    }
-  }
-  const std::string comando =
-      "?F" + permissao + vDadosCadastro.Controle + "G" + vDadosCadastro.Cartao + inicioA + fimA + inicioB + fimB;
+  const Janelas j = JanelasDoTurno(vDadosCadastro.TurnoInicio, vDadosCadastro.TurnoFim);
+  const std::string permissao = j.comTurno ? "2" : vDadosCadastro.Permissao;
+  const std::string comando = "?F" + permissao + vDadosCadastro.Controle + "G" + vDadosCadastro.Cartao + j.inicioA +
+                              j.fimA + j.inicioB + j.fimB;
   const std::string resposta = EnviarComando(MontaChecksum(comando, false), 2000);
   // Only "(FG" + the position it took: the reading cycle counts the card as
   // stored and does not send it again.
@@ -188,40 +205,56 @@ bool TCBC06::ExcluirCartaoIdentificacao(const TCartaoIdenficacao& pCartao) {
 
 ListaCartoesNaoCadastrados TCBC06::LerCartaoNaoCadastrado() {
   ListaCartoesNaoCadastrados lista;
+  // A read given before and never stored is given again by the controller.
+  leituraAConfirmar_ = false;
   const bool horustech = ModeloEquipamento() == TModeloEquipamento::HORUSTECH;
   std::string resposta;
   if (horustech)
-    resposta = EnviarComando(">?00020C74", 500, false);
+    resposta = canal_.EnviarComandoAte(">?00020C74", 500, RespostaHorustechCompleta, false);
   else if (ModeloEquipamento() == TModeloEquipamento::CBC)
     resposta = EnviarComando(MontaChecksum("?A", false), 500);
   else
     return lista;
 
   const std::string aparada = Trim(resposta);
-  if (aparada.empty() || aparada == "(0)" || resposta.rfind(">!00020C56", 0) == 0) return lista;
+  if (aparada.empty() || aparada == "(0)" || resposta == ">!00020C56") return lista;
 
   auto cartao = std::make_unique<TCartaoNaoCadastrado>();
-  if (resposta.rfind(">!", 0) != 0) {
+  if (horustech) {
+    std::string motivo;
+    const auto leitura = LeituraCartaoDaResposta(resposta, motivo);
+    if (!leitura) {
+      // Not acknowledged: the controller gives the card again next time.
+      EscreveLogErro("Leitura de cartão recusada (" + motivo + "), será lida novamente: " + TextoParaLog(resposta));
+      return lista;
+    }
+    cartao->Cartao = TextoSeguro(leitura->cartao);
+    cartao->Sensor = TextoSeguro(leitura->leitor);
+    cartao->PosicaoLeitura = leitura->posicao;
+  } else {
     cartao->Cartao = Coluna(resposta, 3, 16);
     cartao->Sensor = Coluna(resposta, 19, 2);
-  } else {
-    cartao->Cartao = Coluna(resposta, 23, 16);
-    cartao->Sensor = Coluna(resposta, 15, 2);
-    if (cartao->Sensor == "00") cartao->Sensor = Coluna(resposta, 17, 2);
-    if (cartao->Sensor == "00") cartao->Sensor = Coluna(resposta, 19, 2);
-  }
-  if (cartao->Cartao.size() < kTamanhoCartao || cartao->Sensor.size() < 2) {
-    // Not acknowledged: the controller gives the card again next time.
-    EscreveLogErro("Leitura de cartão incompleta, será lida novamente: " + TextoParaLog(resposta));
-    return lista;
+    if (cartao->Cartao.size() < kTamanhoCartao || cartao->Sensor.size() < 2) {
+      EscreveLogErro("Leitura de cartão incompleta, será lida novamente: " + TextoParaLog(resposta));
+      return lista;
+    }
   }
   cartao->DataHora = TDateTime::Agora();
-  if (horustech)
-    EnviarComando(">?0002186A", 500, false);
-  else
-    EnviarComando(MontaChecksum("?I", false), 300);
+  leituraAConfirmar_ = true;
   lista.push_back(std::move(cartao));
   return lista;
+}
+
+void TCBC06::ConfirmarLeituraCartao() {
+  if (!leituraAConfirmar_) return;
+  leituraAConfirmar_ = false;
+  if (ModeloEquipamento() != TModeloEquipamento::HORUSTECH) {
+    EnviarComando(MontaChecksum("?I", false), 300);
+    return;
+  }
+  const std::string resposta = canal_.EnviarComandoAte(">?0002186A", 500, RespostaHorustechCompleta, false);
+  if (const std::string motivo = MotivoRespostaInvalida(resposta, "18"); !motivo.empty())
+    EscreveLogErro("Confirmação da leitura de cartão recusada (" + motivo + "): " + TextoParaLog(resposta));
 }
 
 }  // namespace korvane

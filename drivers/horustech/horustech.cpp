@@ -11,7 +11,7 @@
 #include "drivers/campos/campos_quadro.hpp"
 #include "drivers/campos/casas_decimais.hpp"
 #include "drivers/campos/colunas.hpp"
-#include "drivers/horustech/quadro_horustech.hpp"
+#include "drivers/campos/quadro_horustech.hpp"
 #include "drivers/horustech/registro_horustech.hpp"
 #include "forecourt/abastecimento.hpp"
 
@@ -236,6 +236,14 @@ bool THORUSTECH::AlteraEstadoBico(const std::string& pBicCdCodigoConcentrador, T
   if (!ComandoAceito("13", *bico + CodigoModo(TEquipamentoModoBomba::Libera), 300, operacao)) return false;
   if (!UsaLeitor(pBicCdCodigoConcentrador)) return true;
   return ComandoAceito("13", *bico + CodigoModo(pModo), 300, operacao);
+}
+
+bool THORUSTECH::ReligaLeitor(const std::string& pBicCdCodigoConcentrador) {
+  if (!UsaLeitor(pBicCdCodigoConcentrador)) return true;
+  const std::string operacao = "a religação do leitor do bico " + pBicCdCodigoConcentrador;
+  const auto bico = CampoBico(pBicCdCodigoConcentrador, operacao);
+  if (!bico) return false;
+  return ComandoAceito("13", *bico + CodigoModo(TEquipamentoModoBomba::HabilitarSensor), 300, operacao);
 }
 
 bool THORUSTECH::UsaLeitor(const std::string& codigo) {

@@ -43,6 +43,8 @@ class THORUSTECH : public EquipamentoBase {
   // HabilitarSensor is the release after a block: "01" (free), then "06"
   // (reader on) where the nozzle uses its reader; true when all were taken.
   bool AlteraEstadoBico(const std::string& pBicCdCodigoConcentrador, TEquipamentoModoBomba pModo) override;
+  // Only "06", and only where the nozzle uses its reader.
+  bool ReligaLeitor(const std::string& pBicCdCodigoConcentrador) override;
   // HabilitarSensor frees the nozzle (01) before switching its reader on.
   bool LiberaDesfazBloqueio() const override { return false; }
   // Totalizer in litres and the price by the nozzle's decimal code; the
@@ -65,6 +67,8 @@ class THORUSTECH : public EquipamentoBase {
   // idCartao is the card's slot. Walks past empty slots; throws
   // ErroListaCartoes when a slot never answers whole.
   ListaCartoesIdentificacao ConsultarListaCartoesIdentificacao() override;
+  // False after a walk ended by kPosicoesVaziasParaFim empty slots.
+  bool ListaCartoesAteOFim() const override { return listaAteOFim_; }
 
   bool LinkAtivo() const override { return canal_.Conectado(); }
   std::optional<std::uint64_t> RespostasRecebidas() const override { return canal_.RespostasRecebidas(); }
@@ -108,6 +112,7 @@ class THORUSTECH : public EquipamentoBase {
   bool leituraAConfirmar_ = false;
   std::string leituraRecusada_;
   int leiturasRecusadas_ = 0;
+  bool listaAteOFim_ = false;
 };
 
 }  // namespace korvane

@@ -9,8 +9,8 @@
 #include "drivers/campos/campos_comando.hpp"
 #include "drivers/campos/campos_quadro.hpp"
 #include "drivers/campos/colunas.hpp"
+#include "drivers/campos/quadro_horustech.hpp"
 #include "drivers/horustech/horustech.hpp"
-#include "drivers/horustech/quadro_horustech.hpp"
 
 namespace korvane {
 
@@ -18,33 +18,12 @@ namespace {
 
 constexpr std::size_t kTamanhoCartao = 16;
 const std::string kSemCartaoLido = ">!00020C56";
-// ">!00280C" + read position (6) + the four nozzles under the reader (2
-// each, "00" unused) + card (16) + day, month, hour, minute + checksum.
-constexpr std::size_t kTamanhoCartaoLido = 48;
-constexpr std::size_t kColunaCartaoLido = 23;
 // ">!000E18" + next read position (6) + write position (6) + checksum.
 constexpr std::size_t kTamanhoConfirmacaoLeitura = 22;
 // ">!0018" + index + slot (6) + card (16) + checksum: the card just stored.
 constexpr std::size_t kTamanhoCartaoGuardado = 32;
 // ">!0002" + index + checksum: an empty slot.
 constexpr std::size_t kTamanhoVazio = 10;
-
-// The reader's code: the first nozzle under it that is not "00".
-std::string Leitor(std::string_view resposta) {
-  for (std::size_t coluna : {15, 17, 19})
-    if (const std::string campo = Coluna(resposta, coluna, 2); campo != "00") return campo;
-  return Coluna(resposta, 21, 2);
-}
-
-// Why a whole 0C frame is not a card read: its size, or a position,
-// nozzle, date or time field that is not digits.
-std::string MotivoLeituraInvalida(std::string_view resposta) {
-  if (resposta.size() != kTamanhoCartaoLido)
-    return "tamanho " + std::to_string(resposta.size()) + " diferente de " + std::to_string(kTamanhoCartaoLido);
-  if (!DigitosDecimais(Coluna(resposta, 9, 14)) || !DigitosDecimais(Coluna(resposta, 39, 8)))
-    return "posição, bicos, data ou hora fora de dígitos";
-  return {};
-}
 
 }  // namespace
 
@@ -54,9 +33,9 @@ ListaCartoesNaoCadastrados THORUSTECH::LerCartaoNaoCadastrado() {
   leituraAConfirmar_ = false;
   const std::string resposta = Envia("0C", "", 500);
   if (Trim(resposta).empty() || resposta == kSemCartaoLido) return lista;
-  std::string motivo = MotivoRespostaInvalida(resposta, "0C");
-  if (motivo.empty()) motivo = MotivoLeituraInvalida(resposta);
-  if (!motivo.empty()) {
+  std::string motivo;
+  const auto leitura = LeituraCartaoDaResposta(resposta, motivo);
+  if (!leitura) {
     // Not acknowledged: the controller gives the card again next time. One
     // that comes whole by its length yet unreadable the same way every time
     // would hold the read log for ever: after kLeiturasAteDescartar such
@@ -79,9 +58,10 @@ ListaCartoesNaoCadastrados THORUSTECH::LerCartaoNaoCadastrado() {
   leiturasRecusadas_ = 0;
   leituraRecusada_.clear();
   auto cartao = std::make_unique<TCartaoNaoCadastrado>();
-  cartao->Cartao = TextoSeguro(Coluna(resposta, kColunaCartaoLido, kTamanhoCartao));
-  cartao->Sensor = TextoSeguro(Leitor(resposta));
+  cartao->Cartao = TextoSeguro(leitura->cartao);
+  cartao->Sensor = TextoSeguro(leitura->leitor);
   cartao->DataHora = TDateTime::Agora();
+  cartao->PosicaoLeitura = leitura->posicao;
   leituraAConfirmar_ = true;
   lista.push_back(std::move(cartao));
   return lista;
@@ -124,9 +104,11 @@ bool THORUSTECH::ExcluirCartaoIdentificacao(const TCartaoIdenficacao& pCartao) {
 
 ListaCartoesIdentificacao THORUSTECH::ConsultarListaCartoesIdentificacao() {
   ListaCartoesIdentificacao lista;
+  listaAteOFim_ = false;
   int vaziasSeguidas = 0;
   int tentativas = 0;
-  for (int posicao = 0; posicao <= kUltimaPosicaoCartao && vaziasSeguidas < kPosicoesVaziasParaFim;) {
+  int posicao = 0;
+  for (; posicao <= kUltimaPosicaoCartao && vaziasSeguidas < kPosicoesVaziasParaFim;) {
     const std::string campoPosicao = *InteiroFixo(posicao, 6);
     const std::string resposta = Envia("0F", campoPosicao, 300);
     if (resposta.empty())
@@ -155,6 +137,7 @@ ListaCartoesIdentificacao THORUSTECH::ConsultarListaCartoesIdentificacao() {
     lido->ativo = true;
     lista.push_back(std::move(lido));
   }
+  listaAteOFim_ = posicao > kUltimaPosicaoCartao;
   return lista;
 }
 

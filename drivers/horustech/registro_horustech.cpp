@@ -9,7 +9,7 @@
 #include "drivers/campos/campos_abastecimento.hpp"
 #include "drivers/campos/campos_quadro.hpp"
 #include "drivers/campos/colunas.hpp"
-#include "drivers/horustech/quadro_horustech.hpp"
+#include "drivers/campos/quadro_horustech.hpp"
 
 namespace korvane {
 

@@ -235,7 +235,8 @@ TEST_P(CartoesCBC06, ListaComLixoNaoSeRepeteParaSempre) {
       return true;
     });
     const std::size_t desde = ambiente.Quadros().size();
-    EXPECT_TRUE(driver.ConsultarListaCartoesIdentificacao().empty());
+    // Broken off, the part read is no list.
+    EXPECT_THROW(driver.ConsultarListaCartoesIdentificacao(), ErroListaCartoes);
     EXPECT_EQ(PosicoesPedidas(desde), std::vector<int>(5, 1));
     // Not known to be absent: not registered either.
     CadastroCartaoFuncionario dados{"Ana", "1", "0000000000000042", "7", "2", TTime(), TTime(), true};
@@ -250,7 +251,7 @@ TEST_P(CartoesCBC06, ListaComLixoNaoSeRepeteParaSempre) {
 TEST_P(CartoesCBC06, ListaTerminaQuandoOControladorSeCala) {
   ambiente.Sim("cartao grava 1234567890ABCDEF");
   ambiente.Sim("mudo 1000");
-  EXPECT_TRUE(driver.ConsultarListaCartoesIdentificacao().empty());
+  EXPECT_THROW(driver.ConsultarListaCartoesIdentificacao(), ErroListaCartoes);
   CadastroCartaoFuncionario dados{"Ana", "1", "1234567890ABCDEF", "7", "2", TTime(), TTime(), true};
   // Not known to be absent: not registered either.
   EXPECT_EQ(driver.CadastrarCartaoIdentificacao(dados), TRetornoCadastroCartao::NaoCadastrado);
@@ -298,7 +299,8 @@ TEST(CartoesCBC06Tcp, ContagemMaiorQueOsCartoesParaNoFimDaMemoria) {
     return true;
   });
   ASSERT_TRUE(ambiente.Conecta(driver));
-  EXPECT_EQ(Resumo(driver.ConsultarListaCartoesIdentificacao()), (Cartoes{{2, Cartao("B2")}}));
+  // Fewer cards than the controller counts: a card missing may still be there.
+  EXPECT_THROW(driver.ConsultarListaCartoesIdentificacao(), ErroListaCartoes);
   std::vector<int> pedidas;
   for (const auto& quadro : ambiente.Quadros())
     if (quadro.rfind("(?LF", 0) == 0) pedidas.push_back(std::stoi(quadro.substr(4, 6)));

@@ -4,10 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <mutex>
+#include <algorithm>
+#include <chrono>
 #include <stdexcept>
 #include <utility>
 
@@ -15,6 +13,7 @@
 #include "drivers/companytec/cbc04.hpp"
 #include "drivers/fabrica_equipamento.hpp"
 #include "drivers/tests/companytec_teste.hpp"
+#include "drivers/tests/horustech_teste.hpp"
 #include "forecourt/abastecimento.hpp"
 #include "testsupport/arquivos_teste.hpp"
 
@@ -492,9 +491,10 @@ TEST_P(CBC06Teste, CartaoLidoNoBicoEConfirmado) {
   EXPECT_EQ(cartoes[0]->Cartao, "0000000000001234");
   EXPECT_EQ(cartoes[0]->Sensor, "03");
   EXPECT_EQ(cartoes[0]->DataHora.TextoDataHora(), "15/03/2024 10:30:00");
-  const auto quadros = ambiente.Quadros();
-  EXPECT_EQ(quadros[quadros.size() - 2], QuadroComChecksum("?A"));
-  EXPECT_EQ(quadros.back(), QuadroComChecksum("?I"));
+  // Acknowledged only once the cycle stored it.
+  EXPECT_EQ(ambiente.UltimoQuadro(), QuadroComChecksum("?A"));
+  driver.ConfirmarLeituraCartao();
+  EXPECT_EQ(ambiente.UltimoQuadro(), QuadroComChecksum("?I"));
   EXPECT_TRUE(driver.LerCartaoNaoCadastrado().empty());
 }
 
@@ -558,50 +558,45 @@ TEST(CBC06, FabricaCriaOsDriversCompanytecComASuaLista) {
   EXPECT_TRUE(semIdentificacao->GetBicos().empty());
 }
 
-// A Horustech controller reached by the identification driver answers its own
-// card frames, without parentheses.
+// A Horustech controller reached by the identification driver: its card read
+// is taken only whole (length, checksum, digits), each exchange ends with
+// its reply, and the read is acknowledged only when the cycle says it was
+// stored: a service killed before that finds the read in the controller.
 TEST(CBC06, CartaoLidoNoFormatoHorustech) {
-  testing::TempKorvaneHome home;
-  platform::SetSleeperForTests([](std::chrono::milliseconds) {});
-  std::mutex mutex;
-  std::vector<std::string> recebidos;
-  std::string leitura = ">!00020C000000" "00" "05" "00" "00" "00000000ABCD1234" "7F";
-  simulador::ServidorTcp servidor("127.0.0.1", 0, [&](int fd, const std::atomic<bool>& parar) {
-    std::string buffer;
-    char bloco[256];
-    while (!parar) {
-      pollfd p{fd, POLLIN, 0};
-      if (::poll(&p, 1, 50) <= 0) continue;
-      const ssize_t n = ::read(fd, bloco, sizeof bloco);
-      if (n <= 0) return;
-      buffer.append(bloco, static_cast<std::size_t>(n));
-      for (const std::string quadro : {">?00020C74", ">?0002186A"}) {
-        const auto pos = buffer.find(quadro);
-        if (pos == std::string::npos) continue;
-        buffer.erase(pos, quadro.size());
-        std::string resposta;
-        {
-          std::lock_guard trava(mutex);
-          recebidos.push_back(quadro);
-          resposta = quadro == ">?00020C74" ? std::exchange(leitura, ">!00020C56") : ">!0002186A00";
-        }
-        simulador::EscreveTudo(fd, resposta, parar);
-      }
-    }
-  });
+  testing::AmbienteHorustech ambiente(testing::ModoHorustech::Tcp);
+  TCBC06 driver(ambiente.Bicos(), false);
+  ASSERT_TRUE(ambiente.Conecta(driver));
+  const auto confirmacoes = [&] {
+    const auto quadros = ambiente.Quadros();
+    return std::count(quadros.begin(), quadros.end(), ">?0002186A");
+  };
+  ambiente.Sim("cartao le 00000000ABCD1234 5 campo=2");
+  std::string mudada = ambiente.Controlador().Responde(">?00020C74");
+  mudada[24] = mudada[24] == '0' ? '1' : '0';  // a digit of the card: the checksum no longer matches
+  for (const std::string& lixo : {"lixo " + mudada, std::string("lixo"), std::string("lixo >!00020C")}) {
+    SCOPED_TRACE(lixo);
+    ambiente.Sim(lixo);
+    EXPECT_TRUE(driver.LerCartaoNaoCadastrado().empty());
+    driver.ConfirmarLeituraCartao();
+  }
+  EXPECT_EQ(confirmacoes(), 0);
 
-  TCBC06 driver(nullptr, false);
-  ASSERT_TRUE(driver.Conectar(TModeloEquipamento::HORUSTECH, TEquipamentoProtocolo::TCP, TTipoStringFull::UMCARTAO,
-                              std::to_string(servidor.Porta()), "127.0.0.1"));
+  const auto inicio = std::chrono::steady_clock::now();
   auto cartoes = driver.LerCartaoNaoCadastrado();
+  // Read up to its length, not up to the 1.2 s deadline.
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(600));
   ASSERT_EQ(cartoes.size(), 1u);
   EXPECT_EQ(cartoes[0]->Cartao, "00000000ABCD1234");
   EXPECT_EQ(cartoes[0]->Sensor, "05");  // the first reader field that is not "00"
+  EXPECT_EQ(cartoes[0]->PosicaoLeitura, 0);
+  EXPECT_EQ(confirmacoes(), 0);
+  EXPECT_EQ(ambiente.Controlador().LeiturasCartao(), 1u);
+
+  driver.ConfirmarLeituraCartao();
+  driver.ConfirmarLeituraCartao();  // once per read
+  EXPECT_EQ(confirmacoes(), 1);
+  EXPECT_EQ(ambiente.Controlador().LeiturasCartao(), 0u);
   EXPECT_TRUE(driver.LerCartaoNaoCadastrado().empty());  // ">!00020C56": no card
-  servidor.Parar();
-  platform::SetSleeperForTests({});
-  const std::vector<std::string> esperados{">?00020C74", ">?0002186A", ">?00020C74"};
-  EXPECT_EQ(recebidos, esperados);
 }
 
 TEST(CBC06, VeiculoNaoImplementado) {

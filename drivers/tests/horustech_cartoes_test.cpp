@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "drivers/horustech/horustech.hpp"
-#include "drivers/horustech/quadro_horustech.hpp"
+#include "drivers/campos/quadro_horustech.hpp"
 #include "drivers/tests/horustech_teste.hpp"
 #include "tools/horustech_simulador/tests/quadros_teste.hpp"
 

@@ -1,6 +1,6 @@
 // The Horustech frames, without a link: building a request, checking a
 // reply before any of it is used, and telling when a reply is complete.
-#include "drivers/horustech/quadro_horustech.hpp"
+#include "drivers/campos/quadro_horustech.hpp"
 
 #include <gtest/gtest.h>
 
@@ -100,11 +100,13 @@ TEST(QuadroHorustech, RespostaCompletaPeloCampoDeTamanho) {
 }
 
 // A card-list slot holding a card answers a bare line (the maker's example
-// for slot 2); whole once the two fields after the card's second showing
-// have come, however many ";" the card itself holds.
+// for slot 2); whole once its nine fields have come, counted after the
+// card's second showing where field 7 shows it, however many ";" the card
+// itself holds.
 TEST(QuadroHorustech, LinhaDaListaDeCartoes) {
   const std::string exemplo =
       "000002; B328000000000025; 27:CARD ATTENDANT 1 L; 11; FFFF; FFFFFFFF; B328000000000025; 00,00; 00000000;";
+  const std::string outro7 = "000002; B328000000000025; 27:X; 11; FFFF; FFFFFFFF; 00; 00,00; 00000000;";
   const std::string marcas = "000007; ;>!00020F59;0)AB; 27:X; 11; FFFF; FFFFFFFF; ;>!00020F59;0)AB; 00,00; 00000000;";
   struct Caso {
     std::string linha;
@@ -123,6 +125,10 @@ TEST(QuadroHorustech, LinhaDaListaDeCartoes) {
       {"000002; B328000000000025", "000002", false, std::nullopt},
       {"000002;B328000000000025; 27:X; 11; FFFF; FFFFFFFF; B328000000000025; 00,00; 00000000;", "000002", false,
        std::nullopt},
+      // Field 7 need not show the card: nine fields make the line.
+      {outro7, "000002", true, "B328000000000025"},
+      {outro7.substr(0, outro7.size() - 1), "000002", false, std::nullopt},
+      {outro7 + " 1;", "000002", true, std::nullopt},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.linha);

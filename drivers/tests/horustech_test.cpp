@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "drivers/fabrica_equipamento.hpp"
-#include "drivers/horustech/quadro_horustech.hpp"
+#include "drivers/campos/quadro_horustech.hpp"
 #include "drivers/tests/horustech_teste.hpp"
 #include "forecourt/abastecimento.hpp"
 #include "testsupport/porta_fechada.hpp"

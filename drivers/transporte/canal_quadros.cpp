@@ -155,13 +155,13 @@ std::string CanalCompanytec::EnviarComando(const std::string& comando, int esper
 }
 
 std::string CanalCompanytec::EnviarComandoAte(const std::string& comando, int espera,
-                                             std::function<bool(std::string_view)> completa) {
+                                             std::function<bool(std::string_view)> completa, bool envolver) {
   completaDaTroca_ = std::move(completa);
   struct Fim {
     std::function<bool(std::string_view)>& completa;
     ~Fim() { completa = nullptr; }
   } fim{completaDaTroca_};
-  return EnviarComando(comando, espera, true);
+  return EnviarComando(comando, espera, envolver);
 }
 
 bool CanalCompanytec::EnviarSemResposta(const std::string& comando, bool envolver) {

@@ -92,10 +92,11 @@ class CanalCompanytec {
   // bytes of an earlier exchange count as an answer). A closed link stays
   // closed until Conectar.
   std::string EnviarComando(const std::string& comando, int espera, bool envolver);
-  // The same exchange, wrapped, with completa telling when this one reply is
-  // whole (a record read by its length, not by a ")" its data may hold).
+  // The same exchange (wrapped unless envolver is false), with completa
+  // telling when this one reply is whole (a record read by its length, not by
+  // a ")" its data may hold).
   std::string EnviarComandoAte(const std::string& comando, int espera,
-                               std::function<bool(std::string_view)> completa);
+                               std::function<bool(std::string_view)> completa, bool envolver = true);
 
   // A frame the controller takes without answering: logged, sent as
   // EnviarComando sends it (stale bytes thrown away first), then

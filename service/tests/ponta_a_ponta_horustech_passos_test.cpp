@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "drivers/horustech/quadro_horustech.hpp"
+#include "drivers/campos/quadro_horustech.hpp"
 #include "service/tests/estacao_ponta_a_ponta.hpp"
 
 namespace korvane {
@@ -40,6 +40,17 @@ class PontaAPontaHorustechPassos : public EstacaoPontaAPonta {
         "INSERT INTO funcionarios (nome, matr, cartaoidentfid, inativo, fun_ds_md5, fun_tm_inicio_turno, "
         "fun_tm_final_turno) VALUES ('FRENTISTA ' || $1, $1, $2, $3, 'md5-' || $1, '06:00', '14:00')",
         {matricula, cartao, inativo});
+  }
+  // Card pricing on, nozzle 04 under reader "04" (the controller names a
+  // reader by the first nozzle under it) and a card price of 5,500 for cartao.
+  void PrecoDeCartao(const std::string& cartao) {
+    auto conexao = Conecta();
+    conexao->Execute("UPDATE concentrador SET con_bl_usa_cartao_preco = true, con_cd_tempo_retorno = 30");
+    conexao->Execute("UPDATE bombas SET bic_ds_sensor_idf = '04' WHERE codbom = '01'");
+    conexao->Execute(
+        "INSERT INTO cartao_preco (crp_ds_cartao, crp_ds_produto_referencia, crp_fl_tipo_preco, crp_vl_preco, "
+        "cpp_fl_bc_preco_venda) VALUES ($1, '00001', 'V', 5.500, 'A')",
+        {cartao});
   }
   std::string Sincronizado(const std::string& matricula) {
     return Campo("SELECT coalesce(fun_ds_md5_cartao_idf, '<null>') FROM funcionarios WHERE matr = $1", {matricula});
@@ -87,14 +98,7 @@ TEST_F(PontaAPontaHorustechPassos, ListaDeCartoesComBuracoEExclusaoDoInativo) {
 TEST_F(PontaAPontaHorustechPassos, LeiturasDeCartaoGuardadasConfirmadasEComPrecoDeCartao) {
   if (!Monta()) return;
   const std::string cartao = "B3CF6CCFFF1F51E6", outro = "0000000000001234";
-  auto conexao = Conecta();
-  conexao->Execute("UPDATE concentrador SET con_bl_usa_cartao_preco = true, con_cd_tempo_retorno = 30");
-  // The controller names a reader by the first nozzle under it.
-  conexao->Execute("UPDATE bombas SET bic_ds_sensor_idf = '04' WHERE codbom = '01'");
-  conexao->Execute(
-      "INSERT INTO cartao_preco (crp_ds_cartao, crp_ds_produto_referencia, crp_fl_tipo_preco, crp_vl_preco, "
-      "cpp_fl_bc_preco_venda) VALUES ($1, '00001', 'V', 5.500, 'A')",
-      {cartao});
+  PrecoDeCartao(cartao);
   auto guardadasNaConfirmacao = std::make_shared<std::vector<std::string>>();
   DefineAcao([this, guardadasNaConfirmacao](const std::string& quadro) {
     if (quadro == ">?0002186A") guardadasNaConfirmacao->push_back(Campo("SELECT count(*) FROM cartao_nao_cadastrado"));
@@ -124,6 +128,90 @@ TEST_F(PontaAPontaHorustechPassos, LeiturasDeCartaoGuardadasConfirmadasEComPreco
   EXPECT_TRUE(Programa().Para()) << Diagnostico();
 }
 
+// An inactive employee's card lies beyond 100 empty slots, where the walk
+// stops: the card is not known gone, so the employee is not marked (logged
+// once, not walked for again each cycle); a card whose list line does not
+// repeat it in field 7 is read all the same.
+TEST_F(PontaAPontaHorustechPassos, CartaoInativoAlemDoFimDaVarreduraNaoEhDadoComoExcluido) {
+  if (!Monta()) return;
+  const std::string ativo = "00000000AB12CD34", inativo = "B328000000000025";
+  Funcionario("00007", ativo, "N");
+  Funcionario("00008", inativo, "S");
+  Conecta()->Execute("UPDATE concentrador SET con_bl_sincronizar_idf = true");
+  Comando("cartao grava " + ativo + " 0 campo7=00");
+  Comando("cartao grava " + inativo + " 150");
+  IniciaServico();
+  ASSERT_TRUE(Ate([&] { return Sincronizado("00007") == "md5-00007"; })) << Diagnostico();
+  ASSERT_TRUE(EsperaCiclos(3)) << Diagnostico();
+  EXPECT_EQ(Sincronizado("00008"), "<null>") << Diagnostico();
+  EXPECT_EQ(Sim().Cartoes(), (std::map<int, std::string>{{0, ativo}, {150, inativo}}));
+  // Found in the list: not registered again.
+  EXPECT_EQ(Quantos(QuadroHorustech("0D", ativo + "27")), 0u) << Diagnostico();
+  EXPECT_EQ(Quantos(QuadroHorustech("0F", "000100")), 1u) << Diagnostico();
+  EXPECT_EQ(Quantos(QuadroHorustech("0F", "000101")), 0u) << Diagnostico();
+  EXPECT_EQ(Programa().ContaNoLog("lida so em parte"), 1) << Diagnostico();
+  EXPECT_TRUE(Programa().Para()) << Diagnostico();
+}
+
+// The controller refuses one employee's card: logged once, not tried (nor
+// the list walked) again within ten minutes, while the other employee's card
+// is stored; a change of the employee's row tries it again at once.
+TEST_F(PontaAPontaHorustechPassos, CartaoRecusadoEsperaDezMinutosEOsOutrosSeguem) {
+  if (!Monta()) return;
+  const std::string recusado = "00000000000000A1", aceito = "00000000000000B2";
+  Funcionario("00007", recusado, "N");
+  Funcionario("00009", aceito, "N");
+  Conecta()->Execute("UPDATE concentrador SET con_bl_sincronizar_idf = true");
+  Comando("recusa 0D 1");
+  IniciaServico();
+  ASSERT_TRUE(Ate([&] { return Sincronizado("00009") == "md5-00009"; })) << Diagnostico();
+  ASSERT_TRUE(EsperaCiclos(3)) << Diagnostico();
+  EXPECT_EQ(Sincronizado("00007"), "<null>") << Diagnostico();
+  EXPECT_EQ(Quantos(QuadroHorustech("0F", "000000")), 1u) << Diagnostico();
+  EXPECT_EQ(Quantos(QuadroHorustech("0D", recusado + "27")), 1u) << Diagnostico();
+  EXPECT_EQ(Programa().ContaNoLog("nao aceito pelo concentrador"), 1) << Diagnostico();
+  EXPECT_EQ(Sim().Cartoes(), (std::map<int, std::string>{{0, aceito}}));
+
+  Conecta()->Execute("UPDATE funcionarios SET fun_ds_md5 = 'md5-novo' WHERE matr = '00007'");
+  ASSERT_TRUE(Ate([&] { return Sincronizado("00007") == "md5-novo"; })) << Diagnostico();
+  EXPECT_EQ(Sim().Cartoes(), (std::map<int, std::string>{{0, aceito}, {1, recusado}}));
+  EXPECT_TRUE(Programa().Para()) << Diagnostico();
+}
+
+// Acknowledgements that never reached the controller, the second with the
+// program killed at it: the controller gives the same read (same log place)
+// again, and it is acknowledged without being stored or priced again.
+TEST_F(PontaAPontaHorustechPassos, LeituraDeCartaoSemConfirmacaoGuardadaUmaVez) {
+  if (!Monta()) return;
+  const std::string cartao = "B3CF6CCFFF1F51E6", outro = "0000000000001234";
+  PrecoDeCartao(cartao);
+  // The 1st acknowledgement is lost; the 3rd is lost with the program killed.
+  auto confirmacoes = std::make_shared<std::atomic<int>>(0);
+  DefineAcao([this, confirmacoes](const std::string& quadro) {
+    if (quadro != ">?0002186A") return true;
+    const int n = ++*confirmacoes;
+    if (n == 3) Programa().MataComSigkill();
+    return n != 1 && n != 3;
+  });
+  Comando("cartao le " + cartao + " 04");
+  IniciaServico();
+  ASSERT_TRUE(Ate([&] { return Sim().LeiturasCartao() == 0; })) << Diagnostico();
+  EXPECT_EQ(*confirmacoes, 2);
+  EXPECT_EQ(Campo("SELECT count(*) FROM cartao_nao_cadastrado"), "1") << Diagnostico();
+  EXPECT_EQ(Campo("SELECT count(*) FROM alteracao_preco_cartao"), "1") << Diagnostico();
+
+  Comando("cartao le " + outro + " 04");
+  ASSERT_TRUE(Ate([&] { return Sim().LeiturasCartao() == 0; })) << Diagnostico();
+  EXPECT_EQ(*confirmacoes, 4);
+  EXPECT_EQ(Programa().Inicios(), 2) << Diagnostico();
+  EXPECT_EQ(Coluna("SELECT cnc_ds_cartao FROM cartao_nao_cadastrado ORDER BY cnc_cd_cartao_nao_cadastrado"),
+            (std::vector<std::string>{cartao, outro}))
+      << Diagnostico();
+  EXPECT_EQ(Campo("SELECT con_cd_ultima_leitura_cartao FROM concentrador WHERE con_cd_concentrador = 1"), "1");
+  EXPECT_EQ(Campo("SELECT count(*) FROM alteracao_preco_cartao"), "1") << Diagnostico();
+  EXPECT_TRUE(Programa().Para()) << Diagnostico();
+}
+
 // Blocked by its pending fuelings (reader off, then blocked) and released
 // once they are settled: the nozzle is free again and the next vehicle fuels.
 TEST_F(PontaAPontaHorustechPassos, BloqueioELiberacaoDeixamOProximoVeiculoAbastecer) {
@@ -149,6 +237,35 @@ TEST_F(PontaAPontaHorustechPassos, BloqueioELiberacaoDeixamOProximoVeiculoAbaste
   Abastece("4 2 5,899");
   ASSERT_TRUE(EsperaTudoLido(2)) << Diagnostico();
   ConfereCadaAbastecimentoUmaVez();
+  EXPECT_TRUE(Programa().Para()) << Diagnostico();
+}
+
+// The pump refuses the block after the reader went off: the reader goes on
+// again at once, and the block is tried again in the next cycle.
+TEST_F(PontaAPontaHorustechPassos, BloqueioRecusadoReligaOLeitor) {
+  if (!Monta()) return;
+  auto conexao = Conecta();
+  conexao->Execute("UPDATE empresa SET pcx_bl_bloq_bico_qtd_aberto = true");
+  conexao->Execute("UPDATE bombas SET bic_cd_max_abastecimentos = 1, bic_ds_sensor_idf = '04' WHERE codbom = '01'");
+  const std::string bloqueia = QuadroHorustech("13", "0403");
+  auto bloqueios = std::make_shared<std::atomic<int>>(0);
+  DefineAcao([this, bloqueia, bloqueios](const std::string& quadro) {
+    if (quadro == bloqueia && ++*bloqueios == 1) {
+      EXPECT_EQ(Sim().Executa("recusa 13"), "ok");
+    }
+    return true;
+  });
+  IniciaServico();
+  Abastece("4 10 5,899");
+  ASSERT_TRUE(Ate([&] { return Sim().Bico(4)->estado == 'B'; })) << Diagnostico();
+  const auto quadros = Sim().Quadros();
+  std::vector<std::string> modos;
+  for (const auto& q : quadros)
+    if (q.rfind(">?00061304", 0) == 0) modos.push_back(q.substr(10, 2));
+  // Off, block refused, on again; then off and blocked in the next cycle.
+  EXPECT_EQ(modos, (std::vector<std::string>{"07", "03", "06", "07", "03"})) << Diagnostico();
+  EXPECT_FALSE(Sim().Bico(4)->leitorLigado);
+  EXPECT_EQ(Campo("SELECT bic_bl_bloq_num_abast FROM bombas WHERE codbom = '01'"), "t");
   EXPECT_TRUE(Programa().Para()) << Diagnostico();
 }
 

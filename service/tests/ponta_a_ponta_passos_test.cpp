@@ -5,6 +5,8 @@
 // their fueling, and the controller's card list kept equal to the employees.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -321,14 +323,16 @@ TEST_F(PontaAPontaPassos, CartoesDoControladorSeguemOsFuncionarios) {
   ASSERT_TRUE(EsperaCiclos(2)) << Diagnostico();
   EXPECT_EQ(QuadrosCom("?F27G").size(), cadastros);
 
-  // Only the shift changed: the card already there is kept as it is.
+  // Only the shift changed: the card is registered again with its new window,
+  // once.
   conexao->Execute(
       "UPDATE funcionarios SET fun_tm_inicio_turno = '14:00', fun_tm_final_turno = '22:00', fun_ds_md5 = 'md5-2' "
       "WHERE matr = '00007'");
   ASSERT_TRUE(Ate([&] { return Campo("SELECT fun_ds_md5_cartao_idf FROM funcionarios") == "md5-2"; }))
       << Diagnostico();
-  EXPECT_EQ(GravacaoDoCartao(cartao), "27 0600140000000000");
-  EXPECT_EQ(QuadrosCom("?F27G").size(), cadastros);
+  EXPECT_EQ(GravacaoDoCartao(cartao), "27 1400220000000000");
+  EXPECT_EQ(CartoesNoControlador(), std::vector<std::string>{cartao});
+  EXPECT_EQ(QuadrosCom("?F27G").size(), cadastros + 1) << Diagnostico();
 
   conexao->Execute("UPDATE funcionarios SET inativo = 'S', fun_ds_md5 = 'md5-3' WHERE matr = '00007'");
   ASSERT_TRUE(Ate([&] { return CartoesNoControlador().empty(); }))
@@ -336,7 +340,7 @@ TEST_F(PontaAPontaPassos, CartoesDoControladorSeguemOsFuncionarios) {
       << Diagnostico();
   ASSERT_TRUE(Ate([&] { return Campo("SELECT fun_ds_md5_cartao_idf FROM funcionarios") == "md5-3"; }))
       << Diagnostico();
-  EXPECT_EQ(QuadrosCom("?F27G").size(), cadastros);
+  EXPECT_EQ(QuadrosCom("?F27G").size(), cadastros + 1);
 
   // The card handed on to a new attendant; then the old, inactive, one
   // changes: it has nothing to delete, and the list is not read again.
@@ -354,6 +358,38 @@ TEST_F(PontaAPontaPassos, CartoesDoControladorSeguemOsFuncionarios) {
   ASSERT_TRUE(EsperaCiclos(3)) << Diagnostico();
   EXPECT_EQ(QuadrosCom("?LF").size(), leituras) << Diagnostico();
   EXPECT_EQ(CartoesNoControlador(), std::vector<std::string>{cartao});
+  EXPECT_TRUE(Programa().Para()) << Diagnostico();
+}
+
+// The card list breaks off at one slot: the part read is no list, so no
+// employee is marked synchronised (the inactive one's card lies after the
+// break) until the list is read to its end.
+TEST_F(PontaAPontaPassos, ListaDeCartoesInterrompidaNaoMarcaNinguem) {
+  if (!MontaEstacao()) return;
+  const std::string ativo = "00000000AB12CD34", semDono = "1111111111111111", inativo = "B328000000000025";
+  Frentista("00007", ativo);
+  Frentista("00008", inativo);
+  auto conexao = Conecta();
+  conexao->Execute("UPDATE funcionarios SET fun_ds_md5 = 'md5-' || matr");
+  conexao->Execute("UPDATE funcionarios SET inativo = 'S' WHERE matr = '00008'");
+  conexao->Execute("UPDATE concentrador SET con_bl_sincronizar_idf = true");
+  for (const auto& cartao : {ativo, semDono, inativo}) Comando("cartao grava " + cartao);
+  auto mudo = std::make_shared<std::atomic<bool>>(true);
+  auto calados = std::make_shared<std::atomic<int>>(0);
+  DefineAcao([mudo, calados](const std::string& quadro) {
+    if (!*mudo || quadro.rfind("(?LF000002", 0) != 0) return true;
+    ++*calados;
+    return false;
+  });
+  IniciaServico();
+  ASSERT_TRUE(Ate([&] { return *calados >= 2; })) << Diagnostico();
+  const std::string marcados = "SELECT count(fun_ds_md5_cartao_idf) FROM funcionarios";
+  EXPECT_EQ(Campo(marcados), "0") << Diagnostico();
+  EXPECT_EQ(CartoesNoControlador(), (std::vector<std::string>{ativo, semDono, inativo}));
+
+  *mudo = false;
+  ASSERT_TRUE(Ate([&] { return Campo(marcados) == "2"; })) << Diagnostico();
+  EXPECT_EQ(CartoesNoControlador(), std::vector<std::string>{ativo});
   EXPECT_TRUE(Programa().Para()) << Diagnostico();
 }
 

@@ -22,7 +22,8 @@ constexpr const char* kAjuda =
     "[duracao=s] [frentista=] [cliente=] [tanque=litros] [registro=0-9999] (cartões aceitam \\xHH) | "
     "levanta <bico> [valor] | solta <bico> | estado <bico> <letra> | registro <0-9999> | atraso <ms> | "
     "tardio <ms> | pausa <ms> | lixo [texto] | corta | mudo [n] | recusa <09|26|32|13|0D|0E> [n] | "
-    "cartao le <cartao> <bico> [campo=1-4] [data=dd/mm] [hora=hh:mm] | cartao grava <cartao> [posicao] [nome=] | "
+    "cartao le <cartao> <bico> [campo=1-4] [data=dd/mm] [hora=hh:mm] | cartao grava <cartao> [posicao] [nome=] "
+    "[campo7=] | "
     "cartao apaga <posicao> | "
     "mostra";
 
@@ -292,12 +293,17 @@ std::string SimuladorHorustech::ExecutaCartao(const std::vector<std::string>& pa
     }
     if (!posicao) return "erro memória de cartões cheia";
     const auto opcoes = Opcoes(partes, proxima);
-    if (!opcoes || opcoes->size() > 1 || (opcoes->size() == 1 && !opcoes->count("nome")))
-      return "erro uso: cartao grava <cartao> [posicao] [nome=]";
+    if (!opcoes || opcoes->size() != opcoes->count("nome") + opcoes->count("campo7"))
+      return "erro uso: cartao grava <cartao> [posicao] [nome=] [campo7=]";
     std::optional<std::string> nome = "CARTAO " + Digitos(*posicao, 6);
     if (const auto n = opcoes->find("nome"); n != opcoes->end()) nome = DecodificaEscapes(n->second);
     if (!nome) return "erro nome: \\xHH para um byte, \\\\ para a barra";
-    GuardaCartao(*posicao, *cartao, "27:" + *nome);
+    std::optional<std::string> campo7;
+    if (const auto c = opcoes->find("campo7"); c != opcoes->end()) {
+      campo7 = DecodificaEscapes(c->second);
+      if (!campo7) return "erro campo7: \\xHH para um byte, \\\\ para a barra";
+    }
+    GuardaCartao(*posicao, *cartao, "27:" + *nome, campo7);
     return "ok " + std::to_string(*posicao);
   }
   return "erro ação de cartão: le, grava ou apaga";

@@ -247,9 +247,14 @@ std::string SimuladorHorustech::CadastraCartao(std::string_view p) {
   return Resposta("0D" + Digitos(*posicao, 6) + cartao);
 }
 
-void SimuladorHorustech::GuardaCartao(int posicao, const std::string& cartao, const std::string& rotulo) {
+void SimuladorHorustech::GuardaCartao(int posicao, const std::string& cartao, const std::string& rotulo,
+                                      std::optional<std::string> campo7) {
   cartoes_[posicao] = cartao;
   rotulos_[posicao] = rotulo;
+  if (campo7)
+    campos7_[posicao] = *campo7;
+  else
+    campos7_.erase(posicao);
 }
 
 std::optional<int> SimuladorHorustech::PosicaoLivre() const {
@@ -267,6 +272,7 @@ std::string SimuladorHorustech::ApagaCartao(std::string_view p) {
   const auto guardado = cartoes_.find(std::stoi(std::string(p.substr(0, 6))));
   if (guardado == cartoes_.end() || guardado->second != p.substr(6)) return Resposta("0E01");
   rotulos_.erase(guardado->first);
+  campos7_.erase(guardado->first);
   cartoes_.erase(guardado);
   return Resposta("0E00");
 }
@@ -279,8 +285,9 @@ std::string SimuladorHorustech::ListaCartao(std::string_view p) const {
   // control:name are shown as the maker's example has them (guess: their
   // meaning is not given).
   const std::string& cartao = guardado->second;
-  return std::string(p) + "; " + cartao + "; " + rotulos_.at(guardado->first) + "; 11; FFFF; FFFFFFFF; " + cartao +
-         "; 00,00; 00000000;";
+  const auto campo7 = campos7_.find(guardado->first);
+  return std::string(p) + "; " + cartao + "; " + rotulos_.at(guardado->first) + "; 11; FFFF; FFFFFFFF; " +
+         (campo7 == campos7_.end() ? cartao : campo7->second) + "; 00,00; 00000000;";
 }
 
 BicoHorustech* SimuladorHorustech::Procura(int numero) {

@@ -94,7 +94,9 @@ class SimuladorHorustech : public ControladorRoteirizado {
   std::string LeituraPendente() const;
   std::string ConfirmaLeitura();
   // Stores a card in a slot with the control:name its list line shows.
-  void GuardaCartao(int posicao, const std::string& cartao, const std::string& rotulo);
+  // Field 7 of its list line shows campo7, or the card when none.
+  void GuardaCartao(int posicao, const std::string& cartao, const std::string& rotulo,
+                    std::optional<std::string> campo7 = std::nullopt);
   // The lowest card slot without a card, none when the memory is full.
   std::optional<int> PosicaoLivre() const;
   BicoHorustech* Procura(int numero);
@@ -119,6 +121,7 @@ class SimuladorHorustech : public ControladorRoteirizado {
   std::size_t capacidadeCartoes_;
   std::map<int, std::string> cartoes_;
   std::map<int, std::string> rotulos_;  // slot -> "control:name" of the list line
+  std::map<int, std::string> campos7_;  // slot -> field 7 of the list line, when not the card
   std::deque<LeituraCartao> leituras_;
   int posicaoLeitura_ = 0;  // read log position of the oldest read not acknowledged
   std::string relogio_;

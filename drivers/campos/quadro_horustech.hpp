@@ -3,6 +3,7 @@
 // parameters + checksum going out, ">!" + length + the same index + data +
 // checksum coming back.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,16 +33,29 @@ bool RespostaHorustechCompleta(std::string_view resposta);
 
 // A slot of the card list holding a card answers a bare text line, not a
 // frame: slot (6) + "; " + card (16) + "; " + seven more fields, each ending
-// with ";" (control:name, ..., the card again, two more). It has no length,
-// no checksum and no line end: it is whole once the two fields after the
-// card's second showing have come. Slot and card are taken by their widths,
-// so a card holding ";" or ">" is still read whole.
+// with ";" (control:name, ..., often the card again, two more). It has no
+// length, no checksum and no line end: it is whole once its nine fields
+// have come, counted after the card's second showing where field 7 shows
+// it. Slot and card are taken by their widths, so a card holding ";" or
+// ">" is still read whole.
 bool LinhaCartaoCompleta(std::string_view linha);
 
 // The card of a whole card-list line for that slot (six digits); none when
 // the line is not whole, names another slot or has more after its last
 // field.
 std::optional<std::string> CartaoDaLinha(std::string_view linha, std::string_view posicao);
+
+// A card read, the reply to index 0C: ">!00280C" + read-log place (6) +
+// the four nozzles under the reader (2 each, "00" unused) + card (16) + day,
+// month, hour, minute + checksum.
+struct LeituraCartaoHorustech {
+  std::int64_t posicao = 0;
+  std::string leitor;  // the first nozzle under the reader that is not "00"
+  std::string cartao;
+};
+// The read of a whole 0C reply; the reason it is none (not whole, its size,
+// a field that is not digits) in motivo.
+std::optional<LeituraCartaoHorustech> LeituraCartaoDaResposta(std::string_view resposta, std::string& motivo);
 
 // The two status characters at whole-reply positions 9-10 of a reply that
 // carries only them (">!0004" + index + status + CC); none for a reply of

@@ -1,4 +1,4 @@
-#include "drivers/horustech/quadro_horustech.hpp"
+#include "drivers/campos/quadro_horustech.hpp"
 
 #include <cctype>
 #include <cstdio>
@@ -6,6 +6,7 @@
 #include "core/numeros.hpp"
 #include "drivers/campos/campos_quadro.hpp"
 #include "drivers/campos/checksum.hpp"
+#include "drivers/campos/colunas.hpp"
 
 namespace korvane {
 
@@ -19,7 +20,9 @@ constexpr std::size_t kChecksum = 2;
 constexpr std::size_t kPosicaoLinha = 6;
 constexpr std::size_t kCartaoLinha = 16;
 constexpr std::size_t kFimCartaoLinha = kPosicaoLinha + 2 + kCartaoLinha;
-// Two fields follow the card's second showing.
+// Seven fields follow the card; two follow its second showing in field 7,
+// when field 7 shows it.
+constexpr std::size_t kCamposDepoisDoCartao = 7;
 constexpr std::size_t kCamposDepoisDaRepeticao = 2;
 
 // The length field of a reply; none when it is not four hexadecimal digits
@@ -32,16 +35,26 @@ std::optional<std::size_t> Comprimento(std::string_view resposta) {
   return static_cast<std::size_t>(HexParaInteiro(campo));
 }
 
-// The ";" after the card's second showing (the seventh field), which the
-// card's own bytes cannot fake; none while that showing has not arrived.
-std::optional<std::size_t> CamposDepoisDaRepeticao(std::string_view linha) {
+// The fields ended after the card's ";", and how many a whole line has
+// there: counted after the card's second showing when field 7 shows it (so
+// a card holding ";" is counted right), else after the card. None while the
+// card's ";" has not arrived.
+struct CamposDaLinha {
+  std::size_t vistos = 0;
+  std::size_t esperados = 0;
+};
+std::optional<CamposDaLinha> CamposDepoisDoCartao(std::string_view linha) {
   if (linha.size() <= kFimCartaoLinha || linha[kFimCartaoLinha] != ';') return std::nullopt;
+  const auto conta = [](std::string_view resto) {
+    std::size_t campos = 0;
+    for (char c : resto) campos += c == ';';
+    return campos;
+  };
   const std::string repetido = "; " + std::string(linha.substr(kPosicaoLinha + 2, kCartaoLinha)) + ";";
   const auto inicio = linha.find(repetido, kFimCartaoLinha + 1);
-  if (inicio == std::string_view::npos) return std::nullopt;
-  std::size_t campos = 0;
-  for (char c : linha.substr(inicio + repetido.size())) campos += c == ';';
-  return campos;
+  if (inicio != std::string_view::npos)
+    return CamposDaLinha{conta(linha.substr(inicio + repetido.size())), kCamposDepoisDaRepeticao};
+  return CamposDaLinha{conta(linha.substr(kFimCartaoLinha + 1)), kCamposDepoisDoCartao};
 }
 
 }  // namespace
@@ -93,15 +106,39 @@ bool RespostaHorustechCompleta(std::string_view resposta) {
 }
 
 bool LinhaCartaoCompleta(std::string_view linha) {
-  const auto campos = CamposDepoisDaRepeticao(linha);
-  return campos && *campos >= kCamposDepoisDaRepeticao;
+  const auto campos = CamposDepoisDoCartao(linha);
+  return campos && campos->vistos >= campos->esperados;
 }
 
 std::optional<std::string> CartaoDaLinha(std::string_view linha, std::string_view posicao) {
-  if (CamposDepoisDaRepeticao(linha) != kCamposDepoisDaRepeticao || linha.substr(0, kPosicaoLinha) != posicao ||
+  const auto campos = CamposDepoisDoCartao(linha);
+  if (!campos || campos->vistos != campos->esperados || linha.substr(0, kPosicaoLinha) != posicao ||
       linha.substr(kPosicaoLinha, 2) != "; " || linha.back() != ';')
     return std::nullopt;
   return std::string(linha.substr(kPosicaoLinha + 2, kCartaoLinha));
+}
+
+std::optional<LeituraCartaoHorustech> LeituraCartaoDaResposta(std::string_view resposta, std::string& motivo) {
+  constexpr std::size_t kTamanhoCartaoLido = 48;
+  motivo = MotivoRespostaInvalida(resposta, "0C");
+  if (motivo.empty() && resposta.size() != kTamanhoCartaoLido)
+    motivo = "tamanho " + std::to_string(resposta.size()) + " diferente de " + std::to_string(kTamanhoCartaoLido);
+  const auto posicao = motivo.empty() ? DigitosDecimais(Coluna(resposta, 9, 6)) : std::nullopt;
+  if (motivo.empty() && (!posicao || !DigitosDecimais(Coluna(resposta, 15, 8)) ||
+                         !DigitosDecimais(Coluna(resposta, 39, 8))))
+    motivo = "posição, bicos, data ou hora fora de dígitos";
+  if (!motivo.empty()) return std::nullopt;
+  LeituraCartaoHorustech leitura;
+  leitura.posicao = *posicao;
+  leitura.leitor = Coluna(resposta, 21, 2);
+  for (std::size_t coluna : {15, 17, 19}) {
+    if (std::string campo = Coluna(resposta, coluna, 2); campo != "00") {
+      leitura.leitor = std::move(campo);
+      break;
+    }
+  }
+  leitura.cartao = Coluna(resposta, 23, kCartaoLinha);
+  return leitura;
 }
 
 std::optional<std::string> StatusResposta(std::string_view resposta) {
