@@ -32,6 +32,12 @@ class TAutomacao {
 
   // (Re)loads the controller list.
   void AtualizaListaConcentrador();
+  // Loads again what the creation loaded, in place of a restart of the
+  // process: the forecourt keys, the controller list and each controller's
+  // nozzles. A controller still reached the same way keeps its driver and
+  // its link, so its next cycle runs its steps; one added or reached
+  // otherwise connects in its next cycle.
+  void Renova();
   // One walk over all controllers.
   void ProcessoLeitura();
 

@@ -36,8 +36,12 @@ class TSistemaGerenciamento {
   static void InicializarSistema();
 
   bool ServicoIniciar(bool pbVerificaInicializado);
-  // Throws PedidoReinicio once the pass count goes past piMaxProcessamentos.
+  // Once the pass count goes past piMaxProcessamentos the count starts again
+  // and a renewal of the reading cycle is asked for (RenovacaoPedida) in
+  // place of a restart of the process: the controllers' polling goes on.
   bool ServicoProcessar(int piSegundosWait, int piMaxProcessamentos);
+  // True once after a pass that went past the limit.
+  bool RenovacaoPedida();
   bool ServicoFinalizar();
   // Logs and records the error, then ends the process for a restart.
   [[noreturn]] void ServicoGerouException(const std::exception_ptr& E);
@@ -129,6 +133,7 @@ class TSistemaGerenciamento {
   std::string FAutoridadesDownload;
   bool servicoStartado = false;
   int iProcessamentos = 0;
+  bool FRenovacaoPedida = false;
   TDateTime HoraAtualizacaoSistema;
   TDateTime HoraProcessamentoDispositivo;
   std::string FVersaoRecusada;  // the row (version and link) of a refused release
