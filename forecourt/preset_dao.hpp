@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "data/consulta_sql.hpp"
 #include "data/generic_dao.hpp"
 #include "forecourt/preset.hpp"
 
@@ -21,6 +22,7 @@ class TPresetDao : public TGenericDAO<TPreset> {
 
   // Pending ("P" or "N") on any nozzle of the controller.
   std::unique_ptr<TPreset> getUltimoPreset(int pConcentrador);
+  static ConsultaSql ConsultaUltimoPreset(int pConcentrador);
   // Running ("E") on the nozzle (its CODBOM).
   std::unique_ptr<TPreset> getPresetExecutandoPorBico(const std::string& codbico);
   // Running ("E") on a nozzle of the identification sensor in that

@@ -130,6 +130,9 @@ class TAutomacao {
   std::unique_ptr<Conexao> vConexao_;
   std::unique_ptr<TBicoDao> vBicoDao_;
   std::unique_ptr<TEmpresa> vEmpresa_;
+  // The company row as this pass found it: read at its first use in a pass.
+  const TEmpresa& EmpresaDoPasso();
+  std::unique_ptr<TEmpresa> empresaDoPasso_;
   std::unique_ptr<TConcentradorDao> vConcentradorDao_;
   std::vector<std::unique_ptr<TConcentrador>> vListaConcentrador_;
 
@@ -169,6 +172,24 @@ class TAutomacao {
   // Nozzles (CODBOM) stopped for the wrong fuel by a family whose stop
   // blocks them, with the time of the stop: freed once that fueling ended.
   std::map<std::string, TDateTime> bicosParados_;
+  // Which steps after the status read have anything to do in this turn,
+  // asked in one statement from the steps' own queries. An answer holds only
+  // while nothing was written on the connection since it was asked: after a
+  // write the steps query for themselves, as without it.
+  struct TrabalhoDoTurno {
+    bool placas = true;          // lerValidarCombustivel
+    bool combustivel = true;     // VerificarCombustivelValidos
+    bool precoAutomacao = true;  // AtualizarPrecoAutomacaoBicos
+    bool trocas = true;          // trocarPreco
+    bool niveisBC = true;        // trocarPrecoNiveisBC
+    bool bloqueios = true;       // ControlarBloqueioBicos
+    bool preset = true;          // enviarPreset
+    std::uint64_t escritas = 0;  // rows written on the connection when asked
+  };
+  void PerguntaTrabalho(const TConcentrador& concentrador);
+  // The step has something to do, or the answer no longer holds.
+  bool TemTrabalho(bool TrabalhoDoTurno::*passo) const;
+  TrabalhoDoTurno trabalho_;
   // The seal key was valid at the start of this cycle; read every cycle, so
   // a key written while the program runs is taken without a restart.
   bool chaveIntegridade_ = false;

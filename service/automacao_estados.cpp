@@ -8,7 +8,6 @@
 #include "core/log_rotina.hpp"
 #include "core/numeros.hpp"
 #include "core/utils_db.hpp"
-#include "data/empresa_dao.hpp"
 #include "forecourt/abastecimento_dao.hpp"
 #include "forecourt/leitura_placa_dao.hpp"
 #include "forecourt/preset_dao.hpp"
@@ -95,6 +94,7 @@ void TAutomacao::LimpaPlacasDeAbastecimentosEncerrados(const ListaBicos& bicos) 
 }
 
 void TAutomacao::lerValidarCombustivel(TConcentrador& concentrador) {
+  if (!TemTrabalho(&TrabalhoDoTurno::placas)) return;
   const auto bicos = vBicoDao_->getListBicos("S", concentrador.con_cd_concentrador, true);
   if (bicos.empty()) return;
   EscreveLog("lerValidarCombustivel");
@@ -162,6 +162,7 @@ void TAutomacao::VerificarCombustivelValidos(TConcentrador& concentrador) {
   IEquipamento* equipamento = concentrador.Equipamento();
   if (equipamento == nullptr) return;
   LiberaBicosParados(*equipamento, concentrador.con_cd_concentrador);
+  if (!TemTrabalho(&TrabalhoDoTurno::combustivel)) return;
   const auto linhas = vBicoDao_->ConsultarBicosPlacaProduto(concentrador.con_cd_concentrador);
   for (int i = 0; i < linhas.Rows(); ++i) {
     const std::string referencia(linhas.Text(i, "bic_ds_referencia"));
@@ -185,8 +186,10 @@ void TAutomacao::VerificarCombustivelValidos(TConcentrador& concentrador) {
 
 void TAutomacao::ControlarBloqueioBicos(TConcentrador& concentrador) {
   IEquipamento* equipamento = concentrador.Equipamento();
-  if (equipamento == nullptr) return;
-  for (const auto& bico : vBicoDao_->getListBicosParaDesbloquear(concentrador.con_cd_concentrador)) {
+  if (equipamento == nullptr || !TemTrabalho(&TrabalhoDoTurno::bloqueios)) return;
+  const TEmpresa& empresa = EmpresaDoPasso();
+  for (const auto& bico :
+       vBicoDao_->getListBicosParaDesbloquear(concentrador.con_cd_concentrador, empresa.EmSantaCatarina())) {
     // With the link down the release waits: the flag stays and it comes back next cycle.
     if (!equipamento->LinkAtivo()) break;
     ExecutaLinha("Desbloqueia Bico:" + bico->bic_ds_referencia, [&] {
@@ -207,12 +210,12 @@ void TAutomacao::ControlarBloqueioBicos(TConcentrador& concentrador) {
       vBicoDao_->AtualizaBloqueioNumAbast(bico->bic_ds_referencia, false);
     });
   }
-  const auto empresa = TEmpresaDao(*vConexao_).Read(Variante(0));
-  for (const auto& bico : vBicoDao_->getListBicosParaBloquear(concentrador.con_cd_concentrador)) {
+  for (const auto& bico :
+       vBicoDao_->getListBicosParaBloquear(concentrador.con_cd_concentrador, empresa.EmSantaCatarina())) {
     if (!equipamento->LinkAtivo()) break;
     ExecutaLinha("Bloqueia Bico:" + bico->bic_ds_referencia, [&] {
       // A block the controller did not take is not written: it comes again next cycle.
-      if (empresa->pcx_bl_bloq_bico_qtd_aberto &&
+      if (empresa.pcx_bl_bloq_bico_qtd_aberto &&
           !(equipamento->AlteraEstadoBico(bico->bic_ds_concentrador, TEquipamentoModoBomba::DesabilitarSensor) &&
             equipamento->AlteraEstadoBico(bico->bic_ds_concentrador, TEquipamentoModoBomba::Bloqueia))) {
         EscreveLogErro("Bloqueia Bico:" + bico->bic_ds_referencia + " bloqueio recusado pelo concentrador");
@@ -254,6 +257,7 @@ void TAutomacao::enviarPreset(TConcentrador& concentrador) {
   IEquipamento* equipamento = concentrador.Equipamento();
   if (equipamento == nullptr) return;
   DevolvePrecosNormais(*equipamento, concentrador.con_cd_concentrador);
+  if (!TemTrabalho(&TrabalhoDoTurno::preset)) return;
   // Only this controller's presets: another controller's wait for its own turn.
   TPresetDao presetDao(*vConexao_);
   const auto preset = presetDao.getUltimoPreset(concentrador.con_cd_concentrador);
