@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/arquivo_em_cache.hpp"
 #include "core/utils_db.hpp"
 #include "platform/ini_file.hpp"
 
@@ -44,7 +45,20 @@ std::optional<std::string> LeChaveIntegridade(const std::filesystem::path& arqui
 }
 
 std::optional<std::string> LeChaveIntegridade(std::string* erro) {
-  return LeChaveIntegridade(std::filesystem::path(UtilsDB::ArquivoConfiguracao()), erro);
+  struct Lida {
+    std::optional<std::string> chave;
+    std::string erro;
+  };
+  // Asked for every pass and every fueling: the file is parsed again only
+  // when it changed, so a key written while the program runs still counts.
+  static ArquivoEmCache<Lida> cache;
+  const Lida lida = cache.Obtem(UtilsDB::ArquivoConfiguracao(), [](const std::filesystem::path& arquivo) {
+    Lida nova;
+    nova.chave = LeChaveIntegridade(arquivo, &nova.erro);
+    return nova;
+  });
+  if (erro != nullptr) *erro = lida.erro;
+  return lida.chave;
 }
 
 std::string ChaveIntegridadeObrigatoria() {

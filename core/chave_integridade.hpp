@@ -18,7 +18,8 @@ inline constexpr std::size_t kTamanhoChaveIntegridade = 52;
 bool ChaveIntegridadeValida(std::string_view chave);
 
 // The key of UtilsDB::ArquivoConfiguracao(); none when it is missing or
-// invalid, and then erro (when given) says why, without the key itself.
+// invalid, and then erro (when given) says why, without the key itself. The
+// file is parsed again only when its modification time or size changed.
 std::optional<std::string> LeChaveIntegridade(std::string* erro = nullptr);
 // The same from the given settings file.
 std::optional<std::string> LeChaveIntegridade(const std::filesystem::path& arquivo, std::string* erro = nullptr);

@@ -1,6 +1,7 @@
 #include "core/fast_logger.hpp"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr std::size_t kBuffer = 4096;
+// The longest a queued line waits for the file.
 constexpr auto kIntervalo = 50ms;
 constexpr auto kEsperaRotacao = 3000ms;
 // A broken archive folder must not cost the 3000 ms wait on every drain.
@@ -35,15 +37,34 @@ TLoggerThread::~TLoggerThread() {
   if (FThread.joinable()) FThread.join();
 }
 
+void TLoggerThread::Acorda() {
+  {
+    std::lock_guard trava(FMutex);
+    if (FPendente) return;
+    FPendente = true;
+    FPrazo = std::chrono::steady_clock::now() + kIntervalo;
+  }
+  FAcorda.notify_one();
+}
+
 void TLoggerThread::Execute(std::stop_token pedido) {
+  // Named, so that a look at the process tells it from the others.
+  pthread_setname_np(pthread_self(), "korvane-log");
   while (!pedido.stop_requested()) {
+    {
+      std::unique_lock trava(FMutex);
+      // An idle service leaves this thread asleep: no timer, no look at the file.
+      if (!FAcorda.wait(trava, pedido, [this] { return FPendente; })) return;
+      ++FDespertares;
+      // Lines queued until the deadline join the first one's batch.
+      FAcorda.wait_until(trava, pedido, FPrazo, [] { return false; });
+      FPendente = false;
+    }
     try {
       FOwner.ProcessQueue();
     } catch (...) {
       // The writer thread must outlive a bad batch.
     }
-    std::unique_lock trava(FMutex);
-    FAcorda.wait_for(trava, pedido, kIntervalo, [] { return false; });
   }
 }
 
@@ -91,12 +112,20 @@ bool TFastLogger::Log(std::string_view msg) {
   std::string linha = log_internal::CarimboDeTempo(platform::Now());
   linha.reserve(linha.size() + 1 + msg.size() + 2);
   linha.append(" ").append(msg).append("\r\n");
-  std::lock_guard trava(FQueueLock);
-  // Checked again under the lock: a line queued here is drained by Encerra.
-  if (!FActive) return false;
-  FQueue.push_back(std::move(linha));
+  bool primeira = false;
+  {
+    std::lock_guard trava(FQueueLock);
+    // Checked again under the lock: a line queued here is drained by Encerra.
+    if (!FActive) return false;
+    primeira = FQueue.empty();
+    FQueue.push_back(std::move(linha));
+  }
+  // The lines behind the first one ride on its wake-up.
+  if (primeira && FThread) FThread->Acorda();
   return true;
 }
+
+std::uint64_t TFastLogger::Despertares() const { return FThread ? FThread->Despertares() : 0; }
 
 void TFastLogger::ProcessQueue() {
   if (!FActive) return;
@@ -108,8 +137,8 @@ void TFastLogger::ProcessQueue() {
     bool& drenando;
     ~Fim() { drenando = false; }
   } fim{FDrenando};
-  Drena();
-  CheckRotation();
+  // The file's size changes only by what is written here.
+  if (Drena()) CheckRotation();
 }
 
 void TFastLogger::Flush() {
@@ -118,20 +147,20 @@ void TFastLogger::Flush() {
   if (FWriter) std::fflush(FWriter.get());
 }
 
-void TFastLogger::Drena() {
+bool TFastLogger::Drena() {
   std::deque<std::string> lote;
   {
     std::lock_guard trava(FQueueLock);
     lote.swap(FQueue);
   }
-  if (lote.empty()) return;
+  if (lote.empty()) return false;
   if (!FWriter) {
     EnsureFile();
     FWriter = Abre(FArquivo, false);
     if (!FWriter) {
       // Nowhere to write: the batch is lost, and that is said.
       log_internal::GravacaoFalhou(FArquivo, std::strerror(errno));
-      return;
+      return false;
     }
   }
   const std::string nota = log_internal::NotaDeFalha(fileno(FWriter.get()));
@@ -142,9 +171,10 @@ void TFastLogger::Drena() {
     // Closed: what is stuck in its buffer must not reach the file late.
     FWriter.reset();
     log_internal::GravacaoFalhou(FArquivo, std::strerror(erro));
-    return;
+    return false;
   }
   log_internal::GravacaoFuncionou();
+  return true;
 }
 
 void TFastLogger::CheckRotation() {

@@ -1,8 +1,11 @@
 #pragma once
 // The fast way of the log: callers only enqueue a line; a writer thread drains
-// the queue into the file every 50 ms and rotates the file at its size limit.
+// the queue into the file at most 50 ms after a line was queued and rotates
+// the file at its size limit.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -20,7 +23,9 @@ namespace korvane {
 
 class TFastLogger;
 
-// Drains its owner's queue every 50 ms; the destructor stops it at once.
+// Sleeps while nothing is queued; a queued line wakes it, and it drains its
+// owner's queue at that line's flush deadline (50 ms later), so the lines of
+// those 50 ms go in one batch. The destructor stops it at once.
 class TLoggerThread {
  public:
   explicit TLoggerThread(TFastLogger& owner);
@@ -28,12 +33,20 @@ class TLoggerThread {
   TLoggerThread(const TLoggerThread&) = delete;
   TLoggerThread& operator=(const TLoggerThread&) = delete;
 
+  // A line was queued into an empty queue.
+  void Acorda();
+  // Times the thread woke up since it started.
+  std::uint64_t Despertares() const { return FDespertares; }
+
  private:
   void Execute(std::stop_token pedido);
 
   TFastLogger& FOwner;
   std::mutex FMutex;
   std::condition_variable_any FAcorda;
+  bool FPendente = false;  // guarded by FMutex
+  std::chrono::steady_clock::time_point FPrazo;
+  std::atomic<std::uint64_t> FDespertares{0};
   std::jthread FThread;  // last: starts once the members above exist
 };
 
@@ -58,6 +71,8 @@ class TFastLogger {
 
   const std::filesystem::path& Arquivo() const { return FArquivo; }
   bool Ativo() const { return FActive; }
+  // Wake-ups of the writer thread so far (0 once it stopped).
+  std::uint64_t Despertares() const;
 
  private:
   struct FechaArquivo {
@@ -65,7 +80,8 @@ class TFastLogger {
   };
   using Escritor = std::unique_ptr<std::FILE, FechaArquivo>;
 
-  void Drena();
+  // True when lines were written.
+  bool Drena();
   void CheckRotation();
   void EnsureFile();
   static Escritor Abre(const std::filesystem::path& caminho, bool vazio);

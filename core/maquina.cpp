@@ -17,6 +17,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "core/arquivo_em_cache.hpp"
 #include "core/parametros.hpp"
 #include "core/textos.hpp"
 
@@ -55,7 +56,11 @@ size_t AcumulaResposta(char* dados, size_t tamanho, size_t quantidade, void* des
 
 }  // namespace
 
-std::string GetMachineGuid() { return GetMachineGuid("/etc/machine-id"); }
+std::string GetMachineGuid() {
+  // Asked for every controller in every pass; the file almost never changes.
+  static ArquivoEmCache<std::string> cache;
+  return cache.Obtem("/etc/machine-id", [](const std::filesystem::path& arquivo) { return GetMachineGuid(arquivo); });
+}
 
 std::string GetMachineGuid(const std::filesystem::path& arquivoMachineId) {
   if (!std::filesystem::exists(arquivoMachineId)) return {};

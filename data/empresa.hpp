@@ -123,6 +123,9 @@ struct TEmpresa : Entidade<TEmpresa> {
   // ErroConversao when a version is not a number once unmasked.
   bool VerificaVersao(std::string_view pVersao_Controle);
 
+  // The state "SC" also blocks a nozzle whose oldest pending fueling is old.
+  bool EmSantaCatarina() const { return unn_ds_uf == "SC"; }
+
   static const Mapeamento& Mapear();
 };
 

@@ -91,6 +91,20 @@ void TConcentrador::lerBicos(Conexao& vConexao) {
   FBicosLidos = true;
 }
 
+void TConcentrador::RelerBicos(Conexao& vConexao) {
+  FBicosLidos = false;
+  lerBicos(vConexao);
+}
+
+bool TConcentrador::MesmaLigacao(const TConcentrador& outro) const {
+  return con_ds_protocolo == outro.con_ds_protocolo && con_ds_modelo == outro.con_ds_modelo &&
+         con_fl_usa_rede == outro.con_fl_usa_rede && con_ds_ip == outro.con_ds_ip &&
+         con_cd_porta_tcp == outro.con_cd_porta_tcp && con_cd_porta_tcp_aux == outro.con_cd_porta_tcp_aux &&
+         con_cd_porta_serial == outro.con_cd_porta_serial &&
+         con_bl_dupla_identificacao == outro.con_bl_dupla_identificacao &&
+         con_bl_atualizar_horario == outro.con_bl_atualizar_horario;
+}
+
 ListaBicos* TConcentrador::Bicos() {
   if (FBicos) return FBicos.get();
   if (FEquipamento) return &FEquipamento->GetBicos();

@@ -53,6 +53,11 @@ struct TConcentrador : Entidade<TConcentrador> {
   bool Conectar(bool pConectarComPortaAuxiliar);
   // Loads the active nozzles of this controller, once.
   void lerBicos(Conexao& vConexao);
+  // Loads them again, into the driver's list when there is a driver.
+  void RelerBicos(Conexao& vConexao);
+  // Reached the same way as the other record: model, protocol, address,
+  // ports, card mode and clock setting are equal.
+  bool MesmaLigacao(const TConcentrador& outro) const;
   // The nozzle list the driver works on; null until loaded (or a driver exists).
   ListaBicos* Bicos();
 

@@ -19,13 +19,18 @@ void FiltroAtivoConcentrador(std::string& sql, pg::Params& params, const std::st
 
 }  // namespace
 
-ListaBicos TBicoDao::getListBicos(const std::string& pBicFlAtivo, int pConcentrador, bool pTemZonaCamera) {
+ConsultaSql TBicoDao::ConsultaListBicos(const std::string& pBicFlAtivo, int pConcentrador, bool pTemZonaCamera) {
   std::string sql = "SELECT b.* FROM bombas b WHERE 1 = 1 ";
   pg::Params params;
   FiltroAtivoConcentrador(sql, params, pBicFlAtivo, pConcentrador);
   if (pTemZonaCamera) sql += "AND b.bic_cd_zona_camera > 0 ";
   sql += "ORDER BY b.codbom";
-  return readList(sql, false, params);
+  return {std::move(sql), std::move(params)};
+}
+
+ListaBicos TBicoDao::getListBicos(const std::string& pBicFlAtivo, int pConcentrador, bool pTemZonaCamera) {
+  const ConsultaSql consulta = ConsultaListBicos(pBicFlAtivo, pConcentrador, pTemZonaCamera);
+  return readList(consulta.sql, false, consulta.params);
 }
 
 ListaBicos TBicoDao::getListBicosPorProduto(const std::string& pProDsReferencia, int pConcentrador,

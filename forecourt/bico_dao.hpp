@@ -8,7 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include <optional>
+
 #include "core/client_data_set.hpp"
+#include "data/consulta_sql.hpp"
 #include "data/generic_dao.hpp"
 #include "forecourt/bico.hpp"
 
@@ -24,6 +27,7 @@ class TBicoDao : public TGenericDAO<TBico> {
   // empty, by controller when pConcentrador > 0, and to those with a camera
   // zone when pTemZonaCamera is set.
   ListaBicos getListBicos(const std::string& pBicFlAtivo, int pConcentrador, bool pTemZonaCamera);
+  static ConsultaSql ConsultaListBicos(const std::string& pBicFlAtivo, int pConcentrador, bool pTemZonaCamera);
   // Nozzles of the product by CODBOM; bic_fl_ativo and controller filters as
   // in getListBicos.
   ListaBicos getListBicosPorProduto(const std::string& pProDsReferencia, int pConcentrador,
@@ -57,11 +61,14 @@ class TBicoDao : public TGenericDAO<TBico> {
   // -------------------------------------------- blocking for pending fuelings
 
   // Unblocked nozzles of the controller with a limit that reached it (or, in
-  // the state "SC", with a pending fueling older than 4 hours).
-  ListaBicos getListBicosParaBloquear(int pConcentrador);
+  // the state "SC", with a pending fueling older than 4 hours). The company's
+  // state is read when the caller does not give it.
+  ListaBicos getListBicosParaBloquear(int pConcentrador, std::optional<bool> pSantaCatarina = std::nullopt);
+  static ConsultaSql ConsultaBicosParaBloquear(int pConcentrador, bool pSantaCatarina);
   // Blocked nozzles of the controller back under their limit (and, in "SC",
   // without a pending fueling older than 4 hours).
-  ListaBicos getListBicosParaDesbloquear(int pConcentrador);
+  ListaBicos getListBicosParaDesbloquear(int pConcentrador, std::optional<bool> pSantaCatarina = std::nullopt);
+  static ConsultaSql ConsultaBicosParaDesbloquear(int pConcentrador, bool pSantaCatarina);
   // Some other nozzle than the fueling's own is blocked while its own is not.
   bool BicoBloqueadoParaVenda(int pAbastecimento);
   // Writes only bic_bl_bloq_num_abast, so a point of sale's edits of the row
@@ -74,6 +81,7 @@ class TBicoDao : public TGenericDAO<TBico> {
   // carry a plate known to the fipe table, with the vehicle's fuel letters
   // (fip_tipo_luma_dock, null when the fuel text names none).
   pg::Result ConsultarBicosPlacaProduto(int pConcentrador);
+  static ConsultaSql ConsultaBicosPlacaProduto(int pConcentrador);
   // The plate has a release that has not expired.
   bool ConsultarPlacaDesbloqueada(const std::string& Placa);
 
@@ -82,14 +90,17 @@ class TBicoDao : public TGenericDAO<TBico> {
   // Active nozzles of the controller whose product's table price (> 0)
   // differs from their level B: preco_produto_b, preco_bico_b, codcb, codbom.
   pg::Result ConsultarBicosPrecoBParaAlterar(int pConcentrador);
+  static ConsultaSql ConsultaBicosPrecoBParaAlterar(int pConcentrador);
   // The same for the product's C price and level C: preco_produto_c,
   // preco_bico_c, codcb, codbom.
   pg::Result ConsultarBicosPrecoCParaAlterar(int pConcentrador);
+  static ConsultaSql ConsultaBicosPrecoCParaAlterar(int pConcentrador);
   // Active controller-served nozzles whose controller price was never read, by CODBOM.
   ListaBicos getListBicosSemPrecoAutomacao(int pConcentrador);
   // The nozzle's normal price: its registered price for its own price table
   // (pricing/preco_normal_sql.hpp); 0 when there is no such nozzle.
   double PrecoNormal(const std::string& pBico);
+  static ConsultaSql ConsultaBicosSemPrecoAutomacao(int pConcentrador);
   // Single-column writes for the price read-back and the level changes.
   void AtualizaPrecoAutomacao(const std::string& pBico, double pPreco);
   void AtualizaPrecoB(const std::string& pBico, double pPreco);

@@ -9,15 +9,11 @@ namespace korvane {
 
 namespace {
 
-bool EmpresaEmSantaCatarina(Conexao& conexao) {
-  TEmpresaDao dao(conexao);
-  return dao.Read(Variante(0))->unn_ds_uf == "SC";
-}
+bool EmpresaEmSantaCatarina(Conexao& conexao) { return TEmpresaDao(conexao).Read(Variante(0))->EmSantaCatarina(); }
 
 }  // namespace
 
-ListaBicos TBicoDao::getListBicosParaBloquear(int pConcentrador) {
-  const bool santaCatarina = EmpresaEmSantaCatarina(conexao);
+ConsultaSql TBicoDao::ConsultaBicosParaBloquear(int pConcentrador, bool pSantaCatarina) {
   std::string sql =
       "SELECT b.* FROM bombas b WHERE b.bic_cd_concentrador = $1 AND b.bic_cd_max_abastecimentos > 0 "
       "AND NOT b.bic_bl_bloq_num_abast AND (";
@@ -25,11 +21,16 @@ ListaBicos TBicoDao::getListBicosParaBloquear(int pConcentrador) {
   sql += " >= b.bic_cd_max_abastecimentos OR ($2 AND ";
   sql += sql_pendentes::kPendenteHa4Horas;
   sql += ")) ORDER BY b.codbom";
-  return readList(sql, false, {pConcentrador, santaCatarina});
+  return {std::move(sql), {pConcentrador, pSantaCatarina}};
 }
 
-ListaBicos TBicoDao::getListBicosParaDesbloquear(int pConcentrador) {
-  const bool santaCatarina = EmpresaEmSantaCatarina(conexao);
+ListaBicos TBicoDao::getListBicosParaBloquear(int pConcentrador, std::optional<bool> pSantaCatarina) {
+  const ConsultaSql consulta =
+      ConsultaBicosParaBloquear(pConcentrador, pSantaCatarina ? *pSantaCatarina : EmpresaEmSantaCatarina(conexao));
+  return readList(consulta.sql, false, consulta.params);
+}
+
+ConsultaSql TBicoDao::ConsultaBicosParaDesbloquear(int pConcentrador, bool pSantaCatarina) {
   std::string sql =
       "SELECT b.* FROM bombas b WHERE b.bic_cd_concentrador = $1 AND b.bic_cd_max_abastecimentos > 0 "
       "AND b.bic_bl_bloq_num_abast AND ";
@@ -37,7 +38,13 @@ ListaBicos TBicoDao::getListBicosParaDesbloquear(int pConcentrador) {
   sql += " < b.bic_cd_max_abastecimentos AND NOT ($2 AND ";
   sql += sql_pendentes::kPendenteHa4Horas;
   sql += ") ORDER BY b.codbom";
-  return readList(sql, false, {pConcentrador, santaCatarina});
+  return {std::move(sql), {pConcentrador, pSantaCatarina}};
+}
+
+ListaBicos TBicoDao::getListBicosParaDesbloquear(int pConcentrador, std::optional<bool> pSantaCatarina) {
+  const ConsultaSql consulta =
+      ConsultaBicosParaDesbloquear(pConcentrador, pSantaCatarina ? *pSantaCatarina : EmpresaEmSantaCatarina(conexao));
+  return readList(consulta.sql, false, consulta.params);
 }
 
 bool TBicoDao::BicoBloqueadoParaVenda(int pAbastecimento) {

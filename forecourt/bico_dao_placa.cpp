@@ -4,9 +4,9 @@
 
 namespace korvane {
 
-pg::Result TBicoDao::ConsultarBicosPlacaProduto(int pConcentrador) {
+ConsultaSql TBicoDao::ConsultaBicosPlacaProduto(int pConcentrador) {
   // The fuel letters the vehicle takes, from the back office's fuel text.
-  return executaNativa(
+  return {
       "SELECT b.codbom AS bic_ds_referencia, b.codcb AS bic_ds_concentrador, p.nompro AS pro_ds_produto, "
       "f.fip_ds_placa, p.tpcombustivel AS pro_fl_tipo_combustivel, f.fip_ds_combustivel, "
       "CASE "
@@ -22,7 +22,12 @@ pg::Result TBicoDao::ConsultarBicosPlacaProduto(int pConcentrador) {
       "JOIN fipe f ON f.fip_ds_placa = b.bic_ds_ultima_placa "
       "WHERE b.bic_cd_concentrador = $1 AND b.bic_bl_validar_produto AND b.bic_vl_valor_andamento > 0 "
       "ORDER BY b.codbom",
-      {pConcentrador});
+      {pConcentrador}};
+}
+
+pg::Result TBicoDao::ConsultarBicosPlacaProduto(int pConcentrador) {
+  const ConsultaSql consulta = ConsultaBicosPlacaProduto(pConcentrador);
+  return executaNativa(consulta.sql, consulta.params);
 }
 
 bool TBicoDao::ConsultarPlacaDesbloqueada(const std::string& Placa) {

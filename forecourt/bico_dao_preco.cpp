@@ -8,31 +8,46 @@
 
 namespace korvane {
 
-pg::Result TBicoDao::ConsultarBicosPrecoBParaAlterar(int pConcentrador) {
-  return executaNativa(
+ConsultaSql TBicoDao::ConsultaBicosPrecoBParaAlterar(int pConcentrador) {
+  return {
       "SELECT p.pun_vl_tabela_preco AS preco_produto_b, b.preco_b AS preco_bico_b, b.codcb, b.codbom "
       "FROM bombas b JOIN produtos p ON p.codpro = b.codpro "
       "WHERE b.bic_cd_concentrador = $1 AND b.bic_fl_ativo = 'S' "
       "AND p.pun_vl_tabela_preco > 0 AND p.pun_vl_tabela_preco <> b.preco_b "
       "ORDER BY b.codbom",
-      {pConcentrador});
+      {pConcentrador}};
 }
 
-pg::Result TBicoDao::ConsultarBicosPrecoCParaAlterar(int pConcentrador) {
-  return executaNativa(
+ConsultaSql TBicoDao::ConsultaBicosPrecoCParaAlterar(int pConcentrador) {
+  return {
       "SELECT p.pun_vl_preco_venda_c AS preco_produto_c, b.preco_c AS preco_bico_c, b.codcb, b.codbom "
       "FROM bombas b JOIN produtos p ON p.codpro = b.codpro "
       "WHERE b.bic_cd_concentrador = $1 AND b.bic_fl_ativo = 'S' "
       "AND p.pun_vl_preco_venda_c > 0 AND p.pun_vl_preco_venda_c <> b.preco_c "
       "ORDER BY b.codbom",
-      {pConcentrador});
+      {pConcentrador}};
+}
+
+pg::Result TBicoDao::ConsultarBicosPrecoBParaAlterar(int pConcentrador) {
+  const ConsultaSql consulta = ConsultaBicosPrecoBParaAlterar(pConcentrador);
+  return executaNativa(consulta.sql, consulta.params);
+}
+
+pg::Result TBicoDao::ConsultarBicosPrecoCParaAlterar(int pConcentrador) {
+  const ConsultaSql consulta = ConsultaBicosPrecoCParaAlterar(pConcentrador);
+  return executaNativa(consulta.sql, consulta.params);
+}
+
+ConsultaSql TBicoDao::ConsultaBicosSemPrecoAutomacao(int pConcentrador) {
+  return {
+      "SELECT b.* FROM bombas b WHERE b.bic_cd_concentrador = $1 AND b.bic_vl_preco_automacao IS NULL "
+      "AND b.bic_fl_ativo = 'S' AND b.bic_fl_abastecimento_manual = 'N' ORDER BY b.codbom",
+      {pConcentrador}};
 }
 
 ListaBicos TBicoDao::getListBicosSemPrecoAutomacao(int pConcentrador) {
-  return readList(
-      "SELECT b.* FROM bombas b WHERE b.bic_cd_concentrador = $1 AND b.bic_vl_preco_automacao IS NULL "
-      "AND b.bic_fl_ativo = 'S' AND b.bic_fl_abastecimento_manual = 'N' ORDER BY b.codbom",
-      false, {pConcentrador});
+  const ConsultaSql consulta = ConsultaBicosSemPrecoAutomacao(pConcentrador);
+  return readList(consulta.sql, false, consulta.params);
 }
 
 double TBicoDao::PrecoNormal(const std::string& pBico) {

@@ -16,11 +16,16 @@ std::string AntesDoFim(const std::optional<TDateTime>& fim, pg::Params& params) 
 
 }  // namespace
 
+ConsultaSql TPresetDao::ConsultaUltimoPreset(int pConcentrador) {
+  return {std::string("SELECT p.* FROM preset_bico_bomba p WHERE p.situacao IN ('P', 'N') "
+                      "AND p.codcb IN (SELECT b.codbom FROM bombas b WHERE b.bic_cd_concentrador = $1)") +
+              kMaisRecente,
+          {pConcentrador}};
+}
+
 std::unique_ptr<TPreset> TPresetDao::getUltimoPreset(int pConcentrador) {
-  return ReadObject(std::string("SELECT p.* FROM preset_bico_bomba p WHERE p.situacao IN ('P', 'N') "
-                                "AND p.codcb IN (SELECT b.codbom FROM bombas b WHERE b.bic_cd_concentrador = $1)") +
-                        kMaisRecente,
-                    false, {pConcentrador});
+  const ConsultaSql consulta = ConsultaUltimoPreset(pConcentrador);
+  return ReadObject(consulta.sql, false, consulta.params);
 }
 
 std::unique_ptr<TPreset> TPresetDao::getPresetExecutandoPorBico(const std::string& codbico,

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/data_hora.hpp"
+#include "data/consulta_sql.hpp"
 #include "data/generic_dao.hpp"
 #include "forecourt/preset.hpp"
 
@@ -28,6 +29,7 @@ class TPresetDao : public TGenericDAO<TPreset> {
   // fueling that was in the controller's memory before the preset existed
   // never finishes it.
 
+  static ConsultaSql ConsultaUltimoPreset(int pConcentrador);
   // Running ("E") on the nozzle (its CODBOM).
   std::unique_ptr<TPreset> getPresetExecutandoPorBico(const std::string& codbico,
                                                       std::optional<TDateTime> fimAbastecimento = std::nullopt);

@@ -5,9 +5,13 @@
 
 namespace korvane {
 
+ConsultaSql TTrocaPrecoDao::ConsultaTrocas() {
+  return {"SELECT * FROM preco_programado WHERE situ = 'N' AND autorizada = 'S' ORDER BY controle", {}};
+}
+
 ListaTrocasPreco TTrocaPrecoDao::getTrocas() {
-  return readList(
-      "SELECT * FROM preco_programado WHERE situ = 'N' AND autorizada = 'S' ORDER BY controle", false);
+  const ConsultaSql consulta = ConsultaTrocas();
+  return readList(consulta.sql, false, consulta.params);
 }
 
 bool TTrocaPrecoDao::todosBicosAlterados(std::int32_t pControle, std::int32_t pConcentrador) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/consulta_sql.hpp"
 #include "data/generic_dao.hpp"
 #include "forecourt/troca_preco.hpp"
 
@@ -21,6 +22,7 @@ class TTrocaPrecoDao : public TGenericDAO<TTrocaPreco> {
 
   // Pending (SITU "N") authorised (AUTORIZADA "S") changes by CONTROLE.
   ListaTrocasPreco getTrocas();
+  static ConsultaSql ConsultaTrocas();
   // No active nozzle of the change's product (of that controller when
   // pConcentrador > 0) has a price other than the change's, compared in
   // thousandths; a null price counts as 0. A table-B or C nozzle counts

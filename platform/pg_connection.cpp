@@ -129,6 +129,7 @@ std::vector<std::string> Connection::Parameters() const {
 
 Result Connection::Execute(std::string_view sql, const Params& params) {
   if (!IsOpen()) throw Error("Conexão com o banco de dados não está aberta");
+  if (observer_) observer_(sql);
   const std::string text(sql);
   pg_result* raw = nullptr;
   if (params.empty()) {
@@ -147,8 +148,13 @@ Result Connection::Execute(std::string_view sql, const Params& params) {
   switch (PQresultStatus(raw)) {
     case PGRES_COMMAND_OK:
     case PGRES_TUPLES_OK:
-    case PGRES_EMPTY_QUERY:
+    case PGRES_EMPTY_QUERY: {
+      const std::string_view status = PQcmdStatus(raw);
+      if (status.starts_with("INSERT") || status.starts_with("UPDATE") || status.starts_with("DELETE") ||
+          status.starts_with("MERGE"))
+        rowsWritten_ += static_cast<std::uint64_t>(result.AffectedRows());
       return result;
+    }
     case PGRES_COPY_IN:
     case PGRES_COPY_OUT:
     case PGRES_COPY_BOTH:

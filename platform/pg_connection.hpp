@@ -2,6 +2,7 @@
 // A PostgreSQL connection over libpq, owned by exactly one object and used by
 // one thread. Every session gets DateStyle=ISO, DMY, UTF-8 and standard
 // conforming strings, whatever the server's defaults are.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -69,6 +70,11 @@ class Connection {
 
   // Runs one statement with bound values; throws pg::Error on failure.
   Result Execute(std::string_view sql, const Params& params = {});
+  // Rows that INSERT, UPDATE and DELETE statements of this connection
+  // changed so far: whether anything was written since a given moment.
+  std::uint64_t RowsWritten() const { return rowsWritten_; }
+  // Sees the text of every statement before it runs (tests count what a pass costs).
+  void SetStatementObserver(std::function<void(std::string_view sql)> observer) { observer_ = std::move(observer); }
 
   void Begin();
   void Commit();
@@ -79,6 +85,8 @@ class Connection {
   ConnectionSettings settings_;
   int id_;
   std::unique_ptr<pg_conn, void (*)(pg_conn*)> conn_;
+  std::uint64_t rowsWritten_ = 0;
+  std::function<void(std::string_view)> observer_;
 };
 
 // What the server answers to a connection attempt without logging in (libpq's

@@ -7,14 +7,30 @@
 # about speed.
 # Usage: scripts/bench.sh [benchmark arguments, e.g. --benchmark_filter=esperas:0]
 #        BENCH_SERVICO=0 leaves the service runs out; BENCH_SEGUNDOS sets their length (60).
+#        BENCH_ANTES=<git revision> measures that revision's program too, beside
+#        this one: the idle pass and the service runs, each "antes" next to
+#        "agora". Its program is built with this tree's benchmark (tools/bench),
+#        so both are measured the same way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
 build=${BUILD_DIR:-build-bench}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVANE_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target bench_leitura lumaDockLeituraAutomacao companytec-simulador
+constroi() {
+  cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVANE_TESTS=OFF >/dev/null
+  cmake --build "$2" -j "$(nproc)" --target bench_leitura lumaDockLeituraAutomacao companytec-simulador
+}
+constroi . "$build"
+antes=""
+if [ -n "${BENCH_ANTES:-}" ]; then
+  fonte_antes=$build-antes-fonte
+  rm -rf "$fonte_antes" && mkdir -p "$fonte_antes"
+  git archive "$BENCH_ANTES" | tar -x -C "$fonte_antes"
+  rm -rf "$fonte_antes/tools/bench" && cp -r tools/bench "$fonte_antes/tools/bench"
+  antes=$build-antes
+  constroi "$fonte_antes" "$antes"
+fi
 
 source scripts/pg-cluster.sh
 trap pg_cluster_stop EXIT
@@ -45,6 +61,8 @@ ms_por_ciclo   milliseconds per reading cycle
 ms_por_passe   milliseconds per reading cycle with nothing to read (BM_PasseOcioso: 8 nozzles, the
                driver's waits kept over TCP, fsync on)
 sql_por_passe  statements the server ran per such cycle
+tx_por_passe   transactions committed per such cycle, read-only ones included
+desp_log_por_s wake-ups of the log writer thread per second during those cycles
 sql_por_abast  statements the server ran per stored fueling (BEGIN/COMMIT included)
 rss_pico_MiB   peak resident memory of the benchmark process so far
 TXT
@@ -56,14 +74,25 @@ pg_cluster_as_owner "$PG_CLUSTER_BIN/pg_ctl" -D "$PG_CLUSTER_DIR/data" -w restar
   -o "${opcoes/-c fsync=off/-c fsync=on}" >/dev/null
 echo
 echo "With fsync on:"
+if [ -n "$antes" ]; then
+  echo "antes ($BENCH_ANTES):"
+  "$antes/tools/bench/bench_leitura" --benchmark_counters_tabular=true --benchmark_filter=BM_PasseOcioso
+  echo "agora:"
+fi
 "$build/tools/bench/bench_leitura" --benchmark_counters_tabular=true --benchmark_filter=BM_PasseOcioso
 segundos=${BENCH_SEGUNDOS:-60}
 echo
 echo "The service (lumaDockLeituraAutomacao) against companytec-simulador, ${segundos} s each, measured from outside:"
-printf "%-8s %5s %6s %6s %8s %12s %14s %13s %11s %10s\n" caso bicos fsync s cpu_% commits/min escritas/min \
-  wal_sync/min linhas/min abast/min
-scripts/bench-servico.sh "$build" ocioso "$segundos" 8
-scripts/bench-servico.sh "$build" ativo "$segundos" 8
+printf "%-8s %5s %6s %6s %8s %12s %14s %13s %11s %10s %10s %9s %10s %10s %9s\n" caso bicos fsync s cpu_% \
+  commits/min escritas/min wal_sync/min linhas/min abast/min sql/passe tx/passe desp_log/s lacuna_s reinicios
+for caso in ocioso ativo; do
+  if [ -n "$antes" ]; then
+    echo "antes:"
+    scripts/bench-servico.sh "$antes" "$caso" "$segundos" 8
+    echo "agora:"
+  fi
+  scripts/bench-servico.sh "$build" "$caso" "$segundos" 8
+done
 cat <<'TXT'
 
 ocioso         nothing to read: no fueling in the controller, every nozzle hung up
@@ -75,4 +104,12 @@ escritas/min   transactions that wrote (each took a transaction id; counted over
 wal_sync/min   WAL flushes to disk of the cluster
 linhas/min     lines written to the service's log
 abast/min      fuelings stored
+sql/passe      statements the server ran on the station database per pass (a pass reads the
+               fueling memory once, "&A")
+tx/passe       transactions committed per pass, read-only ones included
+desp_log/s     wake-ups of the log writer thread per second (of the first process)
+lacuna_s       the longest pause of the controller's polling: seconds between two frames it
+               received (a pass waits 1 s between cycles)
+reinicios      times the service ended by itself and was started again 500 ms later, as systemd
+               does (BENCH_SEGUNDOS=3600 covers 2,000 passes)
 TXT

@@ -131,8 +131,14 @@ bool TAutomacao::LigacaoRecusadaRecente(const TConcentrador& concentrador) {
   return false;
 }
 
+const TEmpresa& TAutomacao::EmpresaDoPasso() {
+  if (!empresaDoPasso_) empresaDoPasso_ = TEmpresaDao(*vConexao_).Read(Variante(std::int32_t{0}));
+  return *empresaDoPasso_;
+}
+
 void TAutomacao::ProcessoLeitura() {
   ++ciclo_;
+  empresaDoPasso_.reset();
   // Without the key no fueling can be sealed: they stay in the controllers,
   // and the other steps go on.
   std::string erroChave;
@@ -174,9 +180,11 @@ void TAutomacao::ProcessoLeitura() {
 
     // The steps of the cycle, in their order.
     const auto respostasAntes = equipamento != nullptr ? equipamento->RespostasRecebidas() : std::nullopt;
+    trabalho_ = TrabalhoDoTurno{};
     AtualizarCartaoCliente(concentrador);
     lerAbastecimentos(concentrador);
     lerStatus(concentrador);
+    PerguntaTrabalho(concentrador);
     lerValidarCombustivel(concentrador);
     VerificarCombustivelValidos(concentrador);
     AtualizarPrecoAutomacaoBicos(concentrador);

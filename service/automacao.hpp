@@ -41,6 +41,12 @@ class TAutomacao {
 
   // (Re)loads the controller list.
   void AtualizaListaConcentrador();
+  // Loads again what the creation loaded, in place of a restart of the
+  // process: the forecourt keys, the controller list and each controller's
+  // nozzles. A controller still reached the same way keeps its driver and
+  // its link, so its next cycle runs its steps; one added or reached
+  // otherwise connects in its next cycle.
+  void Renova();
   // One walk over all controllers.
   void ProcessoLeitura();
 
@@ -77,7 +83,7 @@ class TAutomacao {
   void lerValidarCombustivel(TConcentrador& concentrador);
   void VerificarCombustivelValidos(TConcentrador& concentrador);
   void ControlarBloqueioBicos(TConcentrador& concentrador);
-  // The readers of leitoresDesligados_ at this controller on again.
+  // The readers of leitoresSemBloqueio_ at this controller on again.
   void ReligaLeitoresSemBloqueio(IEquipamento& equipamento, std::int32_t concentrador);
   void enviarPreset(TConcentrador& concentrador);
   // Sends the preset; false when the pump did not take it.
@@ -151,6 +157,9 @@ class TAutomacao {
   std::unique_ptr<Conexao> vConexao_;
   std::unique_ptr<TBicoDao> vBicoDao_;
   std::unique_ptr<TEmpresa> vEmpresa_;
+  // The company row as this pass found it: read at its first use in a pass.
+  const TEmpresa& EmpresaDoPasso();
+  std::unique_ptr<TEmpresa> empresaDoPasso_;
   std::unique_ptr<TConcentradorDao> vConcentradorDao_;
   std::vector<std::unique_ptr<TConcentrador>> vListaConcentrador_;
 
@@ -236,7 +245,25 @@ class TAutomacao {
   // Nozzles (CODBOM -> controller code) whose reader went off for a block
   // the controller then refused, and did not take the reader back on: it is
   // sent again every cycle until taken or the block is.
-  std::map<std::string, std::string> leitoresDesligados_;
+  std::map<std::string, std::string> leitoresSemBloqueio_;
+  // Which steps after the status read have anything to do in this turn,
+  // asked in one statement from the steps' own queries. An answer holds only
+  // while nothing was written on the connection since it was asked: after a
+  // write the steps query for themselves, as without it.
+  struct TrabalhoDoTurno {
+    bool placas = true;          // lerValidarCombustivel
+    bool combustivel = true;     // VerificarCombustivelValidos
+    bool precoAutomacao = true;  // AtualizarPrecoAutomacaoBicos
+    bool trocas = true;          // trocarPreco
+    bool niveisBC = true;        // trocarPrecoNiveisBC
+    bool bloqueios = true;       // ControlarBloqueioBicos
+    bool preset = true;          // enviarPreset
+    std::uint64_t escritas = 0;  // rows written on the connection when asked
+  };
+  void PerguntaTrabalho(const TConcentrador& concentrador);
+  // The step has something to do, or the answer no longer holds.
+  bool TemTrabalho(bool TrabalhoDoTurno::*passo) const;
+  TrabalhoDoTurno trabalho_;
   // The seal key was valid at the start of this cycle; read every cycle, so
   // a key written while the program runs is taken without a restart.
   bool chaveIntegridade_ = false;

@@ -8,7 +8,6 @@
 #include "core/log_rotina.hpp"
 #include "core/numeros.hpp"
 #include "core/utils_db.hpp"
-#include "data/empresa_dao.hpp"
 #include "forecourt/abastecimento_dao.hpp"
 #include "forecourt/leitura_placa_dao.hpp"
 #include "forecourt/preset_dao.hpp"
@@ -112,6 +111,7 @@ void TAutomacao::LimpaPlacasDeAbastecimentosEncerrados(const ListaBicos& bicos) 
 }
 
 void TAutomacao::lerValidarCombustivel(TConcentrador& concentrador) {
+  if (!TemTrabalho(&TrabalhoDoTurno::placas)) return;
   const auto bicos = vBicoDao_->getListBicos("S", concentrador.con_cd_concentrador, true);
   if (bicos.empty()) return;
   EscreveLog("lerValidarCombustivel");
@@ -195,6 +195,7 @@ void TAutomacao::VerificarCombustivelValidos(TConcentrador& concentrador) {
   IEquipamento* equipamento = concentrador.Equipamento();
   if (equipamento == nullptr) return;
   LiberaBicosParados(*equipamento, concentrador.con_cd_concentrador);
+  if (!TemTrabalho(&TrabalhoDoTurno::combustivel)) return;
   const auto linhas = vBicoDao_->ConsultarBicosPlacaProduto(concentrador.con_cd_concentrador);
   for (int i = 0; i < linhas.Rows(); ++i) {
     const std::string referencia(linhas.Text(i, "bic_ds_referencia"));
@@ -219,7 +220,12 @@ void TAutomacao::VerificarCombustivelValidos(TConcentrador& concentrador) {
 void TAutomacao::ControlarBloqueioBicos(TConcentrador& concentrador) {
   IEquipamento* equipamento = concentrador.Equipamento();
   if (equipamento == nullptr) return;
-  for (const auto& bico : vBicoDao_->getListBicosParaDesbloquear(concentrador.con_cd_concentrador)) {
+  // A reader left off by a refused block is no row: the gate cannot see it.
+  ReligaLeitoresSemBloqueio(*equipamento, concentrador.con_cd_concentrador);
+  if (!TemTrabalho(&TrabalhoDoTurno::bloqueios)) return;
+  const TEmpresa& empresa = EmpresaDoPasso();
+  for (const auto& bico :
+       vBicoDao_->getListBicosParaDesbloquear(concentrador.con_cd_concentrador, empresa.EmSantaCatarina())) {
     // With the link down the release waits: the flag stays and it comes back next cycle.
     if (!equipamento->LinkAtivo()) break;
     ExecutaLinha("Desbloqueia Bico:" + bico->bic_ds_referencia, [&] {
@@ -250,13 +256,12 @@ void TAutomacao::ControlarBloqueioBicos(TConcentrador& concentrador) {
       vBicoDao_->AtualizaBloqueioNumAbast(bico->bic_ds_referencia, false);
     });
   }
-  ReligaLeitoresSemBloqueio(*equipamento, concentrador.con_cd_concentrador);
-  const auto empresa = TEmpresaDao(*vConexao_).Read(Variante(0));
-  for (const auto& bico : vBicoDao_->getListBicosParaBloquear(concentrador.con_cd_concentrador)) {
+  for (const auto& bico :
+       vBicoDao_->getListBicosParaBloquear(concentrador.con_cd_concentrador, empresa.EmSantaCatarina())) {
     if (!equipamento->LinkAtivo()) break;
     ExecutaLinha("Bloqueia Bico:" + bico->bic_ds_referencia, [&] {
       // A block the controller did not take is not written: it comes again next cycle.
-      if (empresa->pcx_bl_bloq_bico_qtd_aberto) {
+      if (empresa.pcx_bl_bloq_bico_qtd_aberto) {
         const std::string& codigo = bico->bic_ds_concentrador;
         if (!equipamento->AlteraEstadoBico(codigo, TEquipamentoModoBomba::DesabilitarSensor)) {
           EscreveLogErro("Bloqueia Bico:" + bico->bic_ds_referencia + " bloqueio recusado pelo concentrador");
@@ -267,10 +272,10 @@ void TAutomacao::ControlarBloqueioBicos(TConcentrador& concentrador) {
           // The reader went off for this block alone: a vehicle without a
           // card must not fuel once the block is no longer asked for.
           if (!ReligaLeitor(*equipamento, bico->bic_ds_referencia, codigo))
-            leitoresDesligados_[bico->bic_ds_referencia] = codigo;
+            leitoresSemBloqueio_[bico->bic_ds_referencia] = codigo;
           return;
         }
-        leitoresDesligados_.erase(bico->bic_ds_referencia);
+        leitoresSemBloqueio_.erase(bico->bic_ds_referencia);
       }
       vBicoDao_->AtualizaBloqueioNumAbast(bico->bic_ds_referencia, true);
     });
@@ -278,13 +283,13 @@ void TAutomacao::ControlarBloqueioBicos(TConcentrador& concentrador) {
 }
 
 void TAutomacao::ReligaLeitoresSemBloqueio(IEquipamento& equipamento, std::int32_t concentrador) {
-  for (auto it = leitoresDesligados_.begin(); it != leitoresDesligados_.end();) {
+  for (auto it = leitoresSemBloqueio_.begin(); it != leitoresSemBloqueio_.end();) {
     const auto bico = vBicoDao_->Read(Variante(it->first));
     if (!bico || bico->bic_cd_concentrador != concentrador) {
-      it = bico ? std::next(it) : leitoresDesligados_.erase(it);
+      it = bico ? std::next(it) : leitoresSemBloqueio_.erase(it);
       continue;
     }
-    it = ReligaLeitor(equipamento, it->first, it->second) ? leitoresDesligados_.erase(it) : std::next(it);
+    it = ReligaLeitor(equipamento, it->first, it->second) ? leitoresSemBloqueio_.erase(it) : std::next(it);
   }
 }
 
@@ -330,6 +335,7 @@ void TAutomacao::enviarPreset(TConcentrador& concentrador) {
   IEquipamento* equipamento = concentrador.Equipamento();
   if (equipamento == nullptr) return;
   DevolvePrecosNormais(*equipamento, concentrador.con_cd_concentrador);
+  if (!TemTrabalho(&TrabalhoDoTurno::preset)) return;
   // Only this controller's presets: another controller's wait for its own turn.
   TPresetDao presetDao(*vConexao_);
   const auto preset = presetDao.getUltimoPreset(concentrador.con_cd_concentrador);

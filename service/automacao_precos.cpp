@@ -72,7 +72,7 @@ ListaTrocasPreco SoAsMaisNovas(TTrocaPrecoDao& trocaDao, Conexao& conexao) {
 
 void TAutomacao::AtualizarPrecoAutomacaoBicos(TConcentrador& concentrador) {
   IEquipamento* equipamento = concentrador.Equipamento();
-  if (equipamento == nullptr) return;
+  if (equipamento == nullptr || !TemTrabalho(&TrabalhoDoTurno::precoAutomacao)) return;
   for (const auto& bico : vBicoDao_->getListBicosSemPrecoAutomacao(concentrador.con_cd_concentrador)) {
     const retornoTotaisBico totais = equipamento->LeituraTotaisBico(bico->bic_ds_concentrador);
     // No price read (no answer, or not a price frame): nothing stored, so
@@ -85,7 +85,7 @@ void TAutomacao::AtualizarPrecoAutomacaoBicos(TConcentrador& concentrador) {
 void TAutomacao::trocarPreco(TConcentrador& concentrador) {
   EscreveLogRotina("trocarPreco " + std::to_string(concentrador.con_cd_concentrador), "trocarPreco");
   IEquipamento* equipamento = concentrador.Equipamento();
-  if (equipamento == nullptr) return;
+  if (equipamento == nullptr || !TemTrabalho(&TrabalhoDoTurno::trocas)) return;
   TTrocaPrecoDao trocaDao(*vConexao_);
   const std::string idConcentrador = std::to_string(concentrador.con_cd_concentrador);
   for (const auto& troca : SoAsMaisNovas(trocaDao, *vConexao_)) {
@@ -159,7 +159,7 @@ void TAutomacao::trocarPrecoNiveisBC(TConcentrador& concentrador) {
     return;
   }
   IEquipamento* equipamento = concentrador.Equipamento();
-  if (equipamento == nullptr) return;
+  if (equipamento == nullptr || !TemTrabalho(&TrabalhoDoTurno::niveisBC)) return;
 
   const auto nivelB = vBicoDao_->ConsultarBicosPrecoBParaAlterar(concentrador.con_cd_concentrador);
   for (int i = 0; i < nivelB.Rows(); ++i) {

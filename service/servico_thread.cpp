@@ -57,7 +57,12 @@ void TServicoThread::Execute() {
     while (!Terminated()) {
       const int espera = ModoDebug(true) ? 5 : 1;
       if (gerenciamento.ServicoProcessar(espera, 2000)) {
-        principal_->Invoke([this] { Executa(); });
+        const bool renova = gerenciamento.RenovacaoPedida();
+        principal_->Invoke([this, renova] {
+          // In this pass's own cycle: the polling does not pause for it.
+          if (renova) vAutomacao->Renova();
+          Executa();
+        });
       }
     }
     gerenciamento.ServicoFinalizar();

@@ -204,8 +204,11 @@ bool TSistemaGerenciamento::ServicoProcessar(int piSegundosWait, int piMaxProces
   }
   ++iProcessamentos;
   if (iProcessamentos > piMaxProcessamentos) {
-    EscreveLog("SistemaGerenciamento - Reiniciar numero maximo processamentos");
-    throw PedidoReinicio("ServicoProcessar");
+    // Ending the process here cost seconds without polling and a run record
+    // each time; what a start loads is loaded again in place instead.
+    EscreveLog("SistemaGerenciamento - Renovar apos numero maximo processamentos");
+    iProcessamentos = 1;
+    FRenovacaoPedida = true;
   }
   EscreveLogRotina("ServicoProcessar - numero",
                    "SistemaGerenciamento - ServicoProcessar - " + std::to_string(iProcessamentos));
@@ -226,6 +229,8 @@ bool TSistemaGerenciamento::ServicoProcessar(int piSegundosWait, int piMaxProces
   EscreveLogRotina("ServicoProcessar - Inicio (fim)", "SistemaGerenciamento - ServicoProcessar - Inicio");
   return true;
 }
+
+bool TSistemaGerenciamento::RenovacaoPedida() { return std::exchange(FRenovacaoPedida, false); }
 
 bool TSistemaGerenciamento::ServicoFinalizar() {
   EscreveLog("SistemaGerenciamento - ServicoFinalizar");

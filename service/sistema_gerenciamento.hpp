@@ -42,12 +42,16 @@ class TSistemaGerenciamento {
   // Ends in a restart request (PedidoReinicio) when the manager's connection
   // was lost and cannot be opened again.
   bool ServicoIniciar(bool pbVerificaInicializado);
-  // Throws PedidoReinicio once the pass count goes past piMaxProcessamentos,
-  // or when the lost connection cannot be opened again. False when no
-  // reading cycle may follow: a stop request, or a structure upgrade still
-  // pending (tried again at a pass once kIntervaloEstruturaPendente has gone
-  // by since the last try).
+  // Throws PedidoReinicio when the lost connection cannot be opened again.
+  // False when no reading cycle may follow: a stop request, or a structure
+  // upgrade still pending (tried again at a pass once
+  // kIntervaloEstruturaPendente has gone by since the last try). Once the pass
+  // count goes past piMaxProcessamentos the count starts again and a renewal
+  // of the reading cycle is asked for (RenovacaoPedida) in place of a restart
+  // of the process: the controllers' polling goes on.
   bool ServicoProcessar(int piSegundosWait, int piMaxProcessamentos);
+  // True once after a pass that went past the limit.
+  bool RenovacaoPedida();
   bool ServicoFinalizar();
   // Logs and records the error, then ends the process for a restart.
   [[noreturn]] void ServicoGerouException(const std::exception_ptr& E);
@@ -159,6 +163,7 @@ class TSistemaGerenciamento {
   std::string FAutoridadesDownload;
   bool servicoStartado = false;
   int iProcessamentos = 0;
+  bool FRenovacaoPedida = false;
   TDateTime HoraAtualizacaoSistema;
   TDateTime HoraProcessamentoDispositivo;
   std::string FVersaoRecusada;  // the row (version and link) of a refused release

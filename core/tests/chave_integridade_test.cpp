@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -35,6 +39,41 @@ TEST(ChaveIntegridadeTest, AValidKeyIsReadFromTheConnectionSettingsFile) {
   EXPECT_EQ(erro, "");
   EXPECT_EQ(LeChaveIntegridade(), kChave);
   EXPECT_EQ(ChaveIntegridadeObrigatoria(), kChave);
+}
+
+TEST(ChaveIntegridadeTest, TheFileIsParsedAgainOnlyWhenItsModificationTimeOrSizeChanges) {
+  namespace fs = std::filesystem;
+  using namespace std::chrono_literals;
+  TempKorvaneHome home;
+  std::string outra = kChave;
+  std::reverse(outra.begin(), outra.end());
+  const auto grava = [&](const std::string& chave, std::optional<fs::file_time_type> quando) {
+    const fs::path arquivo = home.WriteFile("Conf/PDVService.ini", kBanco + "[INTEGRIDADE]\r\nCHAVE=" + chave + "\r\n");
+    if (quando) fs::last_write_time(arquivo, *quando);
+    return fs::last_write_time(arquivo);
+  };
+  const auto antes = fs::file_time_type::clock::now() - 1h;
+
+  grava(kChave, antes);
+  EXPECT_EQ(LeChaveIntegridade(), kChave);
+  // Same time and size: what the file holds now is not read.
+  grava(outra, antes);
+  EXPECT_EQ(LeChaveIntegridade(), kChave);
+  EXPECT_EQ(ChaveIntegridadeObrigatoria(), kChave);
+  // A key changed while the program runs counts from the next question on:
+  // by its new time, or by its new size alone.
+  grava(outra, antes + 1min);
+  EXPECT_EQ(LeChaveIntegridade(), outra);
+  grava(outra + "X", antes + 1min);
+  std::string erro;
+  EXPECT_FALSE(LeChaveIntegridade(&erro).has_value());
+  EXPECT_EQ(erro, Motivo());
+  // A file written a moment ago is read every time: a second write within
+  // the same clock tick keeps its time and size.
+  const auto agora = grava(kChave, std::nullopt);
+  EXPECT_EQ(LeChaveIntegridade(), kChave);
+  grava(outra, agora);
+  EXPECT_EQ(LeChaveIntegridade(), outra);
 }
 
 TEST(ChaveIntegridadeTest, AMissingOrInvalidKeyIsRefusedWithTheReasonButNotTheKey) {

@@ -153,5 +153,27 @@ TEST_F(LogRapidoTest, FailedRotationReportedThroughTheLogDoesNotBlock) {
   EXPECT_TRUE(fim.ends_with(Linha("depois"))) << fim;
 }
 
+TEST_F(LogRapidoTest, TheWriterSleepsWhileIdleAndAQueuedBatchWakesItOnce) {
+  IniciaLogRapido();
+  const auto escritor = FastLoggerAtual();
+  ASSERT_NE(escritor, nullptr);
+  // Nothing queued: the thread never wakes (it used to every 50 ms).
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(escritor->Despertares(), 0u);
+
+  // A burst reaches the file by itself, the lines of the interval in one batch.
+  for (int i = 0; i < 20; ++i) EscreveLog("linha " + std::to_string(i));
+  const auto limite = std::chrono::steady_clock::now() + 10s;
+  while (!LeArquivo(Log()).ends_with(Linha("linha 19")) && std::chrono::steady_clock::now() < limite)
+    std::this_thread::sleep_for(10ms);
+  EXPECT_TRUE(LeArquivo(Log()).ends_with(Linha("linha 18") + Linha("linha 19")));
+  const auto despertares = escritor->Despertares();
+  EXPECT_GE(despertares, 1u);
+  EXPECT_LE(despertares, 2u);  // a slow machine may split the burst at the deadline
+
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(escritor->Despertares(), despertares);
+}
+
 }  // namespace
 }  // namespace korvane::testing

@@ -3,8 +3,11 @@
 // again in the next cycle instead of leaving pump and database apart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "service/tests/automacao_abastecimento_fixture.hpp"
 #include "testsupport/arquivos_teste.hpp"
@@ -83,6 +86,26 @@ TEST_F(AutomacaoBloqueioTest, UmLeitorQueNaoReligaFicaPendenteEOComandoVaiDeNovo
   // The lost switch never reached the controller; the release is not sent again.
   EXPECT_EQ(QuadrosIniciados("(&M04H"), 1u);
   EXPECT_EQ(QuadrosIniciados("(&M04L"), 1u);
+}
+
+// The company row (its state and block switch) is read once a pass, not
+// once for each list of nozzles to block or release.
+TEST_F(AutomacaoBloqueioTest, TheCompanyRowIsReadOnceAPassWhileNozzlesAreBlocked) {
+  auto automacao = AutomacaoConectada();
+  conexao_->Execute("INSERT INTO abastecimentos (bomba, abt_ts_abastecimento) VALUES ('01', localtimestamp)");
+  int leituras = 0;
+  automacao->vConexao().SetStatementObserver([&leituras](std::string_view sql) {
+    std::string texto(sql);
+    std::transform(texto.begin(), texto.end(), texto.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (texto.find("from empresa") != std::string::npos) ++leituras;
+  });
+  for (int passe = 1; passe <= 3; ++passe) {
+    automacao->ProcessoLeitura();
+    EXPECT_EQ(leituras, passe);
+  }
+  automacao->vConexao().SetStatementObserver({});
+  EXPECT_EQ(Bloqueado(), "t");
+  EXPECT_EQ(EstadoNaBomba(), 'B');
 }
 
 }  // namespace

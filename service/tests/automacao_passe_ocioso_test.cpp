@@ -6,6 +6,7 @@
 #include <chrono>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/log_rotina.hpp"
@@ -113,6 +114,65 @@ TEST_F(AutomacaoPasseOciosoTest, AnIdleTurnWritesNothingAndAChangeIsWrittenWithT
                     "FROM bombas WHERE codbom = '01'"),
               c.estado);
   }
+}
+
+// What an idle turn asks the database: a handful of statements, none of
+// them writing; and whatever another program leaves to do is done in the
+// very next turn, as when every step asked for itself.
+TEST_F(AutomacaoPasseOciosoTest, AnIdleTurnAsksAFewStatementsAndWorkLeftByAnotherProgramIsDoneInTheNextTurn) {
+  conexao_->Execute("INSERT INTO empresa (idq, razao_social, pcx_bl_bloq_bico_qtd_aberto) VALUES (1, 'POSTO', true)");
+  auto automacao = AutomacaoConectada();
+  for (int i = 0; i < 2; ++i) {
+    agora_ += 1s;
+    automacao->ProcessoLeitura();
+  }
+  std::vector<std::string> comandos;
+  automacao->vConexao().SetStatementObserver([&comandos](std::string_view sql) { comandos.emplace_back(sql); });
+  const auto turnoOcioso = [&] {
+    comandos.clear();
+    const auto escritas = automacao->vConexao().RowsWritten();
+    // The clock stands still: the reading's time stamp, due every 10 s, is no step's work.
+    automacao->ProcessoLeitura();
+    EXPECT_LE(comandos.size(), 5u) << ::testing::PrintToString(comandos);
+    EXPECT_EQ(automacao->vConexao().RowsWritten(), escritas);
+  };
+  for (int turno = 0; turno < 3; ++turno) turnoOcioso();
+
+  struct Caso {
+    const char* nome;
+    std::string sql;        // what another program writes
+    std::string consulta;   // what the turn did, read afterwards
+    std::string esperado;
+  };
+  const std::vector<Caso> casos = {
+      {"a scheduled price change",
+       "INSERT INTO preco_programado (codpro, preco_previsto, situ, autorizada) VALUES ('1', 5.99, 'N', 'S')",
+       "SELECT situ || '/' || (SELECT preco FROM bombas WHERE codbom = '01') FROM preco_programado", "S/5.990"},
+      {"a price never read from the controller", "UPDATE bombas SET bic_vl_preco_automacao = NULL",
+       "SELECT bic_vl_preco_automacao IS NOT NULL FROM bombas WHERE codbom = '01'", "t"},
+      {"a level B price", "UPDATE produtos SET pun_vl_tabela_preco = 5.89 WHERE codpro = '1'",
+       "SELECT preco_b FROM bombas WHERE codbom = '01'", "5.890"},
+      {"a nozzle past its pending limit",
+       "UPDATE bombas SET bic_cd_max_abastecimentos = 1 WHERE codbom = '01'; "
+       "INSERT INTO abastecimentos (bomba, abt_ts_abastecimento) VALUES ('01', localtimestamp)",
+       "SELECT bic_bl_bloq_num_abast FROM bombas WHERE codbom = '01'", "t"},
+      {"the pending fueling settled", "UPDATE abastecimentos SET imprimiu = 'S'",
+       "SELECT bic_bl_bloq_num_abast FROM bombas WHERE codbom = '01'", "f"},
+      {"a preset", "INSERT INTO preset_bico_bomba (codcb, codpdv, matfuncionario, idqprod, valor, situacao) "
+                   "VALUES ('01', '001', '007', '1', 20, 'P')",
+       "SELECT situacao <> 'P' FROM preset_bico_bomba", "t"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    conexao_->Execute(c.sql);
+    automacao->ProcessoLeitura();
+    EXPECT_EQ(Valor(c.consulta), c.esperado);
+    // Done: once the pump's new state is stored, the turns are idle again.
+    if (std::string(c.nome) == "a preset") continue;  // sent, or refused and asked for again
+    automacao->ProcessoLeitura();
+    turnoOcioso();
+  }
+  automacao->vConexao().SetStatementObserver({});
 }
 
 // The log of idle turns: the same polls with the same answers are written

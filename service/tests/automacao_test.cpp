@@ -127,6 +127,57 @@ TEST_F(AutomacaoTest, TheOnlyControllerTakesTheNozzlesWithoutOne) {
   EXPECT_EQ(Coluna("SELECT bic_cd_concentrador FROM bombas"), "7");
 }
 
+// The renewal that replaces the periodic restart loads what a start loads,
+// while a controller reached the same way keeps its link: the very next
+// cycle polls it. One whose address changed is connected anew.
+TEST_F(AutomacaoTest, ARenewalLoadsNozzlesAndControllersAgainAndKeepsALinkThatDidNotChange) {
+  testing::SimuladorCompanytecTeste simulador;
+  testing::SimuladorCompanytecTeste segundo;
+  InsereConcentrador(1, simulador.Porta(), identidade_);
+  InsereConcentrador(2, segundo.Porta(), identidade_);
+  InsereBico("01", "04", 1);
+  conexao_->Execute("UPDATE concentrador SET con_bl_ler_status = true");
+  TAutomacao automacao;
+  automacao.ProcessoLeitura();  // connects both
+  automacao.ProcessoLeitura();
+  ASSERT_TRUE(automacao.Concentradores().at(0)->Conectado);
+  ASSERT_TRUE(automacao.Concentradores().at(1)->Conectado);
+  // Status reads: one in every turn of a connected controller.
+  const auto leituras = [](testing::SimuladorCompanytecTeste& s) {
+    std::size_t n = 0;
+    for (const auto& q : s.Simulador().Quadros()) n += q.rfind("(&S", 0) == 0 ? 1 : 0;
+    return n;
+  };
+  const std::size_t antes = leituras(simulador);
+
+  // Meanwhile a nozzle was added, the second controller moved and a third
+  // one was registered; another program changed a forecourt key.
+  InsereBico("02", "05", 1);
+  testing::SimuladorCompanytecTeste movido;
+  conexao_->Execute("UPDATE concentrador SET con_cd_porta_tcp = $1 WHERE con_cd_concentrador = 2", {movido.Porta()});
+  InsereConcentrador(3, PortaFechada(), identidade_);
+  conexao_->Execute("UPDATE concentrador SET con_bl_ler_status = true");
+  conexao_->Execute(
+      "INSERT INTO configpista (chave_configuracao, valor_configuracao) VALUES ('CONCENTRADOR_REMOTO', 'NÃO')");
+  automacao.Renova();
+
+  ASSERT_EQ(automacao.Concentradores().size(), 3u);
+  const auto& primeiro = *automacao.Concentradores()[0];
+  EXPECT_TRUE(primeiro.Conectado);
+  ASSERT_NE(automacao.Concentradores()[0]->Bicos(), nullptr);
+  EXPECT_EQ(automacao.Concentradores()[0]->Bicos()->size(), 2u);
+  EXPECT_FALSE(automacao.Concentradores()[1]->Conectado);
+  EXPECT_FALSE(automacao.Concentradores()[2]->Conectado);
+  EXPECT_EQ(Coluna("SELECT valor_configuracao FROM configpista WHERE chave_configuracao = 'CONCENTRADOR_REMOTO'"),
+            "SIM");
+
+  automacao.ProcessoLeitura();
+  EXPECT_EQ(leituras(simulador), antes + 1);  // no pass without polling
+  EXPECT_TRUE(automacao.Concentradores()[1]->Conectado);
+  automacao.ProcessoLeitura();
+  EXPECT_EQ(leituras(movido), 1u);
+}
+
 TEST_F(AutomacaoTest, NozzlesWithoutAControllerAmongSeveralRequestARestart) {
   InsereConcentrador(1, PortaFechada());
   InsereConcentrador(2, PortaFechada());

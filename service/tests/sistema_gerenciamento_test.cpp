@@ -164,15 +164,15 @@ TEST_F(SistemaGerenciamentoTest, FiveFailedAttemptsLeaveTheRunWithoutCodeAndTheS
   EXPECT_TRUE(TemLinha(log, "SistemaGerenciamento - sistema_registro - gerar lancamento - FIM"));
 }
 
-TEST_F(SistemaGerenciamentoTest, PassesWaitFromTheSecondOnAndRestartPastTheLimitBeforeTheUpdateCheck) {
+TEST_F(SistemaGerenciamentoTest, PassesWaitFromTheSecondOnAndPastTheLimitTheCountStartsAgainWithARenewal) {
   struct Caso {
     int espera;
     std::vector<std::chrono::milliseconds> esperas;
   };
   const std::vector<Caso> casos = {
       {0, {}},
-      // Passes 2, 3 and the refused 4th wait; the first never does.
-      {5, {5000ms, 5000ms, 5000ms}},
+      // Passes 2, 3, 4 and 5 wait; the first never does.
+      {5, {5000ms, 5000ms, 5000ms, 5000ms}},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE("espera " + std::to_string(c.espera));
@@ -184,25 +184,33 @@ TEST_F(SistemaGerenciamentoTest, PassesWaitFromTheSecondOnAndRestartPastTheLimit
       Relogio(Instante(9, passe, 0));
       EXPECT_TRUE(gerenciamento->ServicoProcessar(c.espera, 3));
       EXPECT_EQ(gerenciamento->Processamentos(), passe);
+      EXPECT_FALSE(gerenciamento->RenovacaoPedida());
     }
+    // Past the limit no restart: the pass runs, its cycle renews what a start
+    // loads, and the count starts again.
+    Relogio(Instante(9, 4, 0));
     try {
-      Relogio(Instante(9, 4, 0));
-      gerenciamento->ServicoProcessar(c.espera, 3);
-      ADD_FAILURE() << "the 4th pass did not ask for a restart";
+      EXPECT_TRUE(gerenciamento->ServicoProcessar(c.espera, 3));
     } catch (const PedidoReinicio& pedido) {
-      EXPECT_EQ(pedido.origem, "ServicoProcessar");
+      ADD_FAILURE() << "restart requested by " << pedido.origem;
     }
+    EXPECT_EQ(gerenciamento->Processamentos(), 1);
+    EXPECT_TRUE(gerenciamento->RenovacaoPedida());
+    EXPECT_FALSE(gerenciamento->RenovacaoPedida());
+    Relogio(Instante(9, 5, 0));
+    EXPECT_TRUE(gerenciamento->ServicoProcessar(c.espera, 3));
+    EXPECT_EQ(gerenciamento->Processamentos(), 2);
+    EXPECT_FALSE(gerenciamento->RenovacaoPedida());
 
     const auto todas = Esperas();
     EXPECT_EQ(std::vector<std::chrono::milliseconds>(todas.begin() + static_cast<long>(esperasAntes), todas.end()),
               c.esperas);
     const auto tudo = Log();
     const std::vector<std::string> log(tudo.begin() + static_cast<long>(antes), tudo.end());
-    EXPECT_EQ(ComecandoCom(log, "SistemaGerenciamento - ServicoProcessar - RegistrarSistemaDispositivo"), 4);
-    EXPECT_EQ(ComecandoCom(log, "SistemaGerenciamento - ServicoProcessar - ServicoVerificaAtualizacao"), 3);
-    EXPECT_EQ(ComecandoCom(log, "SistemaGerenciamento - ServicoProcessar - 3"), 1);
-    EXPECT_EQ(ComecandoCom(log, "SistemaGerenciamento - ServicoProcessar - 4"), 0);
-    EXPECT_EQ(log.back(), "SistemaGerenciamento - Reiniciar numero maximo processamentos");
+    EXPECT_EQ(ComecandoCom(log, "SistemaGerenciamento - ServicoProcessar - RegistrarSistemaDispositivo"), 5);
+    EXPECT_EQ(ComecandoCom(log, "SistemaGerenciamento - ServicoProcessar - ServicoVerificaAtualizacao"), 5);
+    EXPECT_EQ(ComecandoCom(log, "SistemaGerenciamento - Renovar apos numero maximo processamentos"), 1);
+    EXPECT_EQ(ComecandoCom(log, "SistemaGerenciamento - Reiniciar numero maximo processamentos"), 0);
     EXPECT_EQ(ComecandoCom(log, "SistemaGerenciamento - Servico aguardar "), static_cast<int>(c.esperas.size()));
   }
 }

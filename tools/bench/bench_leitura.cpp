@@ -10,15 +10,19 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core/log.hpp"
 #include "core/pedido_reinicio.hpp"
@@ -48,6 +52,39 @@ void Comando(testing::SimuladorCompanytecTeste& simulador, const std::string& li
 
 std::int64_t Contagem(pg::Connection& conexao, const char* sql) {
   return std::stoll(std::string(conexao.Execute(sql).Text(0, 0)));
+}
+
+// Wake-ups (context switches) of the log writer thread so far: the thread
+// named "korvane-log", or, in builds that do not name it, the second thread
+// of this process (main() starts the writer before anything else).
+std::int64_t DespertaresEscritorLog() {
+  namespace fs = std::filesystem;
+  std::vector<long> tarefas;
+  for (const auto& tarefa : fs::directory_iterator("/proc/self/task"))
+    tarefas.push_back(std::stol(tarefa.path().filename().string()));
+  std::sort(tarefas.begin(), tarefas.end());
+  const auto pasta = [](long tarefa) { return "/proc/self/task/" + std::to_string(tarefa); };
+  std::string escritor = tarefas.size() >= 2 ? pasta(tarefas[1]) : "";
+  for (long tarefa : tarefas) {
+    std::ifstream comm(pasta(tarefa) + "/comm");
+    std::string nome;
+    if (std::getline(comm, nome) && nome == "korvane-log") escritor = pasta(tarefa);
+  }
+  if (escritor.empty()) return 0;
+  std::ifstream status(escritor + "/status");
+  std::int64_t total = 0;
+  for (std::string linha; std::getline(status, linha);) {
+    if (linha.find("ctxt_switches:") != std::string::npos) total += std::stoll(linha.substr(linha.find(':') + 1));
+  }
+  return total;
+}
+
+// Transactions committed on the database, read-only ones included. The
+// server publishes a session's counts once it has been idle for a while
+// (about 10 s at most), so the count waits that long first.
+std::int64_t TransacoesConfirmadas(pg::Connection& conexao) {
+  std::this_thread::sleep_for(std::chrono::seconds(11));
+  return Contagem(conexao, "SELECT xact_commit FROM pg_stat_database WHERE datname = current_database()");
 }
 
 double PicoRssMiB() {
@@ -280,16 +317,24 @@ void BM_PasseOcioso(benchmark::State& state) {
     // Connects, binds, then stores once what the nozzles show.
     for (int i = 0; i < 3; ++i) automacao.ProcessoLeitura();
 
+    const std::int64_t transacoesAntes = TransacoesConfirmadas(estacao.Conexao());
     if (contador.Disponivel()) contador.Zera();
+    const std::int64_t despertaresAntes = DespertaresEscritorLog();
     const auto inicio = std::chrono::steady_clock::now();
     for (auto _ : state) {
       for (std::int64_t i = 0; i < kPasses; ++i) automacao.ProcessoLeitura();
     }
     const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    const std::int64_t despertares = DespertaresEscritorLog() - despertaresAntes;
+    const std::int64_t comandos = contador.Disponivel() ? contador.Comandos() : -1;
+    // Less the reads of the counts themselves (one of the statements, two of
+    // the transactions' counts).
+    const std::int64_t transacoes = TransacoesConfirmadas(estacao.Conexao()) - transacoesAntes - 3;
     state.counters["bicos"] = kBicosOciosos;
     state.counters["ms_por_passe"] = 1000.0 * segundos / static_cast<double>(kPasses);
-    if (contador.Disponivel())
-      state.counters["sql_por_passe"] = static_cast<double>(contador.Comandos()) / static_cast<double>(kPasses);
+    if (comandos >= 0) state.counters["sql_por_passe"] = static_cast<double>(comandos) / static_cast<double>(kPasses);
+    state.counters["tx_por_passe"] = static_cast<double>(transacoes) / static_cast<double>(kPasses);
+    state.counters["desp_log_por_s"] = static_cast<double>(despertares) / segundos;
     state.counters["rss_pico_MiB"] = PicoRssMiB();
   } catch (const PedidoReinicio& pedido) {
     Falha(state, "pedido de reinicio: " + pedido.origem);
