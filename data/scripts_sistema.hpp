@@ -10,7 +10,7 @@
 
 namespace korvane {
 
-// Appends the 242 statements in id order without emptying the list; the
+// Appends the service statements in id order without emptying the list; the
 // connection is not used.
 void MontaScriptsSistema(Conexao& conexao, std::vector<std::string>& lista);
 

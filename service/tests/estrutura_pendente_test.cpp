@@ -13,6 +13,7 @@
 
 #include "core/aplicacao.hpp"
 #include "core/pedido_reinicio.hpp"
+#include "data/scripts_sistema.hpp"
 #include "data/sistema_script_business.hpp"
 #include "forecourt/indices_abastecimentos.hpp"
 #include "service/tests/sistema_gerenciamento_fixture.hpp"
@@ -64,6 +65,11 @@ class EstruturaPendenteTest : public SistemaGerenciamentoTest {
 
   std::string Texto(const std::string& sql) { return std::string(Consulta(sql).Text(0, 0)); }
   std::string Scripts() { return Texto("select count(distinct scr_cd_id) || ' ' || max(scr_cd_id) from sistema_script"); }
+  // Every service script recorded: numbered from 0, so the count and the highest number.
+  static std::string TodosOsScripts() {
+    const auto total = estrutura_internal::SeparaScripts(estrutura_internal::TextoScriptsServico()).size();
+    return std::to_string(total) + " " + std::to_string(total - 1);
+  }
   bool TemColunaKm() {
     return Texto("select count(*) from information_schema.columns where table_name = 'abastecimentos' and "
                  "column_name = 'abt_cd_km'") == "1";
@@ -106,7 +112,7 @@ TEST_F(EstruturaPendenteTest, AScriptThatTimesOutOnALockWaitsUnrecordedAndALater
   Relogio(Instante(7, 8, 30));
   EXPECT_TRUE(gerenciamento->ServicoProcessar(1, 2000));
   EXPECT_FALSE(gerenciamento->EstruturaPendente());
-  EXPECT_EQ(Scripts(), "242 241");
+  EXPECT_EQ(Scripts(), TodosOsScripts());
   EXPECT_TRUE(TemColunaKm());
   EXPECT_EQ(Texto("select scr_cd_execucoes || ' ' || (scr_ts_execucao is not null) || ' ' || (scr_ts_falha is null) "
                   "from sistema_script where scr_cd_id = 205"),
@@ -150,7 +156,7 @@ TEST_F(EstruturaPendenteTest, TheConnectionLostMidUpgradeStopsItWithOneLineAndTh
 
   Relogio(Instante(7, 8, 30));
   EXPECT_TRUE(gerenciamento->ServicoProcessar(1, 2000));
-  EXPECT_EQ(Scripts(), "242 241");
+  EXPECT_EQ(Scripts(), TodosOsScripts());
   EXPECT_TRUE(TemColunaKm());
 }
 
@@ -214,7 +220,7 @@ TEST_F(EstruturaPendenteTest, BeforeTheStationTablesExistNoScriptRunsAndNoCycleF
   Relogio(Instante(7, 8, 19));
   EXPECT_TRUE(gerenciamento->ServicoProcessar(1, 2000));
   EXPECT_FALSE(gerenciamento->EstruturaPendente());
-  EXPECT_EQ(Scripts(), "242 241");
+  EXPECT_EQ(Scripts(), TodosOsScripts());
   // None was held failed for want of the tables the point of sale makes.
   EXPECT_EQ(Texto("select count(*) from sistema_script where scr_ds_falha similar to "
                   "'relation \"(abastecimentos|bombas|concentrador|empresa|sistema_registro)\" does not exist'"),
