@@ -84,8 +84,10 @@ bool TAbastecimentoDao::PossuiAbastecimentosPendentes(const std::string& psFunci
                                                       bool pFiltraAbastecimentoVazio,
                                                       std::int32_t piCaixasPermitidos) {
   std::string sql =
-      "SELECT count(*) FROM abastecimentos a LEFT JOIN fechacaixa c ON c.dtmov = a.data AND c.turno = a.turno "
-      "AND c.codpdv = a.codpdv WHERE a.imprimiu IS NULL";
+      // A fueling keeps its till's shift cut to its own 8 characters ("10º TURNO"
+      // is stored "10º TURN"): the till is found by its shift cut the same way.
+      "SELECT count(*) FROM abastecimentos a LEFT JOIN fechacaixa c ON c.dtmov = a.data "
+      "AND left(c.turno, 8) = a.turno AND c.codpdv = a.codpdv WHERE a.imprimiu IS NULL";
   pg::Params params;
   if (!psFuncionario.empty()) {
     params.emplace_back(psFuncionario);

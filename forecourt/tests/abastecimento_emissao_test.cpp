@@ -211,6 +211,22 @@ TEST_F(AbastecimentoEmissaoTest, PendentesEmCaixasAntigosEPorFrentista) {
   EXPECT_FALSE(dao_->PossuiAbastecimentosPendentes("8", "001", false, 0));
 }
 
+// The tenth till of a day ("10º TURNO") is wider than the fueling's shift
+// column: its fuelings, stored with the shift cut, still belong to it.
+TEST_F(AbastecimentoEmissaoTest, PendentesDeUmCaixaDeTurnoLargo) {
+  for (const auto& [caixa, data] : std::vector<std::pair<int, std::string>>{
+           {10, "2024-03-01"}, {11, "2024-03-02"}, {12, "2024-03-03"}}) {
+    conexao_->Execute(
+        "INSERT INTO fechacaixa (cai_cd_caixa, dtmov, turno, codpdv) VALUES ($1, $2::date, '10º TURNO', '001')",
+        {caixa, data});
+  }
+  const int c = Novo("01");
+  Campo(c, "data", std::string("2024-03-01"));
+  Campo(c, "turno", std::string("10º TURN"));
+  Campo(c, "codpdv", std::string("001"));
+  EXPECT_TRUE(dao_->PossuiAbastecimentosPendentes("", "001", false, 2));
+}
+
 TEST_F(AbastecimentoEmissaoTest, DatasIso) {
   const int primeiro = Novo("01");
   Campo(primeiro, "data", std::string("2024-03-05"));
