@@ -14,6 +14,7 @@ packages=(
   qt6-base-dev libgl-dev
   libcpp-httplib-dev
   socat procps
+  locales
 )
 
 missing=()
