@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/aplicacao.hpp"
+#include "core/arquivo_em_cache.hpp"
 #include "core/configuracao_banco.hpp"
 #include "core/log.hpp"
 #include "platform/clock.hpp"
@@ -79,15 +80,6 @@ void AbreDialogoConexao(const std::string& arquivoIni) {
 // empty, binary, a folder, unreadable or too large: refused with its path and
 // the reason, never taken for the defaults (another database, no seal key).
 ConfiguracaoBanco ConfiguracaoDaConexao(const std::string& arquivo) {
-  struct Lida {
-    std::string arquivo;
-    std::filesystem::file_time_type quando;
-    std::uintmax_t tamanho = 0;
-    ConfiguracaoBanco configuracao;
-  };
-  static std::mutex mutex;
-  static std::optional<Lida> lida;
-
   std::error_code ec;
   if (!std::filesystem::exists(arquivo, ec) && !ec) {
     std::string procurados;
@@ -96,15 +88,10 @@ ConfiguracaoBanco ConfiguracaoDaConexao(const std::string& arquivo) {
     }
     throw std::runtime_error("Arquivo de configuração do banco não encontrado (procurado em " + procurados + ")");
   }
-  const auto quando = std::filesystem::last_write_time(arquivo, ec);
-  const std::uintmax_t tamanho = ec ? 0 : std::filesystem::file_size(arquivo, ec);
-  std::lock_guard trava(mutex);
-  if (!ec && lida && lida->arquivo == arquivo && lida->quando == quando && lida->tamanho == tamanho) {
-    return lida->configuracao;
-  }
-  const ConfiguracaoBanco c = LeConfiguracaoBanco(platform::IniFile::Required(arquivo));
-  if (!ec) lida = Lida{arquivo, quando, tamanho, c};
-  return c;
+  static ArquivoEmCache<ConfiguracaoBanco> lida;
+  return lida.Obtem(arquivo, [](const std::filesystem::path& caminho) {
+    return LeConfiguracaoBanco(platform::IniFile::Required(caminho));
+  });
 }
 
 }  // namespace
