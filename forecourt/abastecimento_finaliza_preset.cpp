@@ -13,10 +13,15 @@ void TAbastecimento::FinalizaPreset(pg::Connection& pConexao) {
   const std::string bico = FBico ? FBico->bic_ds_referencia : abt_cd_bico;
   // Only a preset made before this fueling ended: an older fueling still in
   // the controller's memory when the preset was sent does not finish it.
+  // Where the pump's totalizer from before the preset is known, the
+  // fueling's starting totalizer decides instead.
   const TDateTime fim(abt_dt_abastecimento.Dias() + abt_tm_abastecimento.Dias());
+  std::optional<TPresetDao::InicioAbastecimento> inicio;
+  if (abt_vl_encerrante_automacao > 0)
+    inicio = TPresetDao::InicioAbastecimento{bico, abt_vl_encerrante_automacao - abt_vl_quantidade_cbc};
   const std::unique_ptr<TPreset> preset =
-      sensor.empty() ? presetDao.getPresetExecutandoPorBico(bico, fim)
-                     : presetDao.getPresetExecutandoPorSensor(sensor, FBico->bic_cd_concentrador, fim);
+      sensor.empty() ? presetDao.getPresetExecutandoPorBico(bico, fim, inicio)
+                     : presetDao.getPresetExecutandoPorSensor(sensor, FBico->bic_cd_concentrador, fim, inicio);
   if (preset->idpreset <= 0) return;
 
   if (preset->codabastecimento <= 0) {

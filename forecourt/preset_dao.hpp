@@ -18,6 +18,12 @@ class TPresetDao : public TGenericDAO<TPreset> {
  public:
   using TGenericDAO::TGenericDAO;
 
+  // A fueling's nozzle (CODBOM) and its starting totalizer.
+  struct InicioAbastecimento {
+    std::string bico;
+    double encerrante = 0;
+  };
+
   // -------------------------------------------------------------- lookups
   // Each returns a new preset: the newest match by datapreset, or an empty
   // one (idpreset 0).
@@ -27,16 +33,26 @@ class TPresetDao : public TGenericDAO<TPreset> {
   // fimAbastecimento: only a preset made before that fueling ended (the
   // controller gives the end to the minute, so a minute's slack), so a
   // fueling that was in the controller's memory before the preset existed
-  // never finishes it.
+  // never finishes it. inicio (the fueling's nozzle and starting totalizer):
+  // where the nozzle's temporary-state row kept the totalizer from before
+  // the pump took the preset, that decides instead of the time.
 
   static ConsultaSql ConsultaUltimoPreset(int pConcentrador);
   // Running ("E") on the nozzle (its CODBOM).
   std::unique_ptr<TPreset> getPresetExecutandoPorBico(const std::string& codbico,
-                                                      std::optional<TDateTime> fimAbastecimento = std::nullopt);
+                                                      std::optional<TDateTime> fimAbastecimento = std::nullopt,
+                                                      std::optional<InicioAbastecimento> inicio = std::nullopt);
   // Running ("E") on a nozzle of the identification sensor in that
   // controller: sensor codes repeat across controllers.
   std::unique_ptr<TPreset> getPresetExecutandoPorSensor(const std::string& codSensor, int pConcentrador,
-                                                        std::optional<TDateTime> fimAbastecimento = std::nullopt);
+                                                        std::optional<TDateTime> fimAbastecimento = std::nullopt,
+                                                        std::optional<InicioAbastecimento> inicio = std::nullopt);
+  // The row's state and when the terminal made it; none when the row is gone.
+  struct Situacao {
+    std::string situacao;
+    TDateTime datapreset;
+  };
+  std::optional<Situacao> LeSituacao(int pIdPreset);
   // Next value of preset_codi_seq, the reference numbers the terminals hand out.
   int getProximoReferencia();
 

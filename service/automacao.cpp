@@ -137,7 +137,6 @@ const TEmpresa& TAutomacao::EmpresaDoPasso() {
 }
 
 void TAutomacao::ProcessoLeitura() {
-  ++ciclo_;
   empresaDoPasso_.reset();
   // Without the key no fueling can be sealed: they stay in the controllers,
   // and the other steps go on.
@@ -181,6 +180,8 @@ void TAutomacao::ProcessoLeitura() {
     // The steps of the cycle, in their order.
     const auto respostasAntes = equipamento != nullptr ? equipamento->RespostasRecebidas() : std::nullopt;
     trabalho_ = TrabalhoDoTurno{};
+    // What the pumps are still owed goes before anything new is put on them.
+    CumpreRetornos(concentrador);
     AtualizarCartaoCliente(concentrador);
     lerAbastecimentos(concentrador);
     lerStatus(concentrador);

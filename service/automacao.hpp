@@ -18,6 +18,7 @@
 #include "drivers/concentrador.hpp"
 #include "drivers/concentrador_dao.hpp"
 #include "forecourt/bico_dao.hpp"
+#include "forecourt/estado_temporario_bico.hpp"
 #include "platform/clock.hpp"
 #include "pricing/funcionario.hpp"
 
@@ -83,25 +84,40 @@ class TAutomacao {
   void lerValidarCombustivel(TConcentrador& concentrador);
   void VerificarCombustivelValidos(TConcentrador& concentrador);
   void ControlarBloqueioBicos(TConcentrador& concentrador);
-  // The readers of leitoresSemBloqueio_ at this controller on again.
-  void ReligaLeitoresSemBloqueio(IEquipamento& equipamento, std::int32_t concentrador);
   void enviarPreset(TConcentrador& concentrador);
   // Sends the preset; false when the pump did not take it.
   bool EnviaPresetAoBico(IEquipamento& equipamento, const TPreset& preset, const TBico& bico, TTipoPreset tipo,
                          const std::string& identificacao);
-  // The normal price back on the nozzles whose return is pending (a failed
-  // preset's special price, a card price the pump kept): once a cycle each.
-  void DevolvePrecosNormais(IEquipamento& equipamento, std::int32_t concentrador);
-  // Sends the nozzle's normal price once. When the pump does not take it the
-  // return stays pending and goes again in the next cycles; concluiCartao:
+  // The normal price is owed to the nozzle from now on (kept in its
+  // temporary-state row) and goes once, when its pace allows; concluiCartao:
   // the card-price processes of its reader end when it is taken. True when
   // the pump took it.
   bool VoltaPrecoNormal(IEquipamento& equipamento, const std::string& bico, const std::string& codigo,
                         std::int32_t concentrador, bool concluiCartao);
   // Plates of fuelings that ended are taken off their nozzles.
   void LimpaPlacasDeAbastecimentosEncerrados(const ListaBicos& bicos);
-  // Frees the nozzles stopped for the wrong fuel whose fueling ended.
-  void LiberaBicosParados(IEquipamento& equipamento, std::int32_t concentrador);
+
+  // Ways back (automacao_retornos.cpp). First of each turn: what the
+  // controller's nozzles' temporary-state rows still owe their pumps (a
+  // normal price, a reader, a release after a wrong-fuel stop), with what
+  // ended since (a preset sold or cancelled, a card read past its time-out).
+  void CumpreRetornos(TConcentrador& concentrador);
+  // The nozzle's row, or a new one.
+  TEstadoTemporarioBico EstadoDoBico(const std::string& bico, const std::string& codigo, std::int32_t concentrador);
+  void GravaEstado(const TEstadoTemporarioBico& estado);
+  // The command (kind) may go to the nozzle now: its pace allows it and it
+  // was not tried in this turn; marks it tried.
+  bool TentaAgora(const TEstadoTemporarioBico& estado, const std::string& comando);
+  // The pump did not take the command: counted and paced in the row (which
+  // is written), the refusal logged once and then at most once an hour.
+  void TentativaRecusada(TEstadoTemporarioBico& estado, const std::string& comando, const std::string& texto);
+  // The pump took it: the pace starts over, the row is written.
+  void TentativaAceita(TEstadoTemporarioBico& estado, const std::string& comando);
+  // One attempt at the owed normal price; the row is written either way.
+  bool CumprePrecoNormal(IEquipamento& equipamento, TEstadoTemporarioBico& estado);
+  // Commands tried in this controller's turn (nozzle and kind): each goes at
+  // most once a turn. Cleared at the start of every turn.
+  std::set<std::string> tentadosNoTurno_;
   // Identification cards: the first does nothing; the second makes the
   // controller's card list match the employees (con_bl_sincronizar_idf).
   void AtualizarCartaoCliente(TConcentrador& concentrador);
@@ -123,10 +139,9 @@ class TAutomacao {
   // true when the fueling's own nozzle was among them.
   bool voltarPrecoNormalCartao(TConcentrador& concentrador, const std::string& pCodigoConcentrador,
                                const std::string& pCodigoCliente);
-  // One attempt at a card price; true when it is settled (taken and
-  // recorded, or given up).
-  struct PrecoCartaoPendente;
-  bool TentaPrecoCartao(IEquipamento& equipamento, std::int32_t concentrador, PrecoCartaoPendente& pendente);
+  // One attempt at the card price the nozzle's row holds; true when it is
+  // settled (taken and recorded, or given up with the normal price owed).
+  bool TentaPrecoCartao(IEquipamento& equipamento, TEstadoTemporarioBico& estado);
 
   // The newest fueling stored for a controller: a record read again after a
   // lost acknowledgement equals it, and the next record follows its register.
@@ -183,40 +198,11 @@ class TAutomacao {
   std::map<std::int32_t, UltimoGravado> ultimos_;
   std::map<std::int32_t, FalhaRegistro> falhas_;
   std::set<std::int32_t> reservados_;
-  // Nozzles (CODBOM) freed at the controller whose reader did not switch
-  // on again: their release is pending for the reader alone.
-  std::set<std::string> leitoresDesligados_;
   // Controllers whose connection the driver refused for good, with when:
   // not tried again (nor logged) before kEsperaLigacaoRecusada has passed.
   static constexpr std::chrono::hours kEsperaLigacaoRecusada{1};
   std::map<std::int32_t, platform::SystemTime> ligacoesRecusadas_;
   bool LigacaoRecusadaRecente(const TConcentrador& concentrador);
-  // Presets refused for good in this run (bad data, or a preset the family
-  // cannot carry out): logged once, never sent.
-  std::set<std::int32_t> presetsRecusados_;
-  // Nozzles (CODBOM) whose normal price must go back to the pump: a failed
-  // preset's special price, a card price whose return the pump refused.
-  struct RetornoPendente {
-    std::string codigo;  // the controller's code of the nozzle
-    std::int32_t concentrador = 0;
-    bool concluiCartao = false;
-    std::uint64_t ciclo = 0;  // the cycle of the last attempt
-  };
-  std::map<std::string, RetornoPendente> precosNormaisPendentes_;
-  // Cycles of ProcessoLeitura: a pending pump command goes once a cycle.
-  std::uint64_t ciclo_ = 0;
-  // Failed attempts of the presets not sent yet: refused at the bound.
-  std::map<std::int32_t, int> tentativasPreset_;
-  // Card prices the pump has not taken yet, by controller and nozzle code:
-  // one attempt a cycle, up to a bound.
-  struct PrecoCartaoPendente {
-    std::string sensor, cartao;
-    TDateTime dataHora;
-    std::string bico, codigo, base;
-    double preco = 0;
-    int tentativas = 0;
-  };
-  std::map<std::pair<std::int32_t, std::string>, PrecoCartaoPendente> precosCartaoPendentes_;
   // The camera plate of a nozzle belongs to one fueling: when it was read,
   // and whether that fueling was seen running.
   struct PlacaDoBico {
@@ -228,9 +214,6 @@ class TAutomacao {
   // failed (by nozzle, its reading time) is not asked for again.
   std::chrono::milliseconds orcamentoPlacas_{0};
   std::map<std::string, TDateTime> leiturasFalhas_;
-  // Nozzles (CODBOM) stopped for the wrong fuel by a family whose stop
-  // blocks them, with the time of the stop: freed once that fueling ended.
-  std::map<std::string, TDateTime> bicosParados_;
   // Employees whose card a controller did not take, or whose card is not
   // known gone from it (per controller and employee IDQ): the digest they had
   // and when they may be tried again. Logged once; a changed digest ends it.
@@ -242,10 +225,6 @@ class TAutomacao {
   // Defers the employee's card at this controller (logged once per digest).
   void AdiaCartao(std::int32_t concentrador, const TFuncionario& funcionario, const std::string& motivo);
   bool Adiado(std::int32_t concentrador, const TFuncionario& funcionario) const;
-  // Nozzles (CODBOM -> controller code) whose reader went off for a block
-  // the controller then refused, and did not take the reader back on: it is
-  // sent again every cycle until taken or the block is.
-  std::map<std::string, std::string> leitoresSemBloqueio_;
   // Which steps after the status read have anything to do in this turn,
   // asked in one statement from the steps' own queries. An answer holds only
   // while nothing was written on the connection since it was asked: after a

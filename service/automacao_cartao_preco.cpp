@@ -1,9 +1,12 @@
 // Card-price steps of the reading cycle: nozzles whose card price timed out
 // go back to their normal price; cards read at the readers get theirs.
 #include <cstdio>
+#include <vector>
 
 #include "core/log.hpp"
+#include "core/log_rotina.hpp"
 #include "core/utils_db.hpp"
+#include "forecourt/estado_temporario_bico_dao.hpp"
 #include "pricing/alteracao_preco_cartao.hpp"
 #include "pricing/alteracao_preco_cartao_dao.hpp"
 #include "pricing/cartao_nao_cadastrado.hpp"
@@ -38,12 +41,15 @@ bool LeituraJaGuardada(Conexao& conexao, std::int32_t concentrador, const TCarta
   return ultima.Rows() == 1 && !ultima.IsNull(0, 0) && ultima.Text(0, 0) == std::to_string(*lido.PosicaoLeitura);
 }
 
-// The read and its log place in one transaction, so a restart finds both or
-// neither.
+// The read, its log place and the card prices it owes its nozzles in one
+// transaction, so a restart finds all or none: a price not sent yet is
+// sent after it while the read is within its return time.
 void GuardaLeitura(Conexao& conexao, pricing::TCartaoNaoCadastradoDao& dao, pricing::TCartaoNaoCadastrado& registro,
-                   const TCartaoNaoCadastrado& lido) {
+                   const TCartaoNaoCadastrado& lido, const std::vector<TEstadoTemporarioBico>& precos) {
   pg::Transaction transacao(conexao);
   dao.incluir(registro);
+  TEstadoTemporarioBicoDao estados(conexao);
+  for (const auto& preco : precos) estados.Grava(preco);
   if (lido.PosicaoLeitura)
     UtilsDB::ExecutarSqlDireto(
         "UPDATE concentrador SET con_cd_ultima_leitura_cartao = $1 WHERE con_cd_concentrador = $2", conexao, false,
@@ -54,70 +60,71 @@ void GuardaLeitura(Conexao& conexao, pricing::TCartaoNaoCadastradoDao& dao, pric
 }  // namespace
 
 void TAutomacao::finalizaProcessoCartaoPrecoInterrompido(TConcentrador& concentrador) {
-  EscreveLog("finalizaProcessoCartaoPrecoInterrompido");
+  EscreveLogRotina("finalizaProcessoCartaoPrecoInterrompido " + std::to_string(concentrador.con_cd_concentrador),
+                   "finalizaProcessoCartaoPrecoInterrompido");
   IEquipamento* equipamento = concentrador.Equipamento();
   if (equipamento == nullptr) return;
   TCartaoPrecoDao dao(*vConexao_);
   const auto bicos =
       dao.getListBicoProcessoInterrompido(concentrador.con_cd_tempo_retorno, concentrador.con_cd_concentrador);
-  if (!bicos.empty()) EscreveLog("Numero Bicos Para Retornar Preco" + std::to_string(bicos.size()));
   for (const auto& bico : bicos) {
-    EscreveLog("Volta Preco por Tempo Bico:" + bico->bic_ds_referencia +
-               " Codigo Concentrador:" + bico->crp_ds_codigo_concentrador);
-    // One attempt per cycle: a nozzle that refuses stays behind its open
-    // process and is tried again in the next cycle, never at the cost of
-    // the controller's turn.
-    if (!equipamento->AlteraPreco(bico->crp_ds_codigo_concentrador, bico->crp_vl_preco_calculado,
-                                  TNivelPreco::PRECO_A)
-             .sucesso) {
-      EscreveLogErro("Volta Preco por Tempo Bico:" + bico->bic_ds_referencia +
-                     " recusada pelo concentrador; sera tentada no proximo ciclo");
-      continue;
-    }
-    vBicoDao_->AtualizaPrecoAutomacao(bico->bic_ds_referencia, bico->crp_vl_preco_calculado);
-    dao.ConfirmaVoltaDoPreco(bico->crp_ds_codigo_concentrador, concentrador.con_cd_concentrador);
+    EscreveLogRotina("Volta Preco por Tempo " + bico->bic_ds_referencia,
+                     "Volta Preco por Tempo Bico:" + bico->bic_ds_referencia +
+                         " Codigo Concentrador:" + bico->crp_ds_codigo_concentrador);
+    // Owed from now on in the nozzle's row, at its pace: a nozzle that
+    // refuses keeps its process open, never at the cost of the turn.
+    VoltaPrecoNormal(*equipamento, bico->bic_ds_referencia, bico->crp_ds_codigo_concentrador,
+                     concentrador.con_cd_concentrador, true);
   }
 }
 
-bool TAutomacao::TentaPrecoCartao(IEquipamento& equipamento, std::int32_t concentrador,
-                                  PrecoCartaoPendente& pendente) {
-  ++pendente.tentativas;
-  const retornoTrocaPreco troca = equipamento.AlteraPreco(pendente.codigo, pendente.preco, TNivelPreco::PRECO_A);
+bool TAutomacao::TentaPrecoCartao(IEquipamento& equipamento, TEstadoTemporarioBico& estado) {
+  ++estado.tentativasPreco;
+  GravaEstado(estado);
+  const retornoTrocaPreco troca = equipamento.AlteraPreco(estado.codigo, estado.preco, TNivelPreco::PRECO_A);
   if (troca.sucesso) {
-    const retornoTotaisBico totais = equipamento.LeituraTotaisBico(pendente.codigo);
-    if (totais.Preco > 0) vBicoDao_->AtualizaPrecoAutomacao(pendente.bico, totais.Preco);
-    // The pump took it: either a process records it (its time-out and its
-    // sale bring the normal price back), or the normal price goes back now.
+    const retornoTotaisBico totais = equipamento.LeituraTotaisBico(estado.codigo);
+    if (totais.Preco > 0) vBicoDao_->AtualizaPrecoAutomacao(estado.bico, totais.Preco);
+    // The pump shows another price than the card's: settled, the normal
+    // price is owed back (never the card price sent again).
     if (totais.Preco > 0 && !PrecosIguais(totais.Preco, troca.precoFormatado)) {
-      EscreveLogErro("Preco de cartao do bico " + pendente.codigo + " lido de volta como " +
-                     TresCasas(totais.Preco) + " - preco normal devolvido");
-      VoltaPrecoNormal(equipamento, pendente.bico, pendente.codigo, concentrador, false);
-    } else {
-      if (totais.Preco <= 0)
-        EscreveLogErro("Preco de cartao do bico " + pendente.codigo +
-                       " aceito sem leitura de volta - processo registrado");
-      TAlteracaoPrecoCartao alteracao;
-      alteracao.apc_ts_evento = pendente.dataHora;
-      alteracao.apc_ds_sensor = pendente.sensor;
-      alteracao.apc_ds_cartao = pendente.cartao;
-      alteracao.apc_ds_cod_concentrador = pendente.codigo;
-      alteracao.apc_vl_preco_alterado = pendente.preco;
-      alteracao.apc_bl_processo_concluido = false;
-      alteracao.apc_cd_concentrador = concentrador;
-      alteracao.apc_fl_nivel_preco = pendente.base;
-      TAlteracaoPrecoCartaoDao(*vConexao_).incluir(alteracao);
+      EscreveLogErro("Preco de cartao do bico " + estado.codigo + " lido de volta como " + TresCasas(totais.Preco) +
+                     " - preco normal devolvido");
+      estado.voltaPreco = true;
+      CumprePrecoNormal(equipamento, estado);
       return true;
     }
-  }
-  if (pendente.tentativas >= kTentativasCartao) {
-    EscreveLogErro("Preco de cartao do bico " + pendente.codigo + " nao aceito pelo concentrador em " +
-                   std::to_string(pendente.tentativas) + " tentativas - desistido");
-    // An answer lost may hide a price the pump took: the normal price goes back.
-    VoltaPrecoNormal(equipamento, pendente.bico, pendente.codigo, concentrador, false);
+    if (totais.Preco <= 0)
+      EscreveLogErro("Preco de cartao do bico " + estado.codigo + " aceito sem leitura de volta - processo registrado");
+    // The process records it (its time-out and its sale bring the normal
+    // price back); the row keeps it until then.
+    TAlteracaoPrecoCartao alteracao;
+    alteracao.apc_ts_evento = estado.desde.value_or(TDateTime::Agora());
+    alteracao.apc_ds_sensor = estado.sensor;
+    alteracao.apc_ds_cartao = estado.cartao;
+    alteracao.apc_ds_cod_concentrador = estado.codigo;
+    alteracao.apc_vl_preco_alterado = estado.preco;
+    alteracao.apc_bl_processo_concluido = false;
+    alteracao.apc_cd_concentrador = estado.concentrador;
+    alteracao.apc_fl_nivel_preco = estado.nivel;
+    estado.precoConfirmado = true;
+    estado.tentativasPreco = 0;
+    pg::Transaction transacao(*vConexao_);
+    TAlteracaoPrecoCartaoDao(*vConexao_).incluir(alteracao);
+    GravaEstado(estado);
+    transacao.Commit();
     return true;
   }
-  EscreveLogErro("Preco de cartao do bico " + pendente.codigo + " nao aceito (tentativa " +
-                 std::to_string(pendente.tentativas) + "/" + std::to_string(kTentativasCartao) +
+  if (estado.tentativasPreco >= kTentativasCartao) {
+    EscreveLogErro("Preco de cartao do bico " + estado.codigo + " nao aceito pelo concentrador em " +
+                   std::to_string(estado.tentativasPreco) + " tentativas - desistido");
+    // An answer lost may hide a price the pump took: the normal price goes back.
+    estado.voltaPreco = true;
+    CumprePrecoNormal(equipamento, estado);
+    return true;
+  }
+  EscreveLogErro("Preco de cartao do bico " + estado.codigo + " nao aceito (tentativa " +
+                 std::to_string(estado.tentativasPreco) + "/" + std::to_string(kTentativasCartao) +
                  "); sera tentado no proximo ciclo");
   return false;
 }
@@ -131,13 +138,11 @@ void TAutomacao::lerCartaoTrocaPreco(TConcentrador& concentrador) {
   pricing::TCartaoNaoCadastradoDao naoCadastradoDao(*vConexao_);
   const std::int32_t id = concentrador.con_cd_concentrador;
 
-  // Card prices not taken in an earlier cycle: one more attempt each.
-  for (auto it = precosCartaoPendentes_.begin(); it != precosCartaoPendentes_.end();) {
-    if (it->first.first != id || !TentaPrecoCartao(*equipamento, id, it->second)) {
-      ++it;
-      continue;
-    }
-    it = precosCartaoPendentes_.erase(it);
+  // Card prices not taken in an earlier cycle, also before a restart: one
+  // more attempt each (one past its return time is owed back instead).
+  for (auto& estado : TEstadoTemporarioBicoDao(*vConexao_).DoConcentrador(id)) {
+    if (estado.tipoPreco != "C" || estado.precoConfirmado || estado.voltaPreco) continue;
+    if (tentadosNoTurno_.insert(estado.bico + " cartao").second) TentaPrecoCartao(*equipamento, estado);
   }
 
   for (const auto& lido : equipamento->LerCartaoNaoCadastrado()) {
@@ -153,11 +158,33 @@ void TAutomacao::lerCartaoTrocaPreco(TConcentrador& concentrador) {
     registro.cnc_ds_sensor = lido->Sensor;
     registro.cnc_ds_cartao = lido->Cartao;
     registro.cnc_cd_concentrador = id;
-    GuardaLeitura(*vConexao_, naoCadastradoDao, registro, *lido);
+    const bool jaInformado = concentrador.getModelo() == TModeloEquipamento::EZTECH &&
+                             cartaoPrecoDao.cartaoJaInformado(lido->Cartao, lido->Sensor, lido->DataHora, id);
+    // The prices the read owes its nozzles, each in its nozzle's row (a newer
+    // read at the nozzle takes the place of one still pending).
+    std::vector<TEstadoTemporarioBico> precos;
+    if (!jaInformado) {
+      for (const auto& preco : cartaoPrecoDao.getListBicoPrecoCartao(lido->Cartao, lido->Sensor, id)) {
+        EscreveLog("Bico:" + preco->bic_ds_referencia + " Codigo Concentrador:" + preco->crp_ds_codigo_concentrador +
+                   " Preço Calculado:" + TresCasas(preco->crp_vl_preco_calculado) +
+                   " Nivel:" + preco->crp_fl_base_preco);
+        TEstadoTemporarioBico estado = EstadoDoBico(preco->bic_ds_referencia, preco->crp_ds_codigo_concentrador, id);
+        estado.PrecoNormalDeVolta();
+        estado.tentativasPreco = 0;
+        estado.tipoPreco = "C";
+        estado.preco = preco->crp_vl_preco_calculado;
+        estado.motivo = "Cartao " + lido->Cartao + " leitor " + lido->Sensor;
+        estado.desde = lido->DataHora;
+        estado.cartao = lido->Cartao;
+        estado.sensor = lido->Sensor;
+        estado.nivel = preco->crp_fl_base_preco;
+        precos.push_back(std::move(estado));
+      }
+    }
+    GuardaLeitura(*vConexao_, naoCadastradoDao, registro, *lido, precos);
     equipamento->ConfirmarLeituraCartao();
 
-    if (concentrador.getModelo() == TModeloEquipamento::EZTECH &&
-        cartaoPrecoDao.cartaoJaInformado(lido->Cartao, lido->Sensor, lido->DataHora, id)) {
+    if (jaInformado) {
       for (const auto& aberto :
            alteracaoDao.getCartaoProcessoAbertoDataMenor(lido->Sensor, lido->Cartao, lido->DataHora, id)) {
         alteracaoDao.AtualizaEvento(aberto->apc_cd_alteracao_preco_cartao, lido->DataHora);
@@ -166,18 +193,8 @@ void TAutomacao::lerCartaoTrocaPreco(TConcentrador& concentrador) {
       continue;
     }
 
-    for (const auto& preco : cartaoPrecoDao.getListBicoPrecoCartao(lido->Cartao, lido->Sensor, id)) {
-      EscreveLog("Bico:" + preco->bic_ds_referencia + " Codigo Concentrador:" + preco->crp_ds_codigo_concentrador +
-                 " Preço Calculado:" + TresCasas(preco->crp_vl_preco_calculado) + " Nivel:" + preco->crp_fl_base_preco);
-      PrecoCartaoPendente pendente{lido->Sensor,         lido->Cartao,
-                                   lido->DataHora,       preco->bic_ds_referencia,
-                                   preco->crp_ds_codigo_concentrador, preco->crp_fl_base_preco,
-                                   preco->crp_vl_preco_calculado, 0};
-      // A newer read at the nozzle takes the place of one still pending.
-      const auto chave = std::make_pair(id, preco->crp_ds_codigo_concentrador);
-      precosCartaoPendentes_.erase(chave);
-      if (!TentaPrecoCartao(*equipamento, id, pendente)) precosCartaoPendentes_.emplace(chave, std::move(pendente));
-    }
+    for (auto& estado : precos)
+      if (tentadosNoTurno_.insert(estado.bico + " cartao").second) TentaPrecoCartao(*equipamento, estado);
   }
 }
 

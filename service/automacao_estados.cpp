@@ -1,5 +1,6 @@
 // Nozzle steps of the reading cycle: states and live values, the camera
 // plate, fuelings the vehicle may not take, blocks by pending count, presets.
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <vector>
@@ -23,6 +24,8 @@ namespace {
 constexpr std::int64_t kMinutosAvisoFalha = 15;
 // Cycles in which a preset the controller does not take is tried.
 constexpr int kTentativasPreset = 3;
+// A preset older than this when it would first go to the pump is refused.
+constexpr int kMinutosPresetAntigo = 30;
 constexpr int kMinutosPlaca = 3;
 // Less than this left of the cycle's budget: the lookup waits for the next cycle.
 constexpr std::chrono::milliseconds kTempoMinimoConsultaPlaca{500};
@@ -36,16 +39,6 @@ std::chrono::milliseconds GastoDesde(std::chrono::steady_clock::time_point inici
 void LimpaPlaca(Conexao& conexao, const std::string& bico) {
   UtilsDB::ExecutarSqlDireto("UPDATE bombas SET bic_ds_ultima_placa = NULL WHERE codbom = $1", conexao, true,
                              {bico});
-}
-
-// A reader switched off for a block the controller refused, on again.
-bool ReligaLeitor(IEquipamento& equipamento, const std::string& referencia, const std::string& codigo) {
-  if (equipamento.ReligaLeitor(codigo)) {
-    EscreveLog("Leitor do bico " + referencia + " religado apos bloqueio recusado");
-    return true;
-  }
-  EscreveLogErro("Leitor do bico " + referencia + " nao religado; sera tentado no proximo ciclo");
-  return false;
 }
 
 }  // namespace
@@ -168,33 +161,11 @@ void TAutomacao::lerValidarCombustivel(TConcentrador& concentrador) {
   }
 }
 
-void TAutomacao::LiberaBicosParados(IEquipamento& equipamento, std::int32_t concentrador) {
-  TAbastecimentoDao abastecimentoDao(*vConexao_);
-  for (const auto& bico : equipamento.GetBicos()) {
-    if (!bico || bico->bic_cd_concentrador != concentrador) continue;
-    const auto parado = bicosParados_.find(bico->bic_ds_referencia);
-    if (parado == bicosParados_.end()) continue;
-    ExecutaLinha("Libera Bico:" + bico->bic_ds_referencia, [&] {
-      // The stopped fueling ends when the controller hands it over.
-      if (!abastecimentoDao.ExisteAbastecimentoAnterior(bico->bic_ds_referencia, parado->second)) return;
-      // A block for pending fuelings stays until they are settled.
-      if (!vBicoDao_->Read(Variante(bico->bic_ds_referencia))->bic_bl_bloq_num_abast &&
-          !equipamento.AlteraEstadoBico(bico->bic_ds_concentrador, TEquipamentoModoBomba::Libera)) {
-        EscreveLogErro("Libera Bico:" + bico->bic_ds_referencia + " recusado pelo concentrador");
-        return;
-      }
-      EscreveLog("Libera Bico:" + bico->bic_ds_referencia + " - abastecimento parado encerrado");
-      bicosParados_.erase(parado);
-    });
-  }
-}
-
 void TAutomacao::VerificarCombustivelValidos(TConcentrador& concentrador) {
   EscreveLogRotina("Verificar Combustivel Validos " + std::to_string(concentrador.con_cd_concentrador),
                    "Verificar Combustivel Validos");
   IEquipamento* equipamento = concentrador.Equipamento();
   if (equipamento == nullptr) return;
-  LiberaBicosParados(*equipamento, concentrador.con_cd_concentrador);
   if (!TemTrabalho(&TrabalhoDoTurno::combustivel)) return;
   const auto linhas = vBicoDao_->ConsultarBicosPlacaProduto(concentrador.con_cd_concentrador);
   for (int i = 0; i < linhas.Rows(); ++i) {
@@ -209,118 +180,84 @@ void TAutomacao::VerificarCombustivelValidos(TConcentrador& concentrador) {
       if (veiculo.empty() || produto.empty()) return;
       if (veiculo.find(produto) != std::string::npos || vBicoDao_->ConsultarPlacaDesbloqueada(placa)) return;
       EscreveLog("Bloqueia Bico:" + referencia);
-      const TDateTime parada = TDateTime::Agora();
-      equipamento->AlteraEstadoBico(std::string(linhas.Text(i, "bic_ds_concentrador")),
-                                    TEquipamentoModoBomba::ParaAbastecimento);
-      if (equipamento->ParadaBloqueiaBico()) bicosParados_.emplace(referencia, parada);
+      const std::string codigo(linhas.Text(i, "bic_ds_concentrador"));
+      // A stop that blocks the nozzle is owed its release once that fueling
+      // is in: kept before the stop goes out.
+      if (equipamento->ParadaBloqueiaBico()) {
+        TEstadoTemporarioBico estado = EstadoDoBico(referencia, codigo, concentrador.con_cd_concentrador);
+        estado.parada = TDateTime::Agora();
+        GravaEstado(estado);
+      }
+      equipamento->AlteraEstadoBico(codigo, TEquipamentoModoBomba::ParaAbastecimento);
     });
   }
 }
 
 void TAutomacao::ControlarBloqueioBicos(TConcentrador& concentrador) {
   IEquipamento* equipamento = concentrador.Equipamento();
-  if (equipamento == nullptr) return;
-  // A reader left off by a refused block is no row: the gate cannot see it.
-  ReligaLeitoresSemBloqueio(*equipamento, concentrador.con_cd_concentrador);
-  if (!TemTrabalho(&TrabalhoDoTurno::bloqueios)) return;
+  if (equipamento == nullptr || !TemTrabalho(&TrabalhoDoTurno::bloqueios)) return;
   const TEmpresa& empresa = EmpresaDoPasso();
-  for (const auto& bico :
-       vBicoDao_->getListBicosParaDesbloquear(concentrador.con_cd_concentrador, empresa.EmSantaCatarina())) {
+  const std::int32_t id = concentrador.con_cd_concentrador;
+  for (const auto& bico : vBicoDao_->getListBicosParaDesbloquear(id, empresa.EmSantaCatarina())) {
     // With the link down the release waits: the flag stays and it comes back next cycle.
     if (!equipamento->LinkAtivo()) break;
     ExecutaLinha("Desbloqueia Bico:" + bico->bic_ds_referencia, [&] {
+      TEstadoTemporarioBico estado = EstadoDoBico(bico->bic_ds_referencia, bico->bic_ds_concentrador, id);
+      if (!TentaAgora(estado, "bloqueio")) return;
       // The block switched the reader off and blocked the nozzle: free it,
       // then switch the reader on again (only the reader, where there is one).
       // The flag follows the pump: a release the controller did not take
-      // leaves it set, and the release comes again next cycle.
+      // leaves it set, and the release comes again at its pace.
+      const std::string recusada = "Desbloqueia Bico:" + bico->bic_ds_referencia +
+                                   " liberação recusada pelo concentrador";
       const bool libera = equipamento->LiberaDesfazBloqueio();
-      const bool liberado = leitoresDesligados_.count(bico->bic_ds_referencia) > 0;  // freed in an earlier cycle
-      if (libera && !liberado &&
-          !equipamento->AlteraEstadoBico(bico->bic_ds_concentrador, TEquipamentoModoBomba::Libera)) {
-        EscreveLogErro("Desbloqueia Bico:" + bico->bic_ds_referencia + " liberação recusada pelo concentrador");
-        return;
-      }
+      if (libera && !equipamento->AlteraEstadoBico(bico->bic_ds_concentrador, TEquipamentoModoBomba::Libera))
+        return TentativaRecusada(estado, "bloqueio", recusada);
       if (!equipamento->AlteraEstadoBico(bico->bic_ds_concentrador, TEquipamentoModoBomba::HabilitarSensor)) {
-        if (!libera) {
-          EscreveLogErro("Desbloqueia Bico:" + bico->bic_ds_referencia + " liberação recusada pelo concentrador");
-          return;
-        }
-        // Free, but its reader still off: the release stays pending and only
-        // the reader is switched on again in the next cycle.
-        leitoresDesligados_.insert(bico->bic_ds_referencia);
-        EscreveLogErro("Desbloqueia Bico:" + bico->bic_ds_referencia +
-                       " leitor nao religado pelo concentrador; sera tentado no proximo ciclo");
+        if (!libera) return TentativaRecusada(estado, "bloqueio", recusada);
+        // Free, its reader still off: the flag says free, as the pump is, so
+        // the block step sees the nozzle again should it go over its limit;
+        // the reader stays owed to it.
+        estado.leitorDesligado = true;
+        TentativaRecusada(estado, "leitor", "Desbloqueia Bico:" + bico->bic_ds_referencia +
+                                                " leitor nao religado pelo concentrador; continua devido");
+        vBicoDao_->AtualizaBloqueioNumAbast(bico->bic_ds_referencia, false);
         return;
       }
-      leitoresDesligados_.erase(bico->bic_ds_referencia);
+      if (estado.leitorDesligado || estado.tentativas > 0) {
+        estado.leitorDesligado = false;
+        TentativaAceita(estado, "bloqueio");
+      }
       vBicoDao_->AtualizaBloqueioNumAbast(bico->bic_ds_referencia, false);
     });
   }
-  for (const auto& bico :
-       vBicoDao_->getListBicosParaBloquear(concentrador.con_cd_concentrador, empresa.EmSantaCatarina())) {
+  for (const auto& bico : vBicoDao_->getListBicosParaBloquear(id, empresa.EmSantaCatarina())) {
     if (!equipamento->LinkAtivo()) break;
     ExecutaLinha("Bloqueia Bico:" + bico->bic_ds_referencia, [&] {
-      // A block the controller did not take is not written: it comes again next cycle.
+      TEstadoTemporarioBico estado = EstadoDoBico(bico->bic_ds_referencia, bico->bic_ds_concentrador, id);
+      if (!TentaAgora(estado, "bloqueio")) return;
+      // A block the controller did not take is not written: it comes again at its pace.
       if (empresa.pcx_bl_bloq_bico_qtd_aberto) {
         const std::string& codigo = bico->bic_ds_concentrador;
-        if (!equipamento->AlteraEstadoBico(codigo, TEquipamentoModoBomba::DesabilitarSensor)) {
-          EscreveLogErro("Bloqueia Bico:" + bico->bic_ds_referencia + " bloqueio recusado pelo concentrador");
-          return;
-        }
-        if (!equipamento->AlteraEstadoBico(codigo, TEquipamentoModoBomba::Bloqueia)) {
-          EscreveLogErro("Bloqueia Bico:" + bico->bic_ds_referencia + " bloqueio recusado pelo concentrador");
-          // The reader went off for this block alone: a vehicle without a
-          // card must not fuel once the block is no longer asked for.
-          if (!ReligaLeitor(*equipamento, bico->bic_ds_referencia, codigo))
-            leitoresSemBloqueio_[bico->bic_ds_referencia] = codigo;
-          return;
-        }
-        leitoresSemBloqueio_.erase(bico->bic_ds_referencia);
+        // Blocked first, the reader off only then: a refusal never leaves a
+        // free pump whose reader is off.
+        if (!equipamento->AlteraEstadoBico(codigo, TEquipamentoModoBomba::Bloqueia))
+          return TentativaRecusada(estado, "bloqueio",
+                                   "Bloqueia Bico:" + bico->bic_ds_referencia + " bloqueio recusado pelo concentrador");
+        if (!estado.leitorDesligado && !equipamento->AlteraEstadoBico(codigo, TEquipamentoModoBomba::DesabilitarSensor))
+          EscreveLogErroRepetido("Bloqueia leitor " + bico->bic_ds_referencia,
+                                 "Bloqueia Bico:" + bico->bic_ds_referencia +
+                                     " bloqueado; leitor nao desligado pelo concentrador");
+      }
+      // A reader left off by an earlier release is the block's own now: the
+      // release switches it on.
+      if (estado.leitorDesligado || estado.tentativas > 0) {
+        estado.leitorDesligado = false;
+        TentativaAceita(estado, "bloqueio");
       }
       vBicoDao_->AtualizaBloqueioNumAbast(bico->bic_ds_referencia, true);
     });
   }
-}
-
-void TAutomacao::ReligaLeitoresSemBloqueio(IEquipamento& equipamento, std::int32_t concentrador) {
-  for (auto it = leitoresSemBloqueio_.begin(); it != leitoresSemBloqueio_.end();) {
-    const auto bico = vBicoDao_->Read(Variante(it->first));
-    if (!bico || bico->bic_cd_concentrador != concentrador) {
-      it = bico ? std::next(it) : leitoresSemBloqueio_.erase(it);
-      continue;
-    }
-    it = ReligaLeitor(equipamento, it->first, it->second) ? leitoresSemBloqueio_.erase(it) : std::next(it);
-  }
-}
-
-void TAutomacao::DevolvePrecosNormais(IEquipamento& equipamento, std::int32_t concentrador) {
-  std::vector<std::pair<std::string, RetornoPendente>> devidos;
-  for (const auto& [bico, retorno] : precosNormaisPendentes_)
-    if (retorno.concentrador == concentrador && retorno.ciclo != ciclo_) devidos.emplace_back(bico, retorno);
-  for (const auto& [bico, retorno] : devidos)
-    VoltaPrecoNormal(equipamento, bico, retorno.codigo, concentrador, retorno.concluiCartao);
-}
-
-bool TAutomacao::VoltaPrecoNormal(IEquipamento& equipamento, const std::string& bico, const std::string& codigo,
-                                  std::int32_t concentrador, bool concluiCartao) {
-  const auto pendente = precosNormaisPendentes_.find(bico);
-  if (pendente != precosNormaisPendentes_.end()) concluiCartao = concluiCartao || pendente->second.concluiCartao;
-  const double preco = vBicoDao_->PrecoNormal(bico);
-  if (preco <= 0) {
-    EscreveLogErro("Preco normal do bico " + bico + " desconhecido - nada enviado");
-    if (pendente != precosNormaisPendentes_.end()) precosNormaisPendentes_.erase(pendente);
-    return false;
-  }
-  if (!equipamento.AlteraPreco(codigo, preco, TNivelPreco::PRECO_A).sucesso) {
-    EscreveLogErro("Preco normal do bico " + codigo + " recusado pelo concentrador; sera tentado no proximo ciclo");
-    precosNormaisPendentes_[bico] = RetornoPendente{codigo, concentrador, concluiCartao, ciclo_};
-    return false;
-  }
-  EscreveLog("Preco normal " + Texto15Digitos(preco) + " de volta ao bico " + codigo);
-  if (pendente != precosNormaisPendentes_.end()) precosNormaisPendentes_.erase(pendente);
-  vBicoDao_->AtualizaPrecoAutomacao(bico, preco);
-  if (concluiCartao) TCartaoPrecoDao(*vConexao_).ConfirmaVoltaDoPreco(codigo, concentrador);
-  return true;
 }
 
 bool TAutomacao::EnviaPresetAoBico(IEquipamento& equipamento, const TPreset& preset, const TBico& bico,
@@ -333,25 +270,53 @@ bool TAutomacao::EnviaPresetAoBico(IEquipamento& equipamento, const TPreset& pre
 
 void TAutomacao::enviarPreset(TConcentrador& concentrador) {
   IEquipamento* equipamento = concentrador.Equipamento();
-  if (equipamento == nullptr) return;
-  DevolvePrecosNormais(*equipamento, concentrador.con_cd_concentrador);
-  if (!TemTrabalho(&TrabalhoDoTurno::preset)) return;
+  if (equipamento == nullptr || !TemTrabalho(&TrabalhoDoTurno::preset)) return;
   // Only this controller's presets: another controller's wait for its own turn.
   TPresetDao presetDao(*vConexao_);
   const auto preset = presetDao.getUltimoPreset(concentrador.con_cd_concentrador);
-  if (!preset || preset->idpreset <= 0 || presetsRecusados_.count(preset->idpreset) > 0) return;
+  if (!preset || preset->idpreset <= 0) return;
   const std::string nome = "Preset " + std::to_string(preset->idpreset);
+  std::optional<TEstadoTemporarioBico> estado;
+  // Refused for good, kept in the nozzle's row: never sent again, also after a restart.
   const auto recusa = [&](const std::string& motivo) {
-    EscreveLogErro(nome + " recusado: " + motivo);
-    presetsRecusados_.insert(preset->idpreset);
     presetDao.MarcaNaoEnviado(preset->idpreset);
+    if (!estado) {
+      EscreveLogErroRepetido("preset recusado " + std::to_string(preset->idpreset), nome + " recusado: " + motivo);
+      return;
+    }
+    EscreveLogErro(nome + " recusado: " + motivo);
+    estado->presetRecusado = std::max(estado->presetRecusado.value_or(0), preset->idpreset);
+    if (estado->preset == preset->idpreset) {
+      estado->preset.reset();
+      estado->encerrantePreset.reset();
+      estado->presetAceito = false;
+      estado->tentativasPreco = 0;
+    }
+    GravaEstado(*estado);
   };
   try {
     const auto bico = vBicoDao_->Read(Variante(preset->codcb));
     if (bico->bic_cd_concentrador != concentrador.con_cd_concentrador) return;
+    estado = EstadoDoBico(bico->bic_ds_referencia, bico->bic_ds_concentrador, concentrador.con_cd_concentrador);
+    if (estado->presetRecusado && preset->idpreset <= *estado->presetRecusado) return;
     if (!EstadoAceitaPreset(bico->bic_fl_status)) {
       presetDao.MarcaNaoEnviado(preset->idpreset);
       return;
+    }
+    // Another preset than the one the row counts attempts of (or the same
+    // one put back to pending by its terminal): its attempts start over.
+    if (estado->preset != preset->idpreset || estado->presetAceito) {
+      estado->preset = preset->idpreset;
+      estado->presetAceito = false;
+      estado->encerrantePreset.reset();
+      estado->tentativasPreco = 0;
+    }
+    // A preset that waited too long is no longer what its customer is owed.
+    if (estado->tentativasPreco == 0) {
+      const auto situacao = presetDao.LeSituacao(preset->idpreset);
+      if (situacao && MilissegundosEntre(situacao->datapreset, TDateTime::Agora()) > kMinutosPresetAntigo * 60000)
+        return recusa("feito em " + situacao->datapreset.TextoDataHora() + ", ha mais de " +
+                      std::to_string(kMinutosPresetAntigo) + " minutos");
     }
     const TTipoPreset tipo = preset->pbb_cd_tipo_preset == 0 ? TTipoPreset::Volume : TTipoPreset::Dinheiro;
     switch (equipamento->FormaPreset()) {
@@ -368,6 +333,19 @@ void TAutomacao::enviarPreset(TConcentrador& concentrador) {
     EscreveLog("Preset Bico:" + bico->bic_ds_concentrador + " Valor:" + Texto15Digitos(preset->valor) +
                " Preco Especial:" + Texto15Digitos(preset->preco_especial));
     const bool especial = preset->preco_especial != 0;
+    // The nozzle's totalizer before the preset: its own fueling starts there.
+    const retornoTotaisBico totais = equipamento->LeituraTotaisBico(bico->bic_ds_concentrador);
+    if (totais.Encerrante > 0) estado->encerrantePreset = totais.Encerrante;
+    ++estado->tentativasPreco;
+    if (especial) {
+      // Kept before it goes out: a restart finds its way back.
+      estado->tipoPreco = "P";
+      estado->preco = preset->preco_especial;
+      estado->motivo = nome;
+      estado->desde = TDateTime::Agora();
+      estado->precoConfirmado = estado->voltaPreco = estado->concluiCartao = false;
+    }
+    GravaEstado(*estado);
     bool enviado = false;
     std::optional<std::string> erro;
     if (!especial ||
@@ -380,23 +358,26 @@ void TAutomacao::enviarPreset(TConcentrador& concentrador) {
         erro = e.what();
       }
     }
-    // The special price was only for this attempt: the nozzle's normal price
-    // goes back at once (also when the special price got no answer).
-    if (!enviado && especial)
-      VoltaPrecoNormal(*equipamento, bico->bic_ds_referencia, bico->bic_ds_concentrador,
-                       concentrador.con_cd_concentrador, false);
-    if (erro) return recusa(*erro);
     if (enviado) {
-      tentativasPreset_.erase(preset->idpreset);
-      // A cancellation made meanwhile at the point of sale stays.
+      estado->presetAceito = true;
+      estado->precoConfirmado = especial;
+      estado->tentativasPreco = 0;
+      GravaEstado(*estado);
+      // A cancellation made meanwhile at the point of sale stays: the next
+      // turn finds the row no longer running and gives the price back.
       presetDao.MarcaEmExecucao(preset->idpreset);
       return;
     }
-    const int falhas = ++tentativasPreset_[preset->idpreset];
-    if (falhas >= kTentativasPreset) {
-      tentativasPreset_.erase(preset->idpreset);
-      return recusa("nao aceito pelo concentrador em " + std::to_string(falhas) + " tentativas");
+    // The special price was only for this attempt: the nozzle's normal price
+    // goes back at once (also when the special price got no answer).
+    if (especial) {
+      estado->voltaPreco = true;
+      CumprePrecoNormal(*equipamento, *estado);
     }
+    if (erro) return recusa(*erro);
+    const int falhas = estado->tentativasPreco;
+    if (falhas >= kTentativasPreset)
+      return recusa("nao aceito pelo concentrador em " + std::to_string(falhas) + " tentativas");
     EscreveLogErro(nome + " nao aceito pelo concentrador (tentativa " + std::to_string(falhas) + "/" +
                    std::to_string(kTentativasPreset) + "); sera tentado no proximo ciclo");
   } catch (const pg::Error&) {

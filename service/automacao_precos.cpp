@@ -161,22 +161,31 @@ void TAutomacao::trocarPrecoNiveisBC(TConcentrador& concentrador) {
   IEquipamento* equipamento = concentrador.Equipamento();
   if (equipamento == nullptr || !TemTrabalho(&TrabalhoDoTurno::niveisBC)) return;
 
-  const auto nivelB = vBicoDao_->ConsultarBicosPrecoBParaAlterar(concentrador.con_cd_concentrador);
-  for (int i = 0; i < nivelB.Rows(); ++i) {
-    const double preco = NumeroComPonto(nivelB.Text(i, "preco_produto_b"));
-    const std::string codcb(nivelB.Text(i, "codcb"));
-    if (equipamento->AlteraPreco(codcb, preco, TNivelPreco::PRECO_B).sucesso) {
-      vBicoDao_->AtualizaPrecoB(std::string(nivelB.Text(i, "codbom")), preco);
+  // Each nozzle's level at its pace: one that does not take it costs its
+  // controller's turn once a cycle at first, then once a minute.
+  const std::int32_t id = concentrador.con_cd_concentrador;
+  const auto envia = [&](const pg::Result& linhas, const char* coluna, TNivelPreco nivel, const std::string& comando,
+                         void (TBicoDao::*grava)(const std::string&, double)) {
+    for (int i = 0; i < linhas.Rows(); ++i) {
+      const double preco = NumeroComPonto(linhas.Text(i, coluna));
+      const std::string codcb(linhas.Text(i, "codcb"));
+      const std::string codbom(linhas.Text(i, "codbom"));
+      TEstadoTemporarioBico estado = EstadoDoBico(codbom, codcb, id);
+      if (!TentaAgora(estado, comando)) continue;
+      if (!equipamento->AlteraPreco(codcb, preco, nivel).sucesso) {
+        TentativaRecusada(estado, comando,
+                          "trocarPrecoNiveisBC - bico " + codbom + " recusou o preco " + comando + " " +
+                              Texto15Digitos(preco));
+        continue;
+      }
+      if (estado.tentativas > 0) TentativaAceita(estado, comando);
+      ((*vBicoDao_).*grava)(codbom, preco);
     }
-  }
-  const auto nivelC = vBicoDao_->ConsultarBicosPrecoCParaAlterar(concentrador.con_cd_concentrador);
-  for (int i = 0; i < nivelC.Rows(); ++i) {
-    const double preco = NumeroComPonto(nivelC.Text(i, "preco_produto_c"));
-    const std::string codcb(nivelC.Text(i, "codcb"));
-    if (equipamento->AlteraPreco(codcb, preco, TNivelPreco::PRECO_C).sucesso) {
-      vBicoDao_->AtualizaPrecoC(std::string(nivelC.Text(i, "codbom")), preco);
-    }
-  }
+  };
+  envia(vBicoDao_->ConsultarBicosPrecoBParaAlterar(id), "preco_produto_b", TNivelPreco::PRECO_B, "nivel B",
+        &TBicoDao::AtualizaPrecoB);
+  envia(vBicoDao_->ConsultarBicosPrecoCParaAlterar(id), "preco_produto_c", TNivelPreco::PRECO_C, "nivel C",
+        &TBicoDao::AtualizaPrecoC);
 }
 
 }  // namespace korvane

@@ -1223,6 +1223,34 @@ CREATE TABLE IF NOT EXISTS leitura_placa (
 ALTER SEQUENCE leitura_placa_lpl_cd_leitura_placa_seq OWNED BY leitura_placa.lpl_cd_leitura_placa;
 CREATE INDEX IF NOT EXISTS idx_leitura_placa_bico_ts_desc ON leitura_placa (lpl_ds_bico, lpl_ts_leitura DESC);
 
+-- What the service put on a pump that is not its normal state, one row per
+-- nozzle, with its way back and the pace of its attempts (the service's own).
+CREATE TABLE IF NOT EXISTS estado_temporario_bico (
+  etb_cd_bico varchar(3) NOT NULL,
+  etb_cd_concentrador integer NOT NULL,
+  etb_ds_codigo_concentrador varchar(10) NOT NULL,
+  etb_fl_preco bpchar(1),
+  etb_vl_preco numeric(18,3),
+  etb_ds_motivo varchar(80),
+  etb_ts_preco timestamp,
+  etb_bl_preco_confirmado boolean NOT NULL DEFAULT false,
+  etb_bl_volta_preco boolean NOT NULL DEFAULT false,
+  etb_bl_conclui_cartao boolean NOT NULL DEFAULT false,
+  etb_ds_cartao varchar(32),
+  etb_ds_sensor varchar(10),
+  etb_fl_nivel_preco bpchar(1),
+  etb_cd_preset integer,
+  etb_bl_preset_aceito boolean NOT NULL DEFAULT false,
+  etb_vl_encerrante_preset numeric(18,3),
+  etb_cd_tentativas_preco integer NOT NULL DEFAULT 0,
+  etb_cd_preset_recusado integer,
+  etb_bl_leitor_desligado boolean NOT NULL DEFAULT false,
+  etb_ts_parada timestamp,
+  etb_cd_tentativas integer NOT NULL DEFAULT 0,
+  etb_ts_proxima_tentativa timestamp,
+  CONSTRAINT estado_temporario_bico_pkey PRIMARY KEY (etb_cd_bico)
+);
+
 -- Plates released for fuels their vehicle would not take, until a time.
 CREATE TABLE IF NOT EXISTS desbloqueio_placa (
   dbp_cd_desbloqueio_placa serial NOT NULL,

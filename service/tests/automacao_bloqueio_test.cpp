@@ -63,8 +63,9 @@ TEST_F(AutomacaoBloqueioTest, BloqueioELiberacaoPerdidosVoltamNoCicloSeguinte) {
   EXPECT_TRUE(automacao->Concentradores().at(0)->Conectado);
 }
 
-// The release is taken but the reader's switch is lost: the flag stays,
-// the line is logged, and only the switch goes again in the next cycle.
+// The release is taken but the reader's switch is lost: the flag says free,
+// as the pump is, the reader stays owed in the nozzle's row, the line is
+// logged, and only the switch goes again in the next cycle.
 TEST_F(AutomacaoBloqueioTest, UmLeitorQueNaoReligaFicaPendenteEOComandoVaiDeNovo) {
   auto automacao = AutomacaoConectada();
   conexao_->Execute("INSERT INTO abastecimentos (bomba, abt_ts_abastecimento) VALUES ('01', localtimestamp)");
@@ -75,7 +76,8 @@ TEST_F(AutomacaoBloqueioTest, UmLeitorQueNaoReligaFicaPendenteEOComandoVaiDeNovo
   conexao_->Execute("UPDATE abastecimentos SET imprimiu = 'S' WHERE bomba = '01'");
   PerdeOPrimeiro("&M04H");
   automacao->ProcessoLeitura();
-  EXPECT_EQ(Bloqueado(), "t");
+  EXPECT_EQ(Bloqueado(), "f");
+  EXPECT_EQ(Valor("SELECT etb_bl_leitor_desligado FROM estado_temporario_bico WHERE etb_cd_bico = '01'"), "t");
   EXPECT_EQ(EstadoNaBomba(), 'L');
   EXPECT_FALSE(simulador_->Simulador().Bico("04")->identificador);
   EXPECT_EQ(Ocorrencias(testing::TextoDoLog(), "Desbloqueia Bico:01 leitor nao religado pelo concentrador"), 1u);
@@ -83,9 +85,41 @@ TEST_F(AutomacaoBloqueioTest, UmLeitorQueNaoReligaFicaPendenteEOComandoVaiDeNovo
   automacao->ProcessoLeitura();
   EXPECT_EQ(Bloqueado(), "f");
   EXPECT_TRUE(simulador_->Simulador().Bico("04")->identificador);
+  EXPECT_EQ(Valor("SELECT count(*) FROM estado_temporario_bico"), "0");
   // The lost switch never reached the controller; the release is not sent again.
   EXPECT_EQ(QuadrosIniciados("(&M04H"), 1u);
   EXPECT_EQ(QuadrosIniciados("(&M04L"), 1u);
+}
+
+// A nozzle whose reader stays owed after its release and that goes over its
+// limit again is blocked again: the pump is never left free while the
+// database says blocked.
+TEST_F(AutomacaoBloqueioTest, UmBicoComLeitorDevidoQuePassaDoLimiteEhBloqueadoDeNovo) {
+  auto automacao = AutomacaoConectada();
+  conexao_->Execute("INSERT INTO abastecimentos (bomba, abt_ts_abastecimento) VALUES ('01', localtimestamp)");
+  automacao->ProcessoLeitura();
+  ASSERT_EQ(Bloqueado(), "t");
+  // The reader never switches on again.
+  simulador_->Simulador().DefineObservador([](const std::string& quadro) { return quadro.rfind("(&M04H", 0) != 0; });
+  conexao_->Execute("UPDATE abastecimentos SET imprimiu = 'S' WHERE bomba = '01'");
+  automacao->ProcessoLeitura();
+  ASSERT_EQ(EstadoNaBomba(), 'L');
+  ASSERT_EQ(Bloqueado(), "f");
+
+  // Another fueling pending: over the limit again.
+  conexao_->Execute("INSERT INTO abastecimentos (bomba, abt_ts_abastecimento) VALUES ('01', localtimestamp)");
+  automacao->ProcessoLeitura();
+  EXPECT_EQ(EstadoNaBomba(), 'B');
+  EXPECT_EQ(Bloqueado(), "t");
+  EXPECT_EQ(Valor("SELECT count(*) FROM estado_temporario_bico"), "0");
+  simulador_->Simulador().DefineObservador({});
+
+  // Settled: released, and this time the reader goes on.
+  conexao_->Execute("UPDATE abastecimentos SET imprimiu = 'S' WHERE bomba = '01'");
+  automacao->ProcessoLeitura();
+  EXPECT_EQ(EstadoNaBomba(), 'L');
+  EXPECT_TRUE(simulador_->Simulador().Bico("04")->identificador);
+  EXPECT_EQ(Bloqueado(), "f");
 }
 
 // The company row (its state and block switch) is read once a pass, not

@@ -137,14 +137,15 @@ TEST_F(AutomacaoPrecoNormalTest, ATableBNozzleGetsItsOwnPriceBackAtACardTimeOut)
 }
 
 // A nozzle that refuses its return at the time-out costs one frame per
-// cycle and no wait; the process stays open until the pump takes it.
+// cycle (at first: the slower pace is tested with the nozzle's row) and no
+// wait, logged once; the process stays open until the pump takes it.
 TEST_F(AutomacaoPrecoNormalTest, ARefusedTimeOutReturnIsTriedOncePerCycleWithoutWaiting) {
   conexao_->Execute("UPDATE concentrador SET con_bl_usa_cartao_preco = true, con_cd_tempo_retorno = 1");
   ASSERT_EQ(Comando("bico 04 preco=4"), "ok");
   ProcessoCartao("2 minutes");
   ASSERT_EQ(Comando("recusa preco 1000 04"), "ok");
   auto automacao = AutomacaoConectada();
-  for (int ciclo = 1; ciclo <= 3; ++ciclo) {
+  for (int ciclo = 1; ciclo <= 2; ++ciclo) {
     SCOPED_TRACE(ciclo);
     automacao->ProcessoLeitura();
     EXPECT_EQ(QuadrosIniciados("(&U0400"), static_cast<std::size_t>(ciclo));
@@ -152,7 +153,7 @@ TEST_F(AutomacaoPrecoNormalTest, ARefusedTimeOutReturnIsTriedOncePerCycleWithout
   }
   EXPECT_EQ(Esperas(1000ms), 0u);
   const std::string log = Log();
-  EXPECT_EQ(Ocorrencias(log, "Volta Preco por Tempo Bico:01 recusada pelo concentrador"), 3u) << log;
+  EXPECT_EQ(Ocorrencias(log, "Preco normal do bico 04 recusado pelo concentrador"), 1u) << log;
   EXPECT_EQ(Ocorrencias(log, "Retentar Troca"), 0u);
 
   ASSERT_EQ(Comando("recusa preco 0 04"), "ok");

@@ -212,8 +212,33 @@ TEST_F(PontaAPontaHorustechPassos, LeituraDeCartaoSemConfirmacaoGuardadaUmaVez) 
   EXPECT_TRUE(Programa().Para()) << Diagnostico();
 }
 
-// Blocked by its pending fuelings (reader off, then blocked) and released
-// once they are settled: the nozzle is free again and the next vehicle fuels.
+// The program is killed the moment its card read is acknowledged, before
+// the card price went out: the read and the price it owes the nozzle were
+// stored together, so the restarted program sends the price once.
+TEST_F(PontaAPontaHorustechPassos, LeituraGuardadaAntesDeUmaMorteRecebeSeuPrecoDeCartao) {
+  if (!Monta()) return;
+  const std::string cartao = "B3CF6CCFFF1F51E6";
+  PrecoDeCartao(cartao);
+  auto morto = std::make_shared<std::atomic<bool>>(false);
+  DefineAcao([this, morto](const std::string& quadro) {
+    if (quadro != ">?0002186A" || morto->exchange(true)) return true;
+    Programa().MataComSigkill();
+    return true;
+  });
+  Comando("cartao le " + cartao + " 04");
+  IniciaServico();
+  ASSERT_TRUE(Ate([&] { return Campo("SELECT count(*) FROM alteracao_preco_cartao") == "1"; })) << Diagnostico();
+  EXPECT_TRUE(*morto);
+  EXPECT_GE(Programa().Inicios(), 2);
+  EXPECT_EQ(Sim().Bico(4)->precos[0], 5500);
+  EXPECT_EQ(Campo("SELECT count(*) FROM cartao_nao_cadastrado"), "1");
+  EXPECT_EQ(Campo("SELECT etb_fl_preco || ' ' || etb_bl_preco_confirmado FROM estado_temporario_bico"), "C true");
+  EXPECT_TRUE(Programa().Para()) << Diagnostico();
+}
+
+// Blocked by its pending fuelings (blocked, then its reader off) and
+// released once they are settled: the nozzle is free again and the next
+// vehicle fuels.
 TEST_F(PontaAPontaHorustechPassos, BloqueioELiberacaoDeixamOProximoVeiculoAbastecer) {
   if (!Monta()) return;
   auto conexao = Conecta();
@@ -223,9 +248,10 @@ TEST_F(PontaAPontaHorustechPassos, BloqueioELiberacaoDeixamOProximoVeiculoAbaste
   IniciaServico();
   Abastece("4 10 5,899");
   ASSERT_TRUE(Ate([&] { return Sim().Bico(4)->estado == 'B'; })) << Diagnostico();
-  const long desliga = Primeiro(QuadroHorustech("13", "0407"));
-  EXPECT_GE(desliga, 0) << Diagnostico();
-  EXPECT_GT(Primeiro(QuadroHorustech("13", "0403")), desliga) << Diagnostico();
+  ASSERT_TRUE(Ate([&] { return Primeiro(QuadroHorustech("13", "0407")) >= 0; })) << Diagnostico();
+  const long bloqueia = Primeiro(QuadroHorustech("13", "0403"));
+  EXPECT_GE(bloqueia, 0) << Diagnostico();
+  EXPECT_GT(Primeiro(QuadroHorustech("13", "0407")), bloqueia) << Diagnostico();
   EXPECT_EQ(Sim().Executa("levanta 4"), "erro bico bloqueado");
 
   conexao->Execute("UPDATE abastecimentos SET imprimiu = 'S' WHERE bomba = '01'");
@@ -240,32 +266,34 @@ TEST_F(PontaAPontaHorustechPassos, BloqueioELiberacaoDeixamOProximoVeiculoAbaste
   EXPECT_TRUE(Programa().Para()) << Diagnostico();
 }
 
-// The pump refuses the block after the reader went off: the reader goes on
-// again at once, and the block is tried again in the next cycle.
-TEST_F(PontaAPontaHorustechPassos, BloqueioRecusadoReligaOLeitor) {
+// The pump refuses the block: the reader is switched off only once a block
+// is taken, so a refusal never leaves a free nozzle whose reader is off,
+// where a lift with no card would fuel.
+TEST_F(PontaAPontaHorustechPassos, BloqueioRecusadoNuncaDeixaOLeitorDesligado) {
   if (!Monta()) return;
   auto conexao = Conecta();
   conexao->Execute("UPDATE empresa SET pcx_bl_bloq_bico_qtd_aberto = true");
   conexao->Execute("UPDATE bombas SET bic_cd_max_abastecimentos = 1, bic_ds_sensor_idf = '04' WHERE codbom = '01'");
   const std::string bloqueia = QuadroHorustech("13", "0403");
   auto bloqueios = std::make_shared<std::atomic<int>>(0);
-  DefineAcao([this, bloqueia, bloqueios](const std::string& quadro) {
-    if (quadro == bloqueia && ++*bloqueios == 1) {
+  auto leitorDesligado = std::make_shared<std::atomic<bool>>(false);
+  // Refused twice, then taken; at each refusal the nozzle's reader is on.
+  DefineAcao([this, bloqueia, bloqueios, leitorDesligado](const std::string& quadro) {
+    if (quadro == bloqueia && ++*bloqueios <= 2) {
+      if (!Sim().Bico(4)->leitorLigado) *leitorDesligado = true;
       EXPECT_EQ(Sim().Executa("recusa 13"), "ok");
     }
     return true;
   });
   IniciaServico();
   Abastece("4 10 5,899");
-  ASSERT_TRUE(Ate([&] { return Sim().Bico(4)->estado == 'B'; })) << Diagnostico();
-  const auto quadros = Sim().Quadros();
+  ASSERT_TRUE(Ate([&] { return Sim().Bico(4)->estado == 'B' && !Sim().Bico(4)->leitorLigado; })) << Diagnostico();
+  EXPECT_FALSE(*leitorDesligado);
   std::vector<std::string> modos;
-  for (const auto& q : quadros)
+  for (const auto& q : Sim().Quadros())
     if (q.rfind(">?00061304", 0) == 0) modos.push_back(q.substr(10, 2));
-  // Off, block refused, on again; then off and blocked in the next cycle.
-  EXPECT_EQ(modos, (std::vector<std::string>{"07", "03", "06", "07", "03"})) << Diagnostico();
-  EXPECT_FALSE(Sim().Bico(4)->leitorLigado);
-  EXPECT_EQ(Campo("SELECT bic_bl_bloq_num_abast FROM bombas WHERE codbom = '01'"), "t");
+  EXPECT_EQ(modos, (std::vector<std::string>{"03", "03", "03", "07"})) << Diagnostico();
+  EXPECT_TRUE(Ate([&] { return Campo("SELECT bic_bl_bloq_num_abast FROM bombas WHERE codbom = '01'") == "t"; }));
   EXPECT_TRUE(Programa().Para()) << Diagnostico();
 }
 

@@ -1,9 +1,11 @@
 #include "tools/companytec_simulador/simulador_companytec.hpp"
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <utility>
 
+#include "platform/clock.hpp"
 #include "tools/simulador_ligacao/linhas_roteiro.hpp"
 
 namespace korvane::simulador {
@@ -105,6 +107,16 @@ std::string SimuladorCompanytec::RespondeComando(std::string_view comando) {
   if (comando == "&V") return ValoresAndamento();
   if (comando.size() == 8 && comando.substr(0, 2) == "&H" && SoDigitos(comando.substr(2))) {
     relogio_ = std::string(comando.substr(2));
+    // Day, hour and minute of this month; the seconds start at 0.
+    const std::time_t agora = std::chrono::system_clock::to_time_t(platform::Now());
+    std::tm acerto{};
+    localtime_r(&agora, &acerto);
+    acerto.tm_mday = std::stoi(relogio_.substr(0, 2));
+    acerto.tm_hour = std::stoi(relogio_.substr(2, 2));
+    acerto.tm_min = std::stoi(relogio_.substr(4, 2));
+    acerto.tm_sec = 0;
+    acerto.tm_isdst = -1;
+    acertoRelogio_ = std::make_pair(std::mktime(&acerto), agora);
     return "(H)";
   }
   if (comando.size() < 4) return kErro;
@@ -366,6 +378,14 @@ std::size_t SimuladorCompanytec::Ponteiro() const {
 std::vector<CartaoSimulado> SimuladorCompanytec::Cartoes() const {
   std::lock_guard trava(mutex_);
   return cartoes_;
+}
+
+std::tm SimuladorCompanytec::AgoraDoControlador() const {
+  std::time_t agora = std::chrono::system_clock::to_time_t(platform::Now());
+  if (acertoRelogio_) agora = acertoRelogio_->first + (agora - acertoRelogio_->second);
+  std::tm local{};
+  localtime_r(&agora, &local);
+  return local;
 }
 
 std::string SimuladorCompanytec::UltimoRelogio() const {

@@ -6,12 +6,14 @@
 // carry the frames, and the link behaviour scripted for them, live elsewhere.
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tools/simulador_ligacao/controlador_roteirizado.hpp"
@@ -114,6 +116,11 @@ class SimuladorCompanytec : public ControladorRoteirizado {
   std::vector<CartaoSimulado> cartoes_;  // slot i + 1; slot 0 is never used
   std::deque<std::pair<std::string, std::string>> leituras_;  // card, reader
   std::string relogio_;
+  // The controller's own clock once "&H" set it: that day, hour and minute
+  // with its seconds at 0 at the host instant of the frame; it runs on from
+  // there. Fuelings are stamped with it (to the minute).
+  std::optional<std::pair<std::time_t, std::time_t>> acertoRelogio_;  // (clock set to, host time then)
+  std::tm AgoraDoControlador() const;
   int recusasPreset_ = 0;  // preset frames still to refuse
   int recusasPreco_ = 0;  // "&U" frames still to refuse, any nozzle
   std::map<std::string, int> recusasPorBico_;  // "&U" frames still to refuse, per nozzle

@@ -173,9 +173,7 @@ std::string SimuladorCompanytec::ExecutaAbastecimento(const std::vector<std::str
   double total = *litros * *preco;
   r.duracaoSegundos = static_cast<int>(std::max<long long>(1, std::llround(*litros * 1.5)));
 
-  const std::time_t agora = std::chrono::system_clock::to_time_t(platform::Now());
-  std::tm local{};
-  localtime_r(&agora, &local);
+  const std::tm local = AgoraDoControlador();
   r.dia = local.tm_mday;
   r.mes = local.tm_mon + 1;
   r.ano = local.tm_year + 1900;
