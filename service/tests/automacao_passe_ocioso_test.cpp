@@ -133,7 +133,9 @@ TEST_F(AutomacaoPasseOciosoTest, AnIdleTurnAsksAFewStatementsAndWorkLeftByAnothe
     const auto escritas = automacao->vConexao().RowsWritten();
     // The clock stands still: the reading's time stamp, due every 10 s, is no step's work.
     automacao->ProcessoLeitura();
-    EXPECT_LE(comandos.size(), 5u) << ::testing::PrintToString(comandos);
+    // Six: one of them reads what the nozzles' temporary-state rows still owe
+    // their pumps, first of every turn.
+    EXPECT_LE(comandos.size(), 6u) << ::testing::PrintToString(comandos);
     EXPECT_EQ(automacao->vConexao().RowsWritten(), escritas);
   };
   for (int turno = 0; turno < 3; ++turno) turnoOcioso();

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -278,6 +279,16 @@ BENCHMARK(BM_CicloComEsperas)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
+// The pumps at the prices the station's nozzles have, at every level.
+void PrecosDaEstacao(EstacaoBench& estacao, testing::SimuladorCompanytecTeste& simulador) {
+  const pg::Result bicos = estacao.Conexao().Execute("SELECT codcb, preco::text FROM bombas ORDER BY codcb");
+  for (int i = 0; i < bicos.Rows(); ++i) {
+    const std::string preco(bicos.Text(i, 1));
+    Comando(simulador, "bico " + std::string(bicos.Text(i, 0)) + " preco=" + preco + " preco1=" + preco +
+                           " preco2=" + preco);
+  }
+}
+
 // The cost of a cycle with nothing to read on a controller with 8 nozzles,
 // the driver's waits kept (over TCP): what an idle station pays every
 // second. Meant for a cluster with fsync on (scripts/bench.sh runs it so).
@@ -304,12 +315,7 @@ void BM_PasseOcioso(benchmark::State& state) {
           {std::string(codbom), std::string(codcb)});
     }
     testing::SimuladorCompanytecTeste simulador;
-    const pg::Result bicos = estacao.Conexao().Execute("SELECT codcb, preco::text FROM bombas ORDER BY codcb");
-    for (int i = 0; i < bicos.Rows(); ++i) {
-      const std::string preco(bicos.Text(i, 1));
-      Comando(simulador, "bico " + std::string(bicos.Text(i, 0)) + " preco=" + preco + " preco1=" + preco +
-                             " preco2=" + preco);
-    }
+    PrecosDaEstacao(estacao, simulador);
     estacao.ApontaConcentrador(simulador.Porta());
     ContadorComandos contador(estacao.Conexao());
 
@@ -344,6 +350,51 @@ void BM_PasseOcioso(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PasseOcioso)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A nozzle owed its normal price that never answers: what it adds to an
+// average pass (each attempt costs the command's time-out; after three
+// passes it is tried once a minute). The clock moves one second a pass, as
+// at a station; compare ms_por_passe with BM_PasseOcioso's.
+void BM_BicoMudoDevendoPreco(benchmark::State& state) {
+  constexpr std::int64_t kPasses = 180;
+  try {
+    EstacaoBench estacao;
+    estacao.PreparaComoServico();
+    testing::SimuladorCompanytecTeste simulador;
+    PrecosDaEstacao(estacao, simulador);
+    estacao.ApontaConcentrador(simulador.Porta());
+    estacao.Conexao().Execute(
+        "INSERT INTO estado_temporario_bico (etb_cd_bico, etb_cd_concentrador, etb_ds_codigo_concentrador, "
+        "etb_fl_preco, etb_vl_preco, etb_bl_volta_preco) VALUES ('01', 1, '04', 'P', 5.0, true)");
+    simulador.Simulador().DefineObservador([](const std::string& quadro) { return quadro.rfind("(&U04", 0) != 0; });
+    auto agora = std::make_shared<platform::SystemTime>(platform::Now());
+    platform::SetNowForTests([agora] { return *agora; });
+
+    TAutomacao automacao;
+    automacao.ProcessoLeitura();  // connects
+    const auto inicio = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+      for (std::int64_t i = 0; i < kPasses; ++i) {
+        automacao.ProcessoLeitura();
+        *agora += std::chrono::seconds(1);
+      }
+    }
+    const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    platform::SetNowForTests({});
+    std::int64_t tentativas = 0;
+    for (const auto& quadro : simulador.Simulador().Quadros()) tentativas += quadro.rfind("(&U04", 0) == 0 ? 1 : 0;
+    state.counters["ms_por_passe"] = 1000.0 * segundos / static_cast<double>(kPasses);
+    state.counters["tentativas"] = static_cast<double>(tentativas);
+  } catch (const PedidoReinicio& pedido) {
+    platform::SetNowForTests({});
+    Falha(state, "pedido de reinicio: " + pedido.origem);
+  } catch (const std::exception& e) {
+    platform::SetNowForTests({});
+    Falha(state, e.what());
+  }
+}
+
+BENCHMARK(BM_BicoMudoDevendoPreco)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // A station folder of its own for the whole run: the settings file and the
 // log live there, never in a real station's folder.
