@@ -20,6 +20,7 @@
 #include "forecourt/bico_dao.hpp"
 #include "platform/clock.hpp"
 #include "pricing/funcionario.hpp"
+#include "service/cartoes_adiados.hpp"
 
 namespace korvane {
 struct TPreset;
@@ -231,17 +232,9 @@ class TAutomacao {
   // Nozzles (CODBOM) stopped for the wrong fuel by a family whose stop
   // blocks them, with the time of the stop: freed once that fueling ended.
   std::map<std::string, TDateTime> bicosParados_;
-  // Employees whose card a controller did not take, or whose card is not
-  // known gone from it (per controller and employee IDQ): the digest they had
-  // and when they may be tried again. Logged once; a changed digest ends it.
-  struct CartaoAdiado {
-    std::string md5;
-    platform::SystemTime proxima;
-  };
-  std::map<std::pair<std::int32_t, std::int32_t>, CartaoAdiado> cartoesAdiados_;
-  // Defers the employee's card at this controller (logged once per digest).
-  void AdiaCartao(std::int32_t concentrador, const TFuncionario& funcionario, const std::string& motivo);
-  bool Adiado(std::int32_t concentrador, const TFuncionario& funcionario) const;
+  // When the card synchronisation tries an employee's card, or a card list
+  // that broke off, at a controller again.
+  CartoesAdiados cartoesAdiados_;
   // Nozzles (CODBOM -> controller code) whose reader went off for a block
   // the controller then refused, and did not take the reader back on: it is
   // sent again every cycle until taken or the block is.

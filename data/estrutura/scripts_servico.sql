@@ -541,3 +541,5 @@ ALTER TABLE leitura_placa ALTER COLUMN lpl_ds_placa TYPE varchar(8)
 CREATE TABLE funcionario_cargo_grupo (fcg_cd_funcionario_cargo_grupo serial4 NOT NULL, fcg_cd_funcionario_cargo varchar(10) NOT NULL, fcg_cd_produto_grupo int4 NOT NULL, CONSTRAINT funcionario_cargo_grupo_pkey PRIMARY KEY (fcg_cd_funcionario_cargo_grupo))
 --@@ 242
 ALTER TABLE concentrador ADD con_cd_ultima_leitura_cartao integer NULL
+--@@ 243
+ALTER TABLE concentrador ADD con_ds_ultima_leitura_cartao text NULL

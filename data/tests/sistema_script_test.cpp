@@ -88,9 +88,9 @@ class SistemaScriptTest : public PgDatabaseTest {
   std::unique_ptr<TAplicacao> anterior_;
 };
 
-TEST(ScriptsSistema, ListaTem243ScriptsNaOrdemDosIds) {
+TEST(ScriptsSistema, ListaTem244ScriptsNaOrdemDosIds) {
   const std::vector<std::string> lista = ListaServico();
-  ASSERT_EQ(lista.size(), 243u);
+  ASSERT_EQ(lista.size(), 244u);
 
   struct Caso {
     int id;
@@ -125,6 +125,7 @@ TEST(ScriptsSistema, ListaTem243ScriptsNaOrdemDosIds) {
       {240, "ALTER TABLE leitura_placa ALTER COLUMN lpl_ds_placa TYPE varchar(8)", true},
       {241, "CREATE TABLE funcionario_cargo_grupo (", false},
       {242, "ALTER TABLE concentrador ADD con_cd_ultima_leitura_cartao integer NULL", true},
+      {243, "ALTER TABLE concentrador ADD con_ds_ultima_leitura_cartao text NULL", true},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.id);
@@ -143,10 +144,10 @@ TEST(ScriptsSistema, ListaTem243ScriptsNaOrdemDosIds) {
   pg::Connection semUso(pg::ConnectionSettings{});
   std::vector<std::string> cheia = {"A", "B"};
   MontaScriptsSistema(semUso, cheia);
-  ASSERT_EQ(cheia.size(), 245u);
+  ASSERT_EQ(cheia.size(), 246u);
   EXPECT_EQ(cheia[0], "A");
   EXPECT_EQ(cheia[2], lista[0]);
-  EXPECT_EQ(cheia[244], lista[242]);
+  EXPECT_EQ(cheia[245], lista[243]);
 }
 
 TEST(ScriptsSistema, SeparaScriptsRecusaIdsForaDeOrdem) {
@@ -178,9 +179,9 @@ TEST_F(SistemaScriptTest, BancoNovoRegistraCadaScriptDoServicoUmaVez) {
                   "max(scr_cd_id) || ' ' || bool_and(scr_bl_origem_pdv) || ' ' || bool_and(scr_cd_execucoes = 1) || "
                   "' ' || bool_and(scr_ds_md5 is null) || ' ' || "
                   "bool_and((scr_ts_execucao is null) <> (scr_ts_falha is null)) from sistema_script"),
-            "243 243 0 242 true true true true");
+            "244 244 0 243 true true true true");
   EXPECT_EQ(Valor(*c, "select count(*) || ' ' || count(distinct sch_cd_id) from sistema_script_historico"),
-            "243 243");
+            "244 244");
 
   // Script 0 is an index built concurrently: it must have run for real.
   EXPECT_EQ(Valor(*c, "select (scr_ts_execucao is not null)::text from sistema_script where scr_cd_id = 0"), "true");
@@ -234,8 +235,8 @@ TEST_F(SistemaScriptTest, BancoNovoRegistraCadaScriptDoServicoUmaVez) {
 
   // Everything is recorded: a second run runs nothing.
   TSistemaScriptBusiness::AtualizaEstruturaBanco(*c);
-  EXPECT_EQ(Valor(*c, "select count(*) from sistema_script"), "243");
-  EXPECT_EQ(Valor(*c, "select count(*) from sistema_script_historico"), "243");
+  EXPECT_EQ(Valor(*c, "select count(*) from sistema_script"), "244");
+  EXPECT_EQ(Valor(*c, "select count(*) from sistema_script_historico"), "244");
 }
 
 TEST_F(SistemaScriptTest, ListaDoChamadorRegistraFalhaESucessoUmaVez) {
@@ -403,7 +404,7 @@ TEST_F(SistemaScriptTest, ArquivoTesteScriptSubstituiListaEmModoDebug) {
   TSistemaScriptBusiness::AtualizaEstruturaBanco(*c3);
   DefineLinhaComando({"data_tests", "DEBUG"});
   TSistemaScriptBusiness::AtualizaEstruturaBanco(*c3);
-  EXPECT_EQ(Valor(*c3, "select count(*) || ' ' || max(scr_cd_id) from sistema_script"), "243 242");
+  EXPECT_EQ(Valor(*c3, "select count(*) || ' ' || max(scr_cd_id) from sistema_script"), "244 243");
   EXPECT_EQ(Valor(*c3, "select (to_regclass('t_um') is null)::text"), "true");
 
   // An empty line is an empty statement: it runs, fails and is recorded.
@@ -445,9 +446,9 @@ TEST_F(SistemaScriptTest, DuasExecucoesSimultaneasRodamCadaScriptUmaVez) {
     EXPECT_EQ(Valor(*principal,
                     "select count(*) || ' ' || count(distinct scr_cd_id) || ' ' || min(scr_cd_id) || ' ' || "
                     "max(scr_cd_id) from sistema_script"),
-              "243 243 0 242");
+              "244 244 0 243");
     EXPECT_EQ(Valor(*principal, "select count(*) || ' ' || count(distinct sch_cd_id) from sistema_script_historico"),
-              "243 243");
+              "244 244");
     EXPECT_EQ(Valor(*principal,
                     "select count(*) from sistema_script where scr_cd_id in (0, 1) and scr_ts_execucao is not null"),
               "2");
@@ -484,7 +485,7 @@ TEST_F(SistemaScriptTest, EsperaPelaOutraExecucaoNaoTravaIndiceConcorrente) {
   c->Execute("select pg_advisory_unlock($1)", {chave});
   tb.join();
 
-  EXPECT_EQ(Valor(*c, "select count(*) || ' ' || count(distinct scr_cd_id) from sistema_script"), "243 243");
+  EXPECT_EQ(Valor(*c, "select count(*) || ' ' || count(distinct scr_cd_id) from sistema_script"), "244 244");
 }
 
 // A failure that says nothing about what the script does leaves it
