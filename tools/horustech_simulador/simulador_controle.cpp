@@ -253,7 +253,8 @@ std::string SimuladorHorustech::ExecutaCartao(const std::vector<std::string>& pa
   const std::string acao = partes.size() > 1 ? partes[1] : "";
   std::lock_guard trava(mutex_);
   if (acao == "reinicia" && partes.size() == 2) {
-    // A controller reset: its read log empty, numbered from 0 again.
+    // A controller reset: its read log empty, numbered from 0 again (guess:
+    // the maker's document does not say what a reset keeps).
     leituras_.clear();
     posicaoLeitura_ = 0;
     return "ok";
