@@ -97,6 +97,10 @@ struct TCartaoNaoCadastrado {
   // The read's place in the controller's read log, where the controller
   // numbers its reads: a read at the place last stored is that same read.
   std::optional<std::int64_t> PosicaoLeitura;
+  // What the controller says of the read itself (its day, month, hour and
+  // minute as digits), where it says it: a read given again carries the same,
+  // a new read landing on a reused log place most likely not.
+  std::string MomentoLeitura;
 };
 
 // One identification card stored in a controller.
@@ -164,6 +168,12 @@ class IEquipamento {
   // False when the last list read stopped at a bound of the walk short of
   // the controller's last slot: a card missing from it may lie beyond.
   virtual bool ListaCartoesAteOFim() const { return true; }
+  // After CadastrarCartaoIdentificacao or ExcluirCartaoIdentificacao failed,
+  // or ConsultarListaCartoesIdentificacao threw: false when the controller
+  // gave no whole answer (a frame lost on the link, worth trying again at
+  // once), true when it answered and refused; none when the driver cannot
+  // tell.
+  virtual std::optional<bool> CartaoRecusado() const { return std::nullopt; }
 
   // False once the link to the controller broke (a send or read failed at the
   // transport): the reading cycle then connects it again in a later cycle.

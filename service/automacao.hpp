@@ -21,6 +21,7 @@
 #include "forecourt/estado_temporario_bico.hpp"
 #include "platform/clock.hpp"
 #include "pricing/funcionario.hpp"
+#include "service/cartoes_adiados.hpp"
 
 namespace korvane {
 struct TPreset;
@@ -214,17 +215,9 @@ class TAutomacao {
   // failed (by nozzle, its reading time) is not asked for again.
   std::chrono::milliseconds orcamentoPlacas_{0};
   std::map<std::string, TDateTime> leiturasFalhas_;
-  // Employees whose card a controller did not take, or whose card is not
-  // known gone from it (per controller and employee IDQ): the digest they had
-  // and when they may be tried again. Logged once; a changed digest ends it.
-  struct CartaoAdiado {
-    std::string md5;
-    platform::SystemTime proxima;
-  };
-  std::map<std::pair<std::int32_t, std::int32_t>, CartaoAdiado> cartoesAdiados_;
-  // Defers the employee's card at this controller (logged once per digest).
-  void AdiaCartao(std::int32_t concentrador, const TFuncionario& funcionario, const std::string& motivo);
-  bool Adiado(std::int32_t concentrador, const TFuncionario& funcionario) const;
+  // When the card synchronisation tries an employee's card, or a card list
+  // that broke off, at a controller again.
+  CartoesAdiados cartoesAdiados_;
   // Which steps after the status read have anything to do in this turn,
   // asked in one statement from the steps' own queries. An answer holds only
   // while nothing was written on the connection since it was asked: after a

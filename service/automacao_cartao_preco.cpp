@@ -32,13 +32,25 @@ std::string TresCasas(double valor) {
   return resultado;
 }
 
+// Which read it is, apart from its log place: a reset controller numbers its
+// reads from 0 again, so another read may land on the place stored last.
+std::string QualLeitura(const TCartaoNaoCadastrado& lido) {
+  return lido.Sensor + ";" + lido.Cartao + ";" + lido.MomentoLeitura;
+}
+
 // A read the controller gives again (its acknowledgement not carried out,
-// or the service stopped before it) sits at the log place stored last.
+// or the service stopped before it) sits at the log place stored last and
+// is the same read there.
 bool LeituraJaGuardada(Conexao& conexao, std::int32_t concentrador, const TCartaoNaoCadastrado& lido) {
   if (!lido.PosicaoLeitura) return false;
   const auto ultima = conexao.Execute(
-      "SELECT con_cd_ultima_leitura_cartao FROM concentrador WHERE con_cd_concentrador = $1", {concentrador});
-  return ultima.Rows() == 1 && !ultima.IsNull(0, 0) && ultima.Text(0, 0) == std::to_string(*lido.PosicaoLeitura);
+      "SELECT con_cd_ultima_leitura_cartao, con_ds_ultima_leitura_cartao FROM concentrador "
+      "WHERE con_cd_concentrador = $1",
+      {concentrador});
+  if (ultima.Rows() != 1 || ultima.IsNull(0, 0) || ultima.Text(0, 0) != std::to_string(*lido.PosicaoLeitura))
+    return false;
+  // A place stored without what its read was can only be judged by itself.
+  return ultima.IsNull(0, 1) || ultima.Text(0, 1) == QualLeitura(lido);
 }
 
 // The read, its log place and the card prices it owes its nozzles in one
@@ -52,8 +64,10 @@ void GuardaLeitura(Conexao& conexao, pricing::TCartaoNaoCadastradoDao& dao, pric
   for (const auto& preco : precos) estados.Grava(preco);
   if (lido.PosicaoLeitura)
     UtilsDB::ExecutarSqlDireto(
-        "UPDATE concentrador SET con_cd_ultima_leitura_cartao = $1 WHERE con_cd_concentrador = $2", conexao, false,
-        {static_cast<long long>(*lido.PosicaoLeitura), registro.cnc_cd_concentrador});
+        "UPDATE concentrador SET con_cd_ultima_leitura_cartao = $1, con_ds_ultima_leitura_cartao = $2 "
+        "WHERE con_cd_concentrador = $3",
+        conexao, false,
+        {static_cast<long long>(*lido.PosicaoLeitura), QualLeitura(lido), registro.cnc_cd_concentrador});
   transacao.Commit();
 }
 

@@ -1,7 +1,6 @@
 // Identification cards of the reading cycle: the controller's card list
 // made to match the employees whose card data changed.
 #include <algorithm>
-#include <chrono>
 #include <map>
 
 #include "core/log.hpp"
@@ -15,10 +14,6 @@
 namespace korvane {
 namespace {
 
-// A card the controller did not take is tried again at this pace, so one
-// card never makes every cycle walk the whole list.
-constexpr std::chrono::minutes kEsperaCartaoAdiado{10};
-
 bool Pendente(const TFuncionario& funcionario) {
   return !Trim(funcionario.fun_ds_md5).empty() && Trim(funcionario.fun_ds_md5) != Trim(funcionario.fun_ds_md5_cartao_idf);
 }
@@ -29,24 +24,18 @@ void MarcaSincronizado(Conexao& conexao, const TFuncionario& funcionario) {
                              {funcionario.fun_ds_md5, funcionario.fun_cd_funcionario});
 }
 
+// The employees still to synchronise, with their digests: a wait for the
+// card list holds only while they stay as they were.
+std::string Pendentes(const std::vector<std::unique_ptr<TFuncionario>>& funcionarios) {
+  std::string pendentes;
+  for (const auto& f : funcionarios)
+    if (Pendente(*f)) pendentes += std::to_string(f->fun_cd_funcionario) + ":" + f->fun_ds_md5 + ";";
+  return pendentes;
+}
+
 }  // namespace
 
 void TAutomacao::AtualizarCartaoCliente(TConcentrador& /*concentrador*/) {}
-
-void TAutomacao::AdiaCartao(std::int32_t concentrador, const TFuncionario& funcionario, const std::string& motivo) {
-  auto& adiado = cartoesAdiados_[{concentrador, funcionario.fun_cd_funcionario}];
-  if (adiado.md5 != funcionario.fun_ds_md5)
-    EscreveLogErro("Cartao " + funcionario.fup_ds_identfid + " do funcionario " + funcionario.fun_ds_referencia + ": " +
-                   motivo + "; tentado de novo a cada " + std::to_string(kEsperaCartaoAdiado.count()) + " minutos");
-  adiado.md5 = funcionario.fun_ds_md5;
-  adiado.proxima = platform::Now() + kEsperaCartaoAdiado;
-}
-
-bool TAutomacao::Adiado(std::int32_t concentrador, const TFuncionario& funcionario) const {
-  const auto adiado = cartoesAdiados_.find({concentrador, funcionario.fun_cd_funcionario});
-  return adiado != cartoesAdiados_.end() && adiado->second.md5 == funcionario.fun_ds_md5 &&
-         platform::Now() < adiado->second.proxima;
-}
 
 void TAutomacao::sincronizarCartoesIdentificacao(TConcentrador& concentrador) {
   IEquipamento* equipamento = concentrador.Equipamento();
@@ -57,8 +46,10 @@ void TAutomacao::sincronizarCartoesIdentificacao(TConcentrador& concentrador) {
   const std::int32_t id = concentrador.con_cd_concentrador;
   // Only employees waiting for their next try: the list is not walked.
   if (std::none_of(funcionarios.begin(), funcionarios.end(),
-                   [&](const auto& f) { return Pendente(*f) && !Adiado(id, *f); }))
+                   [&](const auto& f) { return Pendente(*f) && !cartoesAdiados_.Adiado(id, *f); }))
     return;
+  const std::string pendentes = Pendentes(funcionarios);
+  if (cartoesAdiados_.ListaAdiada(id, pendentes)) return;
 
   ListaCartoesIdentificacao cartoes;
   try {
@@ -66,9 +57,21 @@ void TAutomacao::sincronizarCartoesIdentificacao(TConcentrador& concentrador) {
   } catch (const ErroListaCartoes& e) {
     // Without the whole list no card is known to be absent: nothing is
     // stored, deleted or marked until it is read to its end.
-    EscreveLogErro(std::string(e.what()) + " - cartões sincronizados no próximo ciclo");
+    cartoesAdiados_.ListaInterrompida(id, pendentes, equipamento->CartaoRecusado(), e.what());
     return;
   }
+  cartoesAdiados_.ListaLida(id);
+  // A failed command waits only when the controller refused it: a frame it
+  // never answered is tried again in the next cycle.
+  const auto falhou = [&](const TFuncionario& funcionario, const std::string& motivo) {
+    // A driver that cannot tell: the controller may have said no.
+    const bool recusado = equipamento->CartaoRecusado().value_or(true);
+    cartoesAdiados_.Falhou(id, funcionario, recusado, recusado ? motivo : "sem resposta do concentrador");
+  };
+  const auto sincronizado = [&](const TFuncionario& funcionario) {
+    MarcaSincronizado(*vConexao_, funcionario);
+    cartoesAdiados_.Concluido(id, funcionario);
+  };
   const bool inteira = equipamento->ListaCartoesAteOFim();
   for (auto& cartao : cartoes) cartao->excluir = true;
   // An inactive employee's card counts as gone only once the controller
@@ -97,15 +100,13 @@ void TAutomacao::sincronizarCartoesIdentificacao(TConcentrador& concentrador) {
       cadastro.TurnoInicio = funcionario->fun_tm_inicio_turno;
       cadastro.TurnoFim = funcionario->fun_tm_final_turno;
       const auto cadastra = [&] {
-        if (Adiado(id, *funcionario)) return;
+        if (cartoesAdiados_.Adiado(id, *funcionario)) return;
         EscreveLog("Cadastra Tag:" + funcionario->fup_ds_identfid);
-        if (equipamento->CadastrarCartaoIdentificacao(cadastro) == TRetornoCadastroCartao::Cadastrado) {
-          // Counted as stored only on the controller's positive answer.
-          MarcaSincronizado(*vConexao_, *funcionario);
-          cartoesAdiados_.erase({id, funcionario->fun_cd_funcionario});
-        } else {
-          AdiaCartao(id, *funcionario, "nao aceito pelo concentrador");
-        }
+        // Counted as stored only on the controller's positive answer.
+        if (equipamento->CadastrarCartaoIdentificacao(cadastro) == TRetornoCadastroCartao::Cadastrado)
+          sincronizado(*funcionario);
+        else
+          falhou(*funcionario, "nao aceito pelo concentrador");
       };
       if (existente != nullptr) {
         if (!ativo) {
@@ -115,7 +116,7 @@ void TAutomacao::sincronizarCartoesIdentificacao(TConcentrador& concentrador) {
         existente->excluir = false;
         // A changed shift reaches the pump only by registering the card again.
         if (equipamento->JanelasConferem(*existente, cadastro))
-          MarcaSincronizado(*vConexao_, *funcionario);
+          sincronizado(*funcionario);
         else
           cadastra();
         return;
@@ -125,9 +126,10 @@ void TAutomacao::sincronizarCartoesIdentificacao(TConcentrador& concentrador) {
         // Absent from a list read to its end is gone; from a list cut short
         // by the walk's bound it may lie beyond.
         if (inteira)
-          MarcaSincronizado(*vConexao_, *funcionario);
+          sincronizado(*funcionario);
         else if (Pendente(*funcionario))
-          AdiaCartao(id, *funcionario, "ausente de uma lista de cartoes lida so em parte, nao se sabe se foi excluido");
+          cartoesAdiados_.Adia(id, *funcionario,
+                               "ausente de uma lista de cartoes lida so em parte, nao se sabe se foi excluido");
         return;
       }
       // One already synchronised may lie beyond a list cut short.
@@ -143,7 +145,7 @@ void TAutomacao::sincronizarCartoesIdentificacao(TConcentrador& concentrador) {
       ++it;
       continue;
     }
-    MarcaSincronizado(*vConexao_, *it->second);
+    sincronizado(*it->second);
     it = aguardamExclusao.erase(it);
   }
 
@@ -151,13 +153,15 @@ void TAutomacao::sincronizarCartoesIdentificacao(TConcentrador& concentrador) {
     if (!cartao->excluir) continue;
     EscreveLog("Excluir Tag:" + cartao->Cartao);
     if (!equipamento->ExcluirCartaoIdentificacao(*cartao)) {
-      EscreveLogErro("Excluir Tag:" + cartao->Cartao + " recusado pelo concentrador");
+      const bool recusado = equipamento->CartaoRecusado().value_or(true);
+      EscreveLogErro("Excluir Tag:" + cartao->Cartao +
+                     (recusado ? " recusado pelo concentrador" : " sem resposta do concentrador"));
       const auto [de, ate] = aguardamExclusao.equal_range(cartao.get());
-      for (auto it = de; it != ate; ++it) AdiaCartao(id, *it->second, "exclusao recusada pelo concentrador");
+      for (auto it = de; it != ate; ++it) falhou(*it->second, "exclusao recusada pelo concentrador");
       continue;
     }
     const auto [de, ate] = aguardamExclusao.equal_range(cartao.get());
-    for (auto it = de; it != ate; ++it) MarcaSincronizado(*vConexao_, *it->second);
+    for (auto it = de; it != ate; ++it) sincronizado(*it->second);
   }
 }
 

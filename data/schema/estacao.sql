@@ -786,6 +786,9 @@ CREATE TABLE IF NOT EXISTS concentrador (
   con_fl_integracaoweb char(1) DEFAULT 'N',
   -- Read-log place of the newest card read stored (controllers that number their reads).
   con_cd_ultima_leitura_cartao integer,
+  -- What that read was (reader, card, the controller's time of it): a reset
+  -- controller numbers its reads again, so the place alone may be another read.
+  con_ds_ultima_leitura_cartao text,
   CONSTRAINT pk_concentrador PRIMARY KEY (con_cd_concentrador)
 );
 ALTER SEQUENCE public.concentrador_con_cd_concentrador_seq OWNED BY concentrador.con_cd_concentrador;

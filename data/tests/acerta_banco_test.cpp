@@ -244,9 +244,9 @@ TEST_F(AcertaBancoTest, EstacaoNovaRodaAsDuasListasEOMotor) {
   EXPECT_NO_THROW(AcertaBanco(*c));
 
   EXPECT_EQ(Valor(*c, "select idscriptservicos from empresa"), "297");
-  EXPECT_EQ(Valor(*c, "select idscriptpdv from empresa"), "2000");
+  EXPECT_EQ(Valor(*c, "select idscriptpdv from empresa"), "2001");
   EXPECT_EQ(ConfiguracaoBanco(*c), "TimeZone=" + GetFusoHorario());
-  EXPECT_EQ(Valor(*c, "select count(*) from sistema_script where scr_bl_origem_pdv"), "244");
+  EXPECT_EQ(Valor(*c, "select count(*) from sistema_script where scr_bl_origem_pdv"), "245");
 
   const std::string log = testing::TextoDoLog();
   EXPECT_TRUE(Contem(log, kServicoRodou));
@@ -254,7 +254,7 @@ TEST_F(AcertaBancoTest, EstacaoNovaRodaAsDuasListasEOMotor) {
   // Point-of-sale entries are logged as they run, through the structure part.
   EXPECT_TRUE(Contem(log, " SELECT 1 -- posicao livre 1755\r\n"));
   EXPECT_TRUE(Contem(log, " " + ListaEstrutura().back() + "\r\n"));
-  EXPECT_TRUE(Contem(log, " UPDATE EMPRESA SET IDSCRIPTPDV = 2000\r\n"));
+  EXPECT_TRUE(Contem(log, " UPDATE EMPRESA SET IDSCRIPTPDV = 2001\r\n"));
   EXPECT_FALSE(Contem(log, kErro)) << log.substr(log.find(kErro) == std::string::npos ? 0 : log.find(kErro), 300);
 }
 
@@ -268,11 +268,11 @@ TEST_F(AcertaBancoTest, ContadoresDecidemOQueRoda) {
     bool pdvRodou;
   };
   const std::vector<Caso> casos = {
-      {297, 2000, "297", "2000", false, false},  // both lists done
-      {300, 2000, "297", "2000", true, false},   // above the list: the whole list again
-      {297, 2001, "297", "2000", false, false},  // above the list: nothing runs, lowered
-      {297, -2000, "297", "-2000", false, false},  // read as its absolute value
-      {297, 868, "297", "2000", false, true},     // the rest of the list from there
+      {297, 2001, "297", "2001", false, false},  // both lists done
+      {300, 2001, "297", "2001", true, false},   // above the list: the whole list again
+      {297, 2002, "297", "2001", false, false},  // above the list: nothing runs, lowered
+      {297, -2001, "297", "-2001", false, false},  // read as its absolute value
+      {297, 868, "297", "2001", false, true},     // the rest of the list from there
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(std::to_string(caso.servicos) + "/" + std::to_string(caso.pdv));
@@ -294,7 +294,7 @@ TEST_F(AcertaBancoTest, ContadoresDecidemOQueRoda) {
     EXPECT_EQ(Contem(log, "posicao livre"), caso.pdvRodou);
     EXPECT_FALSE(Contem(log, kErro));
     // The engine runs after the lists either way.
-    EXPECT_EQ(Valor(*conexao, "select count(*) from sistema_script where scr_bl_origem_pdv"), "244");
+    EXPECT_EQ(Valor(*conexao, "select count(*) from sistema_script where scr_bl_origem_pdv"), "245");
   }
 }
 
@@ -303,7 +303,7 @@ TEST_F(AcertaBancoTest, ContadoresDecidemOQueRoda) {
 TEST_F(AcertaBancoTest, LinhasMarcadasPulamAsListasMasNaoOsReparos) {
   PreparaEstacao(*c, 5, 7);
   MarcaEstruturaExecutada();
-  c->Execute("delete from sistema_script where scr_cd_id = 243");
+  c->Execute("delete from sistema_script where scr_cd_id = 244");
 
   // Orders: highest 500 while the sequence would give 480.
   c->Execute("insert into pedido (codi) values ('20'), ('500')");
@@ -328,7 +328,7 @@ TEST_F(AcertaBancoTest, LinhasMarcadasPulamAsListasMasNaoOsReparos) {
   EXPECT_FALSE(Contem(log, "posicao livre"));
   EXPECT_FALSE(Contem(log, kErro));
 
-  EXPECT_EQ(Valor(*c, "select count(*) from sistema_script where scr_cd_id = 243"), "1");
+  EXPECT_EQ(Valor(*c, "select count(*) from sistema_script where scr_cd_id = 244"), "1");
   EXPECT_EQ(Valor(*c, "select nextval('pedido_codi_seq')"), "501");
   EXPECT_EQ(Valor(*c, "select nextval('venda_motorista_vmo_cd_venda_motorista_seq')"), "4");
   // An empty table resets nothing; its probe took one value.
@@ -338,7 +338,7 @@ TEST_F(AcertaBancoTest, LinhasMarcadasPulamAsListasMasNaoOsReparos) {
 }
 
 TEST_F(AcertaBancoTest, SequenciaAFrenteDoMaximoFica) {
-  PreparaEstacao(*c, 297, 2000);
+  PreparaEstacao(*c, 297, 2001);
   MarcaEstruturaExecutada();
   c->Execute("insert into pedido (codi) values ('500')");
   c->Execute("select setval('pedido_codi_seq', 700)");
@@ -350,7 +350,7 @@ TEST_F(AcertaBancoTest, SequenciaAFrenteDoMaximoFica) {
 }
 
 TEST_F(AcertaBancoTest, PreVendasAbertasHaDiasDemaisSaoCanceladas) {
-  PreparaEstacao(*c, 297, 2000);
+  PreparaEstacao(*c, 297, 2001);
   MarcaEstruturaExecutada();
   c->Execute(
       "insert into movimento.prevenda (pve_cd_venda, pve_dt_venda, pve_fl_situacao) values "
@@ -386,7 +386,7 @@ TEST_F(AcertaBancoTest, PreVendasAbertasHaDiasDemaisSaoCanceladas) {
 }
 
 TEST_F(AcertaBancoTest, FalhaNumReparoTerminaOAcertoComErroNoLog) {
-  PreparaEstacao(*c, 297, 2000);
+  PreparaEstacao(*c, 297, 2001);
   MarcaEstruturaExecutada();
   c->Execute("drop table pedido");
   c->Execute("update empresa set unn_cd_pre_venda_dias_aberta = 30");
@@ -410,7 +410,7 @@ TEST_F(AcertaBancoTest, ListasCriamAsTabelasDoServico) {
   AcertaBanco(*c);
 
   EXPECT_EQ(Valor(*c, "select idscriptservicos from empresa"), "297");
-  EXPECT_EQ(Valor(*c, "select idscriptpdv from empresa"), "2000");
+  EXPECT_EQ(Valor(*c, "select idscriptpdv from empresa"), "2001");
   struct Caso {
     std::string tabela;
     std::string colunas;
@@ -486,7 +486,7 @@ TEST_F(AcertaBancoTest, ListasCriamAsTabelasDoServico) {
 }
 
 TEST_F(AcertaBancoTest, VersaoPdvDoBancoSemPontos) {
-  PreparaEstacao(*c, 297, 2000);
+  PreparaEstacao(*c, 297, 2001);
   struct Caso {
     pg::Value versao;
     int esperado;

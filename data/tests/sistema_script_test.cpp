@@ -88,9 +88,9 @@ class SistemaScriptTest : public PgDatabaseTest {
   std::unique_ptr<TAplicacao> anterior_;
 };
 
-TEST(ScriptsSistema, ListaTem244ScriptsNaOrdemDosIds) {
+TEST(ScriptsSistema, ListaTem245ScriptsNaOrdemDosIds) {
   const std::vector<std::string> lista = ListaServico();
-  ASSERT_EQ(lista.size(), 244u);
+  ASSERT_EQ(lista.size(), 245u);
 
   struct Caso {
     int id;
@@ -126,6 +126,7 @@ TEST(ScriptsSistema, ListaTem244ScriptsNaOrdemDosIds) {
       {241, "CREATE TABLE funcionario_cargo_grupo (", false},
       {242, "ALTER TABLE concentrador ADD con_cd_ultima_leitura_cartao integer NULL", true},
       {243, "CREATE TABLE estado_temporario_bico (", false},
+      {244, "ALTER TABLE concentrador ADD con_ds_ultima_leitura_cartao text NULL", true},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.id);
@@ -144,10 +145,10 @@ TEST(ScriptsSistema, ListaTem244ScriptsNaOrdemDosIds) {
   pg::Connection semUso(pg::ConnectionSettings{});
   std::vector<std::string> cheia = {"A", "B"};
   MontaScriptsSistema(semUso, cheia);
-  ASSERT_EQ(cheia.size(), 246u);
+  ASSERT_EQ(cheia.size(), 247u);
   EXPECT_EQ(cheia[0], "A");
   EXPECT_EQ(cheia[2], lista[0]);
-  EXPECT_EQ(cheia[245], lista[243]);
+  EXPECT_EQ(cheia[246], lista[244]);
 }
 
 TEST(ScriptsSistema, SeparaScriptsRecusaIdsForaDeOrdem) {
@@ -179,9 +180,9 @@ TEST_F(SistemaScriptTest, BancoNovoRegistraCadaScriptDoServicoUmaVez) {
                   "max(scr_cd_id) || ' ' || bool_and(scr_bl_origem_pdv) || ' ' || bool_and(scr_cd_execucoes = 1) || "
                   "' ' || bool_and(scr_ds_md5 is null) || ' ' || "
                   "bool_and((scr_ts_execucao is null) <> (scr_ts_falha is null)) from sistema_script"),
-            "244 244 0 243 true true true true");
+            "245 245 0 244 true true true true");
   EXPECT_EQ(Valor(*c, "select count(*) || ' ' || count(distinct sch_cd_id) from sistema_script_historico"),
-            "244 244");
+            "245 245");
 
   // Script 0 is an index built concurrently: it must have run for real.
   EXPECT_EQ(Valor(*c, "select (scr_ts_execucao is not null)::text from sistema_script where scr_cd_id = 0"), "true");
@@ -235,8 +236,8 @@ TEST_F(SistemaScriptTest, BancoNovoRegistraCadaScriptDoServicoUmaVez) {
 
   // Everything is recorded: a second run runs nothing.
   TSistemaScriptBusiness::AtualizaEstruturaBanco(*c);
-  EXPECT_EQ(Valor(*c, "select count(*) from sistema_script"), "244");
-  EXPECT_EQ(Valor(*c, "select count(*) from sistema_script_historico"), "244");
+  EXPECT_EQ(Valor(*c, "select count(*) from sistema_script"), "245");
+  EXPECT_EQ(Valor(*c, "select count(*) from sistema_script_historico"), "245");
 }
 
 TEST_F(SistemaScriptTest, ListaDoChamadorRegistraFalhaESucessoUmaVez) {
@@ -404,7 +405,7 @@ TEST_F(SistemaScriptTest, ArquivoTesteScriptSubstituiListaEmModoDebug) {
   TSistemaScriptBusiness::AtualizaEstruturaBanco(*c3);
   DefineLinhaComando({"data_tests", "DEBUG"});
   TSistemaScriptBusiness::AtualizaEstruturaBanco(*c3);
-  EXPECT_EQ(Valor(*c3, "select count(*) || ' ' || max(scr_cd_id) from sistema_script"), "244 243");
+  EXPECT_EQ(Valor(*c3, "select count(*) || ' ' || max(scr_cd_id) from sistema_script"), "245 244");
   EXPECT_EQ(Valor(*c3, "select (to_regclass('t_um') is null)::text"), "true");
 
   // An empty line is an empty statement: it runs, fails and is recorded.
@@ -446,9 +447,9 @@ TEST_F(SistemaScriptTest, DuasExecucoesSimultaneasRodamCadaScriptUmaVez) {
     EXPECT_EQ(Valor(*principal,
                     "select count(*) || ' ' || count(distinct scr_cd_id) || ' ' || min(scr_cd_id) || ' ' || "
                     "max(scr_cd_id) from sistema_script"),
-              "244 244 0 243");
+              "245 245 0 244");
     EXPECT_EQ(Valor(*principal, "select count(*) || ' ' || count(distinct sch_cd_id) from sistema_script_historico"),
-              "244 244");
+              "245 245");
     EXPECT_EQ(Valor(*principal,
                     "select count(*) from sistema_script where scr_cd_id in (0, 1) and scr_ts_execucao is not null"),
               "2");
@@ -485,7 +486,7 @@ TEST_F(SistemaScriptTest, EsperaPelaOutraExecucaoNaoTravaIndiceConcorrente) {
   c->Execute("select pg_advisory_unlock($1)", {chave});
   tb.join();
 
-  EXPECT_EQ(Valor(*c, "select count(*) || ' ' || count(distinct scr_cd_id) from sistema_script"), "244 244");
+  EXPECT_EQ(Valor(*c, "select count(*) || ' ' || count(distinct scr_cd_id) from sistema_script"), "245 245");
 }
 
 // A failure that says nothing about what the script does leaves it

@@ -138,6 +138,7 @@ std::optional<LeituraCartaoHorustech> LeituraCartaoDaResposta(std::string_view r
     }
   }
   leitura.cartao = Coluna(resposta, 23, kCartaoLinha);
+  leitura.momento = Coluna(resposta, 39, 8);
   return leitura;
 }
 

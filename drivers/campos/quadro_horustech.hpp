@@ -52,6 +52,7 @@ struct LeituraCartaoHorustech {
   std::int64_t posicao = 0;
   std::string leitor;  // the first nozzle under the reader that is not "00"
   std::string cartao;
+  std::string momento;  // day, month, hour, minute of the read (8 digits)
 };
 // The read of a whole 0C reply; the reason it is none (not whole, its size,
 // a field that is not digits) in motivo.

@@ -111,6 +111,7 @@ std::string THORUSTECH::Envia(std::string_view indice, std::string_view parametr
 std::optional<std::string> THORUSTECH::Troca(std::string_view indice, std::string_view parametros, int espera,
                                              const std::string& operacao) {
   std::string resposta = Envia(indice, parametros, espera);
+  respostaInteira_ = false;
   if (resposta.empty()) {
     EscreveLogErro("Sem resposta do concentrador para " + operacao);
     return std::nullopt;
@@ -120,6 +121,7 @@ std::optional<std::string> THORUSTECH::Troca(std::string_view indice, std::strin
     EscreveLogErro("Resposta recusada para " + operacao + " (" + motivo + "): " + TextoParaLog(resposta));
     return std::nullopt;
   }
+  respostaInteira_ = true;
   return resposta;
 }
 

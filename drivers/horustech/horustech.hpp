@@ -69,6 +69,7 @@ class THORUSTECH : public EquipamentoBase {
   ListaCartoesIdentificacao ConsultarListaCartoesIdentificacao() override;
   // False after a walk ended by kPosicoesVaziasParaFim empty slots.
   bool ListaCartoesAteOFim() const override { return listaAteOFim_; }
+  std::optional<bool> CartaoRecusado() const override { return cartaoRecusado_; }
 
   bool LinkAtivo() const override { return canal_.Conectado(); }
   std::optional<std::uint64_t> RespostasRecebidas() const override { return canal_.RespostasRecebidas(); }
@@ -92,7 +93,7 @@ class THORUSTECH : public EquipamentoBase {
   // Sends the frame and gives back the raw reply.
   std::string Envia(std::string_view indice, std::string_view parametros, int espera);
   // Sends the frame; the reply when it is whole and answers this index,
-  // else none with a log line naming operacao.
+  // else none with a log line naming operacao. respostaInteira_ tells which.
   std::optional<std::string> Troca(std::string_view indice, std::string_view parametros, int espera,
                                    const std::string& operacao);
   // A command answered by a status: true only on "00"; a refusal ("E" +
@@ -113,6 +114,8 @@ class THORUSTECH : public EquipamentoBase {
   std::string leituraRecusada_;
   int leiturasRecusadas_ = 0;
   bool listaAteOFim_ = false;
+  bool respostaInteira_ = false;  // the last Troca got a whole reply
+  bool cartaoRecusado_ = true;
 };
 
 }  // namespace korvane

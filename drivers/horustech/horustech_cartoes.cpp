@@ -62,6 +62,7 @@ ListaCartoesNaoCadastrados THORUSTECH::LerCartaoNaoCadastrado() {
   cartao->Sensor = TextoSeguro(leitura->leitor);
   cartao->DataHora = TDateTime::Agora();
   cartao->PosicaoLeitura = leitura->posicao;
+  cartao->MomentoLeitura = leitura->momento;
   leituraAConfirmar_ = true;
   lista.push_back(std::move(cartao));
   return lista;
@@ -77,10 +78,14 @@ void THORUSTECH::ConfirmarLeituraCartao() {
 
 TRetornoCadastroCartao THORUSTECH::CadastrarCartaoIdentificacao(const CadastroCartaoFuncionario& vDadosCadastro) {
   const std::string& cartao = vDadosCadastro.Cartao;
+  cartaoRecusado_ = true;
   if (!CartaoValido(cartao, "Cadastro de cartão")) return TRetornoCadastroCartao::NaoCadastrado;
   const std::string operacao = "o cadastro do cartão " + cartao;
   const auto resposta = Troca("0D", cartao + (vDadosCadastro.Permissao == "6" ? "04" : "27"), 300, operacao);
-  if (!resposta) return TRetornoCadastroCartao::NaoCadastrado;
+  if (!resposta) {
+    cartaoRecusado_ = false;
+    return TRetornoCadastroCartao::NaoCadastrado;
+  }
   // Only the slot it took and the same card count as stored.
   if (resposta->size() == kTamanhoCartaoGuardado && DigitosDecimais(Coluna(*resposta, 9, 6)) &&
       Coluna(*resposta, 15, kTamanhoCartao) == cartao)
@@ -93,13 +98,16 @@ TRetornoCadastroCartao THORUSTECH::CadastrarCartaoIdentificacao(const CadastroCa
 }
 
 bool THORUSTECH::ExcluirCartaoIdentificacao(const TCartaoIdenficacao& pCartao) {
+  cartaoRecusado_ = true;
   if (!CartaoValido(pCartao.Cartao, "Exclusão de cartão")) return false;
   const auto posicao = InteiroFixo(pCartao.idCartao, 6);
   if (!posicao) {
     EscreveLogErro("Exclusão de cartão recusada: posição " + std::to_string(pCartao.idCartao) + " fora de 6 dígitos");
     return false;
   }
-  return ComandoAceito("0E", *posicao + pCartao.Cartao, 2000, "a exclusão do cartão " + pCartao.Cartao);
+  const bool aceito = ComandoAceito("0E", *posicao + pCartao.Cartao, 2000, "a exclusão do cartão " + pCartao.Cartao);
+  cartaoRecusado_ = respostaInteira_;
+  return aceito;
 }
 
 ListaCartoesIdentificacao THORUSTECH::ConsultarListaCartoesIdentificacao() {
@@ -111,6 +119,9 @@ ListaCartoesIdentificacao THORUSTECH::ConsultarListaCartoesIdentificacao() {
   for (; posicao <= kUltimaPosicaoCartao && vaziasSeguidas < kPosicoesVaziasParaFim;) {
     const std::string campoPosicao = *InteiroFixo(posicao, 6);
     const std::string resposta = Envia("0F", campoPosicao, 300);
+    // Silence may be one lost frame; a slot that answers unreadably every
+    // time is the controller's own.
+    cartaoRecusado_ = !resposta.empty();
     if (resposta.empty())
       throw ErroListaCartoes("Lista de cartões interrompida: o concentrador não respondeu na posição " +
                              std::to_string(posicao));

@@ -97,6 +97,8 @@ TEST_P(CartoesHorustech, LeituraNoExemploDoFabricanteEASeguinte) {
   ASSERT_EQ(cartoes.size(), 1u);
   EXPECT_EQ(cartoes[0]->Cartao, "B3CF6CCFFF1F51E6");
   EXPECT_EQ(cartoes[0]->Sensor, "01");
+  EXPECT_EQ(cartoes[0]->PosicaoLeitura, 0);
+  EXPECT_EQ(cartoes[0]->MomentoLeitura, "01021101");  // day, month, hour, minute
   // Not stored (the caller failed): the controller gives it again.
   cartoes = driver.LerCartaoNaoCadastrado();
   ASSERT_EQ(cartoes.size(), 1u);
@@ -212,8 +214,14 @@ TEST_P(CartoesHorustech, CadastroListaComBuracoEExclusao) {
   // Gone already: ">!00040E01".
   EXPECT_FALSE(driver.ExcluirCartaoIdentificacao(*lista[2]));
   EXPECT_TRUE(LogContem("Concentrador recusou a exclusao do cartao 1111222233334444: erro 01"));
+  EXPECT_EQ(driver.CartaoRecusado(), true);
   ambiente.Sim("recusa 0E");
   EXPECT_FALSE(driver.ExcluirCartaoIdentificacao(*lista[0]));
+  EXPECT_EQ(driver.CartaoRecusado(), true);
+  // Lost on the link: no refusal.
+  ambiente.Sim("perde 0E");
+  EXPECT_FALSE(driver.ExcluirCartaoIdentificacao(*lista[0]));
+  EXPECT_EQ(driver.CartaoRecusado(), false);
   EXPECT_EQ(ambiente.Controlador().Cartoes().count(0), 1u);
 }
 
@@ -225,11 +233,15 @@ TEST_P(CartoesHorustech, CadastroSoComOCartaoDeVoltaNaSuaPosicao) {
   ambiente.Sim("recusa 0D");
   EXPECT_EQ(driver.CadastrarCartaoIdentificacao(Funcionario(kCartaoB)), TRetornoCadastroCartao::NaoCadastrado);
   EXPECT_TRUE(LogContem("codigo de erro 01"));
-  // Another card in the echo, or a reply cut short: not stored as far as the driver knows.
+  EXPECT_EQ(driver.CartaoRecusado(), true);
+  // Another card in the echo (an answer, so a refusal), or no answer: not
+  // stored as far as the driver knows.
   ambiente.Sim("lixo " + RespostaHorustech("0D000005" + kCartaoA));
   EXPECT_EQ(driver.CadastrarCartaoIdentificacao(Funcionario(kCartaoB)), TRetornoCadastroCartao::NaoCadastrado);
+  EXPECT_EQ(driver.CartaoRecusado(), true);
   ambiente.Sim("mudo 1");
   EXPECT_EQ(driver.CadastrarCartaoIdentificacao(Funcionario(kCartaoB)), TRetornoCadastroCartao::NaoCadastrado);
+  EXPECT_EQ(driver.CartaoRecusado(), false);
 
   const auto antes = ambiente.Quadros().size();
   EXPECT_EQ(driver.CadastrarCartaoIdentificacao(Funcionario("123")), TRetornoCadastroCartao::NaoCadastrado);
@@ -272,9 +284,11 @@ TEST_P(CartoesHorustech, ListaDesisteDeUmaPosicaoQueSoDaLixoOuSemResposta) {
   EXPECT_EQ(ErroDaLista(), "Lista de cartões interrompida: sem resposta válida na posição 2 após 5 tentativas: " +
                                Linha("000001", kCartaoB, "27:B"));
   EXPECT_EQ(QuantosQuadros(posicao2), 4u + THORUSTECH::kTentativasPorPosicao);
+  EXPECT_EQ(driver.CartaoRecusado(), true);
   ambiente.Controlador().DefineObservador({});
   ambiente.Sim("mudo 1");
   EXPECT_EQ(ErroDaLista(), "Lista de cartões interrompida: o concentrador não respondeu na posição 0");
+  EXPECT_EQ(driver.CartaoRecusado(), false);
 }
 
 // A card whose bytes look like the line's own marks is taken by its width.

@@ -58,7 +58,8 @@ class PontaAPontaHorustechPassos : public EstacaoPontaAPonta {
 };
 
 // Slot 1 empty between two cards; the inactive employee's card in slot 2 is
-// deleted only once the list could be read to its end.
+// deleted only once the list could be read to its end. Slot 2's frame is lost
+// in two cycles in a row: each is walked again in the next cycle.
 TEST_F(PontaAPontaHorustechPassos, ListaDeCartoesComBuracoEExclusaoDoInativo) {
   if (!Monta()) return;
   const std::string ativo = "00000000AB12CD34", inativo = "B328000000000025";
@@ -69,21 +70,18 @@ TEST_F(PontaAPontaHorustechPassos, ListaDeCartoesComBuracoEExclusaoDoInativo) {
   Comando("cartao grava " + inativo + " 2 nome=CARD\\x20ATTENDANT\\x201\\x20L");
   // Slot 2 does not answer at first: the list is not known.
   const std::string posicao2 = QuadroHorustech("0F", "000002");
-  auto mudo = std::make_shared<std::atomic<bool>>(true);
   auto calados = std::make_shared<std::atomic<int>>(0);
-  DefineAcao([posicao2, mudo, calados](const std::string& quadro) {
-    if (!*mudo || quadro != posicao2) return true;
-    ++*calados;
+  auto antes = std::make_shared<std::string>();
+  DefineAcao([this, posicao2, calados, antes](const std::string& quadro) {
+    if (quadro != posicao2 || *calados >= 2) return true;
+    if (++*calados == 2) *antes = Sincronizado("00008") + " " + Sincronizado("00007");
     return false;
   });
   IniciaServico();
-  ASSERT_TRUE(Ate([&] { return *calados >= 2; })) << Diagnostico();
-  ASSERT_TRUE(EsperaCiclos(1)) << Diagnostico();
-  EXPECT_EQ(Sincronizado("00008"), "<null>") << Diagnostico();
-  EXPECT_EQ(Sim().Cartoes(), (std::map<int, std::string>{{0, ativo}, {2, inativo}}));
-
-  *mudo = false;
   ASSERT_TRUE(Ate([&] { return Sincronizado("00008") == "md5-00008"; })) << Diagnostico();
+  EXPECT_EQ(*antes, "<null> <null>") << Diagnostico();
+  EXPECT_EQ(*calados, 2);
+  EXPECT_EQ(Quantos(posicao2), 1u) << Diagnostico();  // the lost ones never reached it
   EXPECT_EQ(Sim().Cartoes(), (std::map<int, std::string>{{0, ativo}}));
   EXPECT_EQ(Quantos(QuadroHorustech("0E", "000002" + inativo)), 1u) << Diagnostico();
   ASSERT_TRUE(Ate([&] { return Sincronizado("00007") == "md5-00007"; })) << Diagnostico();
@@ -178,6 +176,63 @@ TEST_F(PontaAPontaHorustechPassos, CartaoRecusadoEsperaDezMinutosEOsOutrosSeguem
   EXPECT_TRUE(Programa().Para()) << Diagnostico();
 }
 
+// Lost frames are no refusal: a registration that never reached the
+// controller, one whose answer was lost, and the deletion of a revoked card
+// that never reached it are all carried out within the next cycles.
+TEST_F(PontaAPontaHorustechPassos, CartaoSemRespostaTentadoNoProximoCiclo) {
+  if (!Monta()) return;
+  const std::string novo = "00000000000000A1", outroNovo = "00000000000000B2", revogado = "B328000000000025";
+  Funcionario("00007", novo, "N");
+  Funcionario("00008", revogado, "S");
+  Conecta()->Execute("UPDATE concentrador SET con_bl_sincronizar_idf = true");
+  Comando("cartao grava " + revogado + " 0");
+  Comando("perde 0D");
+  Comando("perde 0E");
+  IniciaServico();
+  ASSERT_TRUE(Ate([&] { return Sincronizado("00007") == "md5-00007" && Sincronizado("00008") == "md5-00008"; }))
+      << Diagnostico();
+  EXPECT_EQ(Sim().Cartoes(), (std::map<int, std::string>{{1, novo}})) << Diagnostico();
+  EXPECT_EQ(Quantos(QuadroHorustech("0D", novo + "27")), 2u) << Diagnostico();
+  EXPECT_EQ(Quantos(QuadroHorustech("0E", "000000" + revogado)), 2u) << Diagnostico();
+
+  // Stored, its answer lost: the next list shows it, so it is not sent again.
+  Comando("perde 0D 1 resposta");
+  Funcionario("00009", outroNovo, "N");
+  ASSERT_TRUE(Ate([&] { return Sincronizado("00009") == "md5-00009"; })) << Diagnostico();
+  EXPECT_EQ(Quantos(QuadroHorustech("0D", outroNovo + "27")), 1u) << Diagnostico();
+  EXPECT_EQ(Sim().Cartoes(), (std::map<int, std::string>{{0, outroNovo}, {1, novo}})) << Diagnostico();
+  EXPECT_EQ(Programa().ContaNoLog("tentado de novo a cada"), 0) << Diagnostico();
+  EXPECT_TRUE(Programa().Para()) << Diagnostico();
+}
+
+// The list breaks off at slot 1 (its line always comes cut): not walked
+// again every cycle but after the same wait as a refused card, or at once
+// when an employee changes.
+TEST_F(PontaAPontaHorustechPassos, ListaQuebradaNumaPosicaoEsperaComoCartaoRecusado) {
+  if (!Monta()) return;
+  const std::string guardado = "00000000000000C3", outro = "00000000000000D4", novo = "00000000000000A1";
+  Funcionario("00007", novo, "N");
+  Conecta()->Execute("UPDATE concentrador SET con_bl_sincronizar_idf = true");
+  Comando("cartao grava " + guardado + " 0");
+  Comando("cartao grava " + outro + " 1");
+  Comando("cartao quebra 1");
+  const std::string primeira = QuadroHorustech("0F", "000000");
+  IniciaServico();
+  ASSERT_TRUE(Ate([&] { return Quantos(QuadroHorustech("0F", "000001")) >= 5; })) << Diagnostico();
+  ASSERT_TRUE(EsperaCiclos(4)) << Diagnostico();
+  EXPECT_EQ(Quantos(primeira), 1u) << Diagnostico();
+  EXPECT_EQ(Sincronizado("00007"), "<null>") << Diagnostico();
+  EXPECT_EQ(Programa().ContaNoLog("lida de novo em 10 minutos"), 1) << Diagnostico();
+
+  Comando("cartao quebra nenhuma");
+  Conecta()->Execute("UPDATE funcionarios SET fun_ds_md5 = 'md5-novo' WHERE matr = '00007'");
+  ASSERT_TRUE(Ate([&] { return Sincronizado("00007") == "md5-novo"; })) << Diagnostico();
+  EXPECT_EQ(Quantos(primeira), 2u) << Diagnostico();
+  // The list read whole: the cards no employee holds are deleted.
+  EXPECT_EQ(Sim().Cartoes(), (std::map<int, std::string>{{2, novo}})) << Diagnostico();
+  EXPECT_TRUE(Programa().Para()) << Diagnostico();
+}
+
 // Acknowledgements that never reached the controller, the second with the
 // program killed at it: the controller gives the same read (same log place)
 // again, and it is acknowledged without being stored or priced again.
@@ -233,6 +288,34 @@ TEST_F(PontaAPontaHorustechPassos, LeituraGuardadaAntesDeUmaMorteRecebeSeuPrecoD
   EXPECT_EQ(Sim().Bico(4)->precos[0], 5500);
   EXPECT_EQ(Campo("SELECT count(*) FROM cartao_nao_cadastrado"), "1");
   EXPECT_EQ(Campo("SELECT etb_fl_preco || ' ' || etb_bl_preco_confirmado FROM estado_temporario_bico"), "C true");
+  EXPECT_TRUE(Programa().Para()) << Diagnostico();
+}
+
+
+// After a controller reset its read log starts again at 0: a new read on the
+// log place stored last is another read when its card or its time differ,
+// and is stored (and priced) as such.
+TEST_F(PontaAPontaHorustechPassos, LeituraNovaNaPosicaoGuardadaAposReinicioDoConcentrador) {
+  if (!Monta()) return;
+  const std::string cartao = "B3CF6CCFFF1F51E6", outro = "0000000000001234";
+  PrecoDeCartao(cartao);
+  IniciaServico();
+  const auto le = [&](const std::string& linha, const std::string& guardadas) {
+    Comando("cartao le " + linha);
+    EXPECT_TRUE(Ate([&] { return Campo("SELECT count(*) FROM cartao_nao_cadastrado") == guardadas; }))
+        << linha << "\n" << Diagnostico();
+    EXPECT_TRUE(Ate([&] { return Sim().LeiturasCartao() == 0; })) << Diagnostico();
+    Comando("cartao reinicia");
+  };
+  le(outro + " 04 data=03/02 hora=10:00", "1");
+  le(outro + " 04 data=03/02 hora=10:05", "2");  // the same card, later
+  le(cartao + " 04 data=03/02 hora=10:05", "3");  // another card
+  EXPECT_EQ(Coluna("SELECT cnc_ds_cartao FROM cartao_nao_cadastrado ORDER BY cnc_cd_cartao_nao_cadastrado"),
+            (std::vector<std::string>{outro, outro, cartao}))
+      << Diagnostico();
+  EXPECT_EQ(Campo("SELECT con_cd_ultima_leitura_cartao FROM concentrador WHERE con_cd_concentrador = 1"), "0");
+  ASSERT_TRUE(Ate([&] { return Campo("SELECT count(*) FROM alteracao_preco_cartao") == "1"; })) << Diagnostico();
+  EXPECT_EQ(Sim().Bico(4)->precos[0], 5500);
   EXPECT_TRUE(Programa().Para()) << Diagnostico();
 }
 

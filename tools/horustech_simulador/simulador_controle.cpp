@@ -22,9 +22,10 @@ constexpr const char* kAjuda =
     "[duracao=s] [frentista=] [cliente=] [tanque=litros] [registro=0-9999] (cartões aceitam \\xHH) | "
     "levanta <bico> [valor] | solta <bico> | estado <bico> <letra> | registro <0-9999> | atraso <ms> | "
     "tardio <ms> | pausa <ms> | lixo [texto] | corta | mudo [n] | recusa <09|26|32|13|0D|0E> [n] | "
+    "perde <indice> [n] [resposta] | "
     "cartao le <cartao> <bico> [campo=1-4] [data=dd/mm] [hora=hh:mm] | cartao grava <cartao> [posicao] [nome=] "
     "[campo7=] | "
-    "cartao apaga <posicao> | "
+    "cartao apaga <posicao> | cartao quebra <posicao>|nenhuma | cartao reinicia | "
     "mostra";
 
 // A card with escaped bytes (DecodificaEscapes), padded to 16; none when an
@@ -97,6 +98,16 @@ std::string SimuladorHorustech::ExecutaComando(const std::vector<std::string>& p
     const auto n = Argumento(partes, 2, 0, 1000000, 1);
     if (!n) return "erro número inválido";
     recusas_[indice] = static_cast<int>(*n);
+    return "ok";
+  }
+  if (verbo == "perde") {
+    const std::string indice = partes.size() > 1 ? Maiusculas(partes[1]) : "";
+    const bool soResposta = partes.size() > 2 && partes.back() == "resposta";
+    const std::size_t numeros = partes.size() - (soResposta ? 1 : 0);
+    if (indice.size() != 2 || numeros > 3) return "erro uso: perde <indice> [n] [resposta]";
+    const auto n = numeros == 3 ? Argumento(partes, 2, 0, 1000000, 1) : std::optional<std::int64_t>(1);
+    if (!n) return "erro número inválido";
+    perdas_[indice] = {static_cast<int>(*n), soResposta};
     return "ok";
   }
   return "erro comando desconhecido: " + verbo;
@@ -239,9 +250,26 @@ std::string SimuladorHorustech::ExecutaAbastecimento(const std::vector<std::stri
 }
 
 std::string SimuladorHorustech::ExecutaCartao(const std::vector<std::string>& partes) {
-  if (partes.size() < 3) return "erro uso: cartao le|grava|apaga ...";
-  const std::string& acao = partes[1];
+  const std::string acao = partes.size() > 1 ? partes[1] : "";
   std::lock_guard trava(mutex_);
+  if (acao == "reinicia" && partes.size() == 2) {
+    // A controller reset: its read log empty, numbered from 0 again (guess:
+    // the maker's document does not say what a reset keeps).
+    leituras_.clear();
+    posicaoLeitura_ = 0;
+    return "ok";
+  }
+  if (partes.size() < 3) return "erro uso: cartao le|grava|apaga|quebra|reinicia ...";
+  if (acao == "quebra") {
+    if (partes[2] == "nenhuma") {
+      posicaoQuebrada_.reset();
+      return "ok";
+    }
+    const auto posicao = Argumento(partes, 2, 0, 999999);
+    if (!posicao) return "erro uso: cartao quebra <posicao>|nenhuma";
+    posicaoQuebrada_ = static_cast<int>(*posicao);
+    return "ok";
+  }
   if (acao == "apaga") {
     const auto posicao = Argumento(partes, 2, 0, 999999);
     if (!posicao) return "erro posição inválida";

@@ -96,6 +96,12 @@ std::string SimuladorHorustech::RespondeQuadro(std::string_view quadro) {
   if (Checksum(quadro.substr(0, quadro.size() - 2)) != quadro.substr(quadro.size() - 2)) return {};
   const std::string indice(quadro.substr(6, 2));
   if (!IndiceConhecido(indice)) return Resposta(indice + "EE");
+  if (const auto perda = perdas_.find(indice); perda != perdas_.end() && perda->second.quadros > 0) {
+    --perda->second.quadros;
+    if (!perda->second.soResposta) return {};
+    RespondeIndice(indice, quadro.substr(8, static_cast<std::size_t>(*comprimento) - 2));
+    return {};
+  }
   if (const auto recusa = recusas_.find(indice); recusa != recusas_.end() && recusa->second > 0) {
     --recusa->second;
     return indice == "0D" || indice == "0E" ? Resposta(indice + "01") : Erro(indice, kRecusaDaBomba);
@@ -286,8 +292,10 @@ std::string SimuladorHorustech::ListaCartao(std::string_view p) const {
   // meaning is not given).
   const std::string& cartao = guardado->second;
   const auto campo7 = campos7_.find(guardado->first);
-  return std::string(p) + "; " + cartao + "; " + rotulos_.at(guardado->first) + "; 11; FFFF; FFFFFFFF; " +
-         (campo7 == campos7_.end() ? cartao : campo7->second) + "; 00,00; 00000000;";
+  const std::string linha = std::string(p) + "; " + cartao + "; " + rotulos_.at(guardado->first) +
+                            "; 11; FFFF; FFFFFFFF; " + (campo7 == campos7_.end() ? cartao : campo7->second) +
+                            "; 00,00; 00000000;";
+  return posicaoQuebrada_ == guardado->first ? linha.substr(0, linha.size() / 2) : linha;
 }
 
 BicoHorustech* SimuladorHorustech::Procura(int numero) {

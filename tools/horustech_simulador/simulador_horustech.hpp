@@ -126,6 +126,15 @@ class SimuladorHorustech : public ControladorRoteirizado {
   int posicaoLeitura_ = 0;  // read log position of the oldest read not acknowledged
   std::string relogio_;
   std::map<std::string, int> recusas_;  // index -> frames still to refuse
+  // Frames lost on the link, per index: the request (no effect, no reply)
+  // or only its reply (the frame takes effect).
+  struct Perda {
+    int quadros = 0;
+    bool soResposta = false;
+  };
+  std::map<std::string, Perda> perdas_;
+  // The card-list slot whose line always comes cut off: the list breaks there.
+  std::optional<int> posicaoQuebrada_;
 };
 
 }  // namespace korvane::simulador

@@ -195,6 +195,40 @@ TEST(SimuladorCartoes, CardReadsWaitUntilAcknowledgedInTheirReadLogPlace) {
   EXPECT_EQ(sim.Responde(">?00020C74"), ">!00020C56");
   EXPECT_EQ(sim.Responde(">?0002186A"), Resposta("18" "000002" "000002"));
   EXPECT_EQ(sim.LeiturasCartao(), 0u);
+
+  // A reset forgets the reads not acknowledged and numbers the log from 0.
+  EXPECT_EQ(sim.Executa("cartao le 5 01 data=02/01 hora=08:00"), "ok");
+  EXPECT_EQ(sim.Executa("cartao reinicia"), "ok");
+  EXPECT_EQ(sim.Responde(">?00020C74"), ">!00020C56");
+  EXPECT_EQ(sim.Executa("cartao le 6 01 data=02/01 hora=08:05"), "ok");
+  EXPECT_EQ(sim.Responde(">?00020C74"),
+            Resposta("0C" "000000" "01" "00" "00" "00" "0000000000000006" "02010805"));
+}
+
+// A slot broken off answers its line cut every time; lost frames, unlike a
+// refusal, get no answer at all, with or without their effect.
+TEST(SimuladorCartoes, ABrokenSlotAndLostFrames) {
+  SimuladorHorustech sim;
+  const std::string a = "000000000000AAAA", b = "000000000000BBBB";
+  ASSERT_EQ(sim.Executa("cartao grava " + a), "ok 0");
+  ASSERT_EQ(sim.Executa("cartao grava " + b), "ok 1");
+  ASSERT_EQ(sim.Executa("cartao quebra 1"), "ok");
+  const std::string linha = Linha("000001", b, "27:CARTAO 000001");
+  EXPECT_EQ(sim.Responde(Pedido("0F000000")), Linha("000000", a, "27:CARTAO 000000"));
+  for (int vez = 0; vez < 2; ++vez) EXPECT_EQ(sim.Responde(Pedido("0F000001")), linha.substr(0, linha.size() / 2));
+  ASSERT_EQ(sim.Executa("cartao quebra nenhuma"), "ok");
+  EXPECT_EQ(sim.Responde(Pedido("0F000001")), linha);
+
+  ASSERT_EQ(sim.Executa("perde 0e"), "ok");
+  EXPECT_EQ(sim.Responde(Pedido("0E000000" + a)), "");
+  EXPECT_EQ(sim.Cartoes().count(0), 1u);  // the frame never arrived
+  ASSERT_EQ(sim.Executa("perde 0D 2 resposta"), "ok");
+  EXPECT_EQ(sim.Responde(Pedido("0D" "000000000000CCCC" "27")), "");
+  EXPECT_EQ(sim.Responde(Pedido("0D" "000000000000DDDD" "27")), "");
+  EXPECT_EQ(sim.Cartoes().size(), 4u);  // both stored, only the replies lost
+  EXPECT_EQ(sim.Responde(Pedido("0E000000" + a)), Resposta("0E00"));
+  for (const char* erro : {"perde", "perde 0E x", "perde 0E 1 2", "cartao quebra", "cartao quebra x"})
+    EXPECT_EQ(sim.Executa(erro).rfind("erro", 0), 0u) << erro;
 }
 
 }  // namespace
