@@ -43,6 +43,7 @@ bool LeituraJaGuardada(Conexao& conexao, std::int32_t concentrador, const TCarta
 void GuardaLeitura(Conexao& conexao, pricing::TCartaoNaoCadastradoDao& dao, pricing::TCartaoNaoCadastrado& registro,
                    const TCartaoNaoCadastrado& lido) {
   pg::Transaction transacao(conexao);
+  UtilsDB::CommitDuravel(conexao);
   dao.incluir(registro);
   if (lido.PosicaoLeitura)
     UtilsDB::ExecutarSqlDireto(
