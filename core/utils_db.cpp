@@ -222,4 +222,6 @@ void UtilsDB::commit(Conexao& pConexao) { pConexao.Commit(); }
 
 void UtilsDB::RollBack(Conexao& pConexao) { pConexao.Rollback(); }
 
+void UtilsDB::CommitDuravel(Conexao& pConexao) { pConexao.Execute("SET LOCAL synchronous_commit = on"); }
+
 }  // namespace korvane

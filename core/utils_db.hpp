@@ -49,6 +49,10 @@ class UtilsDB {
   static void beginTransacao(Conexao& pConexao);
   static void commit(Conexao& pConexao);
   static void RollBack(Conexao& pConexao);
+  // Inside an open transaction: its commit returns only once the server has
+  // it on disk, whatever synchronous_commit the station's server runs with.
+  // For the transactions a controller is acknowledged after.
+  static void CommitDuravel(Conexao& pConexao);
 
   // Rows affected; failures reach the caller. pLog logs the statement with its values.
   static int ExecutarSqlDireto(std::string_view psSql, Conexao& conexao, bool pLog,

@@ -6,7 +6,12 @@
 
 namespace korvane {
 
-ListaConcentradores TConcentradorDao::getListConcentrador() { return readList("SELECT * FROM TConcentrador  ", true); }
+ListaConcentradores TConcentradorDao::getListConcentrador() {
+  ListaConcentradores lista = readList("SELECT * FROM TConcentrador  ", true);
+  // By key: the table's own order moves a row whenever it is updated.
+  std::ranges::sort(lista, {}, [](const auto& c) { return c->con_cd_concentrador; });
+  return lista;
+}
 
 void TConcentradorDao::refresh(TConcentrador& vConcentrador) {
   atualizaObj("SELECT * FROM TConcentrador  WHERE TConcentrador.con_cd_concentrador = $1", vConcentrador,
@@ -14,9 +19,7 @@ void TConcentradorDao::refresh(TConcentrador& vConcentrador) {
 }
 
 void TConcentradorDao::consultar(TClientDataSet& cds) {
-  ListaConcentradores lista = readList("select * from TConcentrador ", true);
-  // By key: the table's own order moves a row whenever it is updated.
-  std::ranges::sort(lista, {}, [](const auto& c) { return c->con_cd_concentrador; });
+  const ListaConcentradores lista = getListConcentrador();
   // Without a machine identity no controller counts as read here.
   const std::string maquina = GetMachineGuid();
   cds.EmptyDataSet();

@@ -130,6 +130,13 @@ class TAbastecimento : public Entidade<TAbastecimento> {
   bool Valida(pg::Connection& pConexao, bool pEncerranteFiscal, bool pAceitaAbastecimentoValorZerado,
               std::int32_t con_cd_limite_descontinuidade);
 
+  // Sets the attendant as completion does: a code wider than its column is
+  // never cut into another attendant's code, it is left empty with a note.
+  void DefineFrentista(const std::string& matricula);
+  // The nozzle's own key: the stored one, or the station row's when the
+  // fueling keeps none because it did not fit its column.
+  const std::string& BicoDaEstacao() const;
+
   // Adds nota after the notes already in abt_ds_erro (a card's, the
   // driver's), the whole fitted to its column.
   void AcrescentaNota(const std::string& nota);

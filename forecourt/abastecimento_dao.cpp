@@ -38,8 +38,10 @@ bool TAbastecimentoDao::incluir(TAbastecimento& Obj, bool pValorZeroComoNull,
   bico.bic_vl_ultimo_valor_abastecido = Obj.abt_vl_abastecimento;
   TBicoDao(conexao).AtualizaEncerranteUltimoValor(bico);
 
-  TTanqueDao(conexao).AtualizaEstoqueVendas(Obj.tan_ds_referencia, Obj.abt_vl_volume_abastecido,
-                                            Obj.abt_vl_abastecimento);
+  // A tank code too wide for the fueling's column is not stored with it:
+  // the stock is still its own tank's.
+  const std::string& tanque = Obj.tan_ds_referencia.empty() ? bico.bic_cd_tanque : Obj.tan_ds_referencia;
+  TTanqueDao(conexao).AtualizaEstoqueVendas(tanque, Obj.abt_vl_volume_abastecido, Obj.abt_vl_abastecimento);
 
   if (bico.bic_cd_impressora_disparo > 0) {
     TAbastecimentoImpressoraDao(conexao).IncluirPedido(Obj.abt_cd_abastecimento, bico.bic_cd_impressora_disparo);

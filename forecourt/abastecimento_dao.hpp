@@ -44,9 +44,11 @@ class TAbastecimentoDao : public TGenericDAO<TAbastecimento> {
 
   // --------------------------------------------- reading cycle and validation
 
-  // The first fueling whose trimmed raw record equals the trimmed text; none
-  // when there is no such fueling.
-  std::unique_ptr<TAbastecimento> ConsultaAbastecimentoPorString(const std::string& pStringFull);
+  // The controller's first fueling whose trimmed raw record equals the
+  // trimmed text; none when there is no such fueling. A record repeats only
+  // within its own controller: another one may report the same text.
+  std::unique_ptr<TAbastecimento> ConsultaAbastecimentoPorString(const std::string& pStringFull,
+                                                                 std::int32_t pConcentrador);
   // Highest REGCBC of the controller's fuelings; 0 when it has none.
   std::int32_t ConsultaMaxRegCBC(std::int32_t pConCdConcentrador);
   // Some fueling of the nozzle is later than the instant.

@@ -4,11 +4,13 @@
 
 namespace korvane {
 
-std::unique_ptr<TAbastecimento> TAbastecimentoDao::ConsultaAbastecimentoPorString(const std::string& pStringFull) {
+std::unique_ptr<TAbastecimento> TAbastecimentoDao::ConsultaAbastecimentoPorString(const std::string& pStringFull,
+                                                                                std::int32_t pConcentrador) {
   // Ordered so that a record stored twice by mistake always gives the same answer.
   auto abastecimento = ReadObject(
-      "SELECT a.* FROM abastecimentos a WHERE trim(a.string_full) = trim($1) ORDER BY a.controle LIMIT 1", false,
-      {pStringFull});
+      "SELECT a.* FROM abastecimentos a WHERE trim(a.string_full) = trim($1) AND a.abt_cd_concentrador = $2 "
+      "ORDER BY a.controle LIMIT 1",
+      false, {pStringFull, pConcentrador});
   if (abastecimento->abt_cd_abastecimento == 0) return nullptr;
   return abastecimento;
 }

@@ -30,7 +30,7 @@ void TAbastecimento::FinalizaPreset(pg::Connection& pConexao) {
     presetDao.FinalizaPresetEmExecucao(preset->idpreset, abt_cd_abastecimento, abt_vl_abastecimento);
   }
   if (Trim(abt_cd_funcionario).empty() && !Trim(preset->matfuncionario).empty()) {
-    abt_cd_funcionario = preset->matfuncionario;
+    DefineFrentista(preset->matfuncionario);
     TAbastecimentoDao(pConexao).alterar(*this, false);
   }
 }

@@ -4,8 +4,9 @@
 // also when a read fails.
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,7 +19,6 @@
 #include "forecourt/bico_dao.hpp"
 #include "forecourt/descontinuidade_dao.hpp"
 #include "forecourt/leitura_placa_dao.hpp"
-#include "platform/clock.hpp"
 #include "pos/caixa_dao.hpp"
 #include "pos/pdv_dao.hpp"
 #include "pricing/cartao_preco_dao.hpp"
@@ -87,37 +87,45 @@ struct TextoDaEstacao {
   std::string TAbastecimento::*campo;
   int largura;
   const char* nome;  // for the note; none: cut without a note
+  // A code that names a row: cut, it would name another one (customer
+  // 0001234567 is not customer 000123), so it is left empty instead.
+  bool chave;
 };
 constexpr TextoDaEstacao kTextosDaEstacao[] = {
-    {&TAbastecimento::abt_cd_bico, 3, "Bico"},
-    {&TAbastecimento::pro_ds_referencia, 5, "Produto"},
-    {&TAbastecimento::pro_ds_referencia_original, 5, "Produto original"},
-    {&TAbastecimento::abt_cd_pdv, 3, "PDV"},
-    {&TAbastecimento::tan_ds_referencia, 3, "Tanque"},
-    {&TAbastecimento::abt_cd_funcionario, 5, "Frentista"},
-    {&TAbastecimento::abt_cd_cliente, 6, "Cliente"},
-    {&TAbastecimento::abt_ds_placa, 8, "Placa"},
-    {&TAbastecimento::abt_ds_cartao_2, static_cast<int>(kTamanhoCartao), "Cartão 2"},
-    {&TAbastecimento::abt_ds_cartao_preco, static_cast<int>(kTamanhoCartao), "Cartão preço"},
+    {&TAbastecimento::abt_cd_bico, 3, "Bico", true},
+    {&TAbastecimento::pro_ds_referencia, 5, "Produto", true},
+    {&TAbastecimento::pro_ds_referencia_original, 5, "Produto original", true},
+    {&TAbastecimento::abt_cd_pdv, 3, "PDV", true},
+    {&TAbastecimento::tan_ds_referencia, 3, "Tanque", true},
+    {&TAbastecimento::abt_cd_funcionario, 5, "Frentista", true},
+    {&TAbastecimento::abt_cd_cliente, 6, "Cliente", true},
+    {&TAbastecimento::abt_ds_placa, 8, "Placa", false},
+    {&TAbastecimento::abt_ds_cartao_2, static_cast<int>(kTamanhoCartao), "Cartão 2", false},
+    {&TAbastecimento::abt_ds_cartao_preco, static_cast<int>(kTamanhoCartao), "Cartão preço", false},
     // The shift only names the till; the fueling's till is its own record.
-    {&TAbastecimento::abt_ds_turno, 8, nullptr},
-    {&TAbastecimento::abt_fl_tabela_preco, 1, nullptr},
+    {&TAbastecimento::abt_ds_turno, 8, nullptr, false},
+    {&TAbastecimento::abt_fl_tabela_preco, 1, nullptr, false},
 };
 
-// Cuts each station text to its column; a cut that could change what the
-// text names (a plate, a card, a code) is noted in MOTIVO_ERRO.
+// Fits one station text to its column; what could change what the text
+// names (a plate, a card, a code) is noted in MOTIVO_ERRO.
+void AjustaTextoDaEstacao(TAbastecimento& a, const TextoDaEstacao& texto) {
+  std::string& valor = a.*texto.campo;
+  if (ComprimentoTexto(valor) <= texto.largura) return;
+  const std::string gravado = texto.chave ? std::string() : PrimeirosCaracteres(valor, texto.largura);
+  EscreveLog("Texto do cadastro maior que a coluna do abastecimento: " + valor +
+             (texto.chave ? " nao gravado (codigo)" : " gravado como " + gravado));
+  // A key's note is short: several may not fit the column together.
+  const std::string nota =
+      texto.chave ? std::string(texto.nome) + " " + valor + " maior que a coluna (" + std::to_string(texto.largura) + ")"
+                  : std::string(texto.nome != nullptr ? texto.nome : "") + " com mais de " +
+                        std::to_string(texto.largura) + " caracteres: " + valor;
+  if (texto.nome != nullptr) a.abt_ds_erro = PrimeirosCaracteres(a.abt_ds_erro + "[" + nota + "]", kTamanhoMotivo);
+  valor = gravado;
+}
+
 void AjustaTextosDaEstacao(TAbastecimento& a) {
-  for (const TextoDaEstacao& texto : kTextosDaEstacao) {
-    std::string& valor = a.*texto.campo;
-    if (ComprimentoTexto(valor) <= texto.largura) continue;
-    const std::string cortado = PrimeirosCaracteres(valor, texto.largura);
-    EscreveLog("Texto do cadastro maior que a coluna do abastecimento: " + valor + " gravado como " + cortado);
-    if (texto.nome != nullptr)
-      a.abt_ds_erro = PrimeirosCaracteres(a.abt_ds_erro + "[" + texto.nome + " com mais de " +
-                                              std::to_string(texto.largura) + " caracteres: " + valor + "]",
-                                          kTamanhoMotivo);
-    valor = cortado;
-  }
+  for (const TextoDaEstacao& texto : kTextosDaEstacao) AjustaTextoDaEstacao(a, texto);
 }
 
 // When the delivery began: its date and time less its duration, as the
@@ -127,17 +135,6 @@ TDateTime InicioDoAbastecimento(const TAbastecimento& a) {
   double inicio = std::floor(a.abt_dt_abastecimento.Dias()) + a.abt_tm_abastecimento.Dias();
   if (const auto duracao = TDateTime::Le(a.abt_tm_duracao)) inicio -= duracao->Dias() - std::floor(duracao->Dias());
   return TDateTime(inicio);
-}
-
-// This host's clock in the database session's time zone: the fueling's own
-// times are compared with the camera readings and windows the database
-// keeps in its zone, which need not be this host's.
-TDateTime AgoraNoFusoDoBanco(pg::Connection& pConexao) {
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(platform::Now().time_since_epoch()).count();
-  const pg::Result r = pConexao.Execute(
-      "SELECT to_char(to_timestamp($1::float8 / 1000), 'YYYY-MM-DD HH24:MI:SS.MS')", {static_cast<long long>(ms)});
-  if (const auto agora = TDateTime::Le(r.Text(0, 0))) return *agora;
-  return TDateTime::Agora();
 }
 
 // The controller's fiscal-totalizer option. The controller record and its
@@ -153,7 +150,8 @@ bool EncerranteFiscalDoConcentrador(pg::Connection& pConexao, std::int32_t pConc
 
 void TAbastecimento::PreencheAbastecimento(pg::Connection& pConexao, bool pbDesconsiderarConcentrador) {
   EscreveLog("PreencheAbastecimento");
-  abt_ts_abastecimento = AgoraNoFusoDoBanco(pConexao);
+  // This host's clock: the controllers and every database session keep its zone.
+  abt_ts_abastecimento = TDateTime::Agora();
   DescartaCartaoIlegivel(abt_ds_cartao_1, "1", abt_ds_erro);
   DescartaCartaoIlegivel(abt_ds_cartao_2, "2", abt_ds_erro);
 
@@ -202,7 +200,7 @@ void TAbastecimento::PreencheAbastecimento(pg::Connection& pConexao, bool pbDesc
     abt_cd_descontinuidade = descontinuidadeDao.GetMaxDescontinuidadeBico(bico.bic_ds_referencia);
   }
 
-  abt_dt_fiscal = AgoraNoFusoDoBanco(pConexao);
+  abt_dt_fiscal = TDateTime::Agora();
 
   abt_vl_encerrante_automacao = bico.getEncerranteComMultiplicador(abt_vl_encerrante_automacao);
   abt_vl_encerrante_final = abt_vl_encerrante_automacao;
@@ -227,8 +225,17 @@ bool TAbastecimento::LerDadosCartoes(pg::Connection& pConexao, bool pbForcarLeit
   bool veiculoDoCartao2 = false;
   const auto tomaVeiculo = [this](const TClienteVeiculo& veiculo) {
     abt_cd_cliente = veiculo.clv_ds_referencia_cliente;
-    abt_cd_veiculo = veiculo.clv_cd_cliente_veiculo;
     abt_ds_placa = veiculo.clv_ds_placa;
+    abt_cd_veiculo = 0;
+    if (veiculo.clv_cd_cliente_veiculo <= std::numeric_limits<std::int32_t>::max()) {
+      abt_cd_veiculo = static_cast<std::int32_t>(veiculo.clv_cd_cliente_veiculo);
+      return;
+    }
+    // The fueling's vehicle column holds 32 bits: the key is not stored
+    // (never cut into another vehicle's), the customer and plate are.
+    const std::string id = std::to_string(veiculo.clv_cd_cliente_veiculo);
+    EscreveLogErro("Veiculo " + id + " (" + veiculo.clv_ds_placa + ") maior que a coluna do abastecimento: nao gravado");
+    AcrescentaNota("[Veiculo " + id + " maior que a coluna]");
   };
   // Without the forced read only an absent card 2 gives way to the card-price card.
   const auto cartao2Liberado = [&] { return pbForcarLeituraCartao2 || CartaoAusente(abt_ds_cartao_2); };
@@ -287,6 +294,16 @@ void TAbastecimento::LeituraPlaca(pg::Connection& pConexao) {
       leituraDao.consultarUltimaPlacaPorBico(abt_cd_bico, kMinutosLeituraPlaca);
   abt_cd_leitura_placa = leitura->lpl_cd_leitura_placa;
   abt_ds_placa = leitura->lpl_ds_placa;
+}
+
+void TAbastecimento::DefineFrentista(const std::string& matricula) {
+  abt_cd_funcionario = matricula;
+  for (const TextoDaEstacao& texto : kTextosDaEstacao)
+    if (texto.campo == &TAbastecimento::abt_cd_funcionario) AjustaTextoDaEstacao(*this, texto);
+}
+
+const std::string& TAbastecimento::BicoDaEstacao() const {
+  return abt_cd_bico.empty() && FBico ? FBico->bic_ds_referencia : abt_cd_bico;
 }
 
 void TAbastecimento::AcrescentaNota(const std::string& nota) {

@@ -61,7 +61,7 @@ void TAbastecimento::VerificaSaltoEncerrantes(pg::Connection& pConexao, double p
   const auto registroCompleto = [&](const std::string& motivo, const std::string& justificativa) {
     TDescontinuidade d;
     d.des_cd_bomba = ZerosEsquerda(abt_cd_bomba, 3);
-    d.des_cd_bico = abt_cd_bico;
+    d.des_cd_bico = BicoDaEstacao();
     d.des_dt_data = TDate(abt_dt_abastecimento);
     d.des_tm_hora = HoraAtual();
     d.des_ds_motivo = motivo;
@@ -87,7 +87,7 @@ void TAbastecimento::VerificaSaltoEncerrantes(pg::Connection& pConexao, double p
     tipoInconsistencia = TInconsistencias::_tiSaltoDeEncerrante;
     GravaAbastecimentoSaldo(pConexao, abt_ds_codigo_cbc, abt_vl_preco_unitario, abt_vl_encerrante_automacao - litros,
                             salto);
-    EscreveLog("[Falha de Abastecimento] Bomba:" + abt_cd_bico + "Litros:" + Texto15Digitos(salto));
+    EscreveLog("[Falha de Abastecimento] Bomba:" + BicoDaEstacao() + "Litros:" + Texto15Digitos(salto));
   } else if (salto > limite || salto < -tolerancia) {
     // Both records are written, but the till's row is split once, by the
     // "I" record, at the previous totalizer and the new one: a split at the
@@ -145,7 +145,7 @@ void TAbastecimento::GravaAbastecimentoSaldo(pg::Connection& pConexao, const std
 std::int32_t TAbastecimento::DescontinuidadeEncerrante(pg::Connection& pConexao, double pEncerranteAnterior) {
   TDescontinuidade d;
   d.des_cd_bomba = PrimeirosCaracteres(abt_cd_bomba, 3);
-  d.des_cd_bico = abt_cd_bico;
+  d.des_cd_bico = BicoDaEstacao();
   d.des_dt_data = TDate(abt_dt_abastecimento);
   d.des_tm_hora = HoraAtual();
   d.des_vl_encerrante_inicial = pEncerranteAnterior;

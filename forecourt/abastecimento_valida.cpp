@@ -22,9 +22,9 @@ bool TAbastecimento::Valida(pg::Connection& pConexao, bool pEncerranteFiscal, bo
   };
 
   const std::unique_ptr<TAbastecimento> duplicado =
-      TAbastecimentoDao(pConexao).ConsultaAbastecimentoPorString(Trim(abt_ds_string_full));
+      TAbastecimentoDao(pConexao).ConsultaAbastecimentoPorString(Trim(abt_ds_string_full), abt_cd_concentrador);
 
-  if (abt_cd_bico.empty()) {
+  if (BicoDaEstacao().empty()) {
     EscreveLog("NÃO FOI ENCONTRADO NENHUM BICO COM O CODIGO AUTOMAÇÃO:" + abt_ds_codigo_cbc +
                " no concentrador:" + std::to_string(abt_cd_concentrador));
     tipoInconsistencia = TInconsistencias::_tiCodCbNaoConfigurado;

@@ -147,6 +147,10 @@ const std::vector<IndiceAbastecimentos>& IndicesAbastecimentos() {
       {"idx_alteracao_preco_cartao_processo", "alteracao_preco_cartao",
        "alteracao_preco_cartao ((apc_ds_cod_concentrador::text), apc_vl_preco_alterado, apc_cd_concentrador, "
        "apc_cd_alteracao_preco_cartao)"},
+      // The fuelings that took a card-price card: a card read is taken once.
+      {"idx_abastecimentos_cartao_preco", "abastecimentos",
+       "abastecimentos (abt_ds_cartao_preco, abt_cd_concentrador, abt_ts_abastecimento) "
+       "WHERE abt_ds_cartao_preco IS NOT NULL"},
       // The fueling that took a camera reading: a reading is taken once.
       {"idx_abastecimentos_leitura_placa", "abastecimentos",
        "abastecimentos (abt_cd_leitura_placa) WHERE abt_cd_leitura_placa IS NOT NULL"},

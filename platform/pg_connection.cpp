@@ -9,6 +9,8 @@
 #include <cstring>
 #include <random>
 
+#include "platform/host_time_zone.hpp"
+
 namespace korvane::pg {
 namespace {
 
@@ -46,6 +48,22 @@ std::string OneLine(const char* message) {
 }
 
 void IgnoreNotice(void*, const char*) {}
+
+// Every session runs in this host's zone, whatever the server's default: the
+// times the program stores and compares are this host's.
+void UseHostTimeZone(Connection& connection) {
+  constexpr const char* kSet = "SELECT set_config('TimeZone', $1, false)";
+  if (const auto name = platform::HostTimeZoneName()) {
+    try {
+      connection.Execute(kSet, {*name});
+      return;
+    } catch (const Error& e) {
+      if (e.SqlState().empty()) throw;  // the session itself failed
+      // A name the server does not know: the offset in force stands in.
+    }
+  }
+  connection.Execute(kSet, {platform::HostTimeZoneOffset()});
+}
 
 // Until the connection's socket is ready for events; throws when the caller
 // gives up or the deadline passes.
@@ -111,6 +129,7 @@ void Connection::Open(const std::function<bool()>& abandon) {
   // Server notices (e.g. "there is no transaction in progress") are not ours to print.
   PQsetNoticeProcessor(conn.get(), IgnoreNotice, nullptr);
   conn_ = std::move(conn);
+  UseHostTimeZone(*this);
 }
 
 bool Connection::IsOpen() const { return conn_ && PQstatus(conn_.get()) == CONNECTION_OK; }
@@ -169,7 +188,10 @@ Result Connection::Execute(std::string_view sql, const Params& params) {
   std::string message = primary != nullptr ? OneLine(primary) : OneLine(PQresultErrorMessage(raw));
   if (message.empty()) message = OneLine(PQerrorMessage(conn_.get()));
   if (message.empty()) message = "Falha ao executar o comando no banco de dados";
-  throw Error(message, sqlState != nullptr ? sqlState : "");
+  const auto field = [raw](int code) { return OneLine(PQresultErrorField(raw, code)); };
+  throw Error(message, sqlState != nullptr ? sqlState : "",
+              {field(PG_DIAG_CONSTRAINT_NAME), field(PG_DIAG_COLUMN_NAME), field(PG_DIAG_TABLE_NAME),
+               field(PG_DIAG_CONTEXT)});
 }
 
 std::string Connection::QuoteIdentifier(std::string_view identifier) const {

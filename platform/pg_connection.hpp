@@ -1,7 +1,8 @@
 #pragma once
 // A PostgreSQL connection over libpq, owned by exactly one object and used by
-// one thread. Every session gets DateStyle=ISO, DMY, UTF-8 and standard
-// conforming strings, whatever the server's defaults are.
+// one thread. Every session gets DateStyle=ISO, DMY, UTF-8, standard
+// conforming strings and this host's time zone, whatever the server's
+// defaults are.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,8 +29,19 @@ class Error : public std::runtime_error {
   // (no connection, lost connection, unreadable value).
   const std::string& SqlState() const { return sqlState_; }
 
+  // What the server names besides its message, each empty when it named none:
+  // the constraint, column and table of the refusal, and where (a trigger's
+  // function) it was raised.
+  struct Diagnostics {
+    std::string constraint, column, table, context;
+  };
+  Error(const std::string& message, std::string sqlState, Diagnostics diagnostics)
+      : std::runtime_error(message), sqlState_(std::move(sqlState)), diagnostics_(std::move(diagnostics)) {}
+  const Diagnostics& Diag() const { return diagnostics_; }
+
  private:
   std::string sqlState_;
+  Diagnostics diagnostics_;
 };
 
 struct ConnectionSettings {

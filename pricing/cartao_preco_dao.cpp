@@ -14,13 +14,17 @@ std::string TCartaoPrecoDao::getCartaoPrecoProcessoAberto(const std::string& pCo
   if (!std::isfinite(pPreco)) return {};
   // Compared as numeric, so 5.49 finds the stored 5.490. The table keeps no
   // time of conclusion: a card read at or after the start is the proof that
-  // a concluded process was still on when the fueling began.
+  // a concluded process was still on when the fueling began. One read
+  // belongs to one fueling: once a fueling of the controller stored after
+  // the read carries the card, no process of that read is given again.
   const pg::Result r = executaNativa(
-      "SELECT apc_ds_cartao FROM alteracao_preco_cartao"
-      " WHERE apc_ds_cod_concentrador = $1::text AND apc_vl_preco_alterado = $2::numeric"
-      "   AND apc_cd_concentrador = $3::integer"
-      "   AND (NOT apc_bl_processo_concluido OR apc_ts_evento >= $4::timestamp)"
-      " ORDER BY apc_cd_alteracao_preco_cartao DESC LIMIT 1",
+      "SELECT p.apc_ds_cartao FROM alteracao_preco_cartao p"
+      " WHERE p.apc_ds_cod_concentrador = $1::text AND p.apc_vl_preco_alterado = $2::numeric"
+      "   AND p.apc_cd_concentrador = $3::integer"
+      "   AND (NOT p.apc_bl_processo_concluido OR p.apc_ts_evento >= $4::timestamp)"
+      "   AND NOT EXISTS (SELECT 1 FROM abastecimentos a WHERE a.abt_ds_cartao_preco = p.apc_ds_cartao"
+      "     AND a.abt_cd_concentrador = p.apc_cd_concentrador AND a.abt_ts_abastecimento >= p.apc_ts_evento)"
+      " ORDER BY p.apc_cd_alteracao_preco_cartao DESC LIMIT 1",
       {pCodCb, pPreco, pConcentrador, pInicio.Zero() ? pg::Value() : pg::Value(pInicio.TextoIso(true))});
   if (r.Rows() == 0 || r.IsNull(0, 0)) return {};
   return Trim(std::string(r.Text(0, 0)));

@@ -14,7 +14,7 @@
 namespace korvane {
 
 struct TClienteVeiculo : Entidade<TClienteVeiculo> {
-  std::int32_t clv_cd_cliente_veiculo = 0;  // key
+  std::int64_t clv_cd_cliente_veiculo = 0;  // key (a station may number beyond 32 bits)
   std::string clv_ds_placa;                 // plate (column agregado)
   std::string clv_ds_cartao;                // customer card code; empty = no card
   std::string clv_ds_cliente_veiculo;       // name recorded for the vehicle

@@ -8,7 +8,11 @@ namespace korvane {
 namespace {
 
 // First-row reads in class-SQL; the key order makes "the first" repeatable.
-constexpr const char* kSelectVeiculo = "SELECT TClienteVeiculo.* FROM TClienteVeiculo WHERE ";
+// The key comes first as a number: a station may have widened it to bigint, a
+// column type the row copy leaves untouched, and the vehicle would be lost.
+constexpr const char* kSelectVeiculo =
+    "SELECT agregado.clv_cd_cliente_veiculo::numeric AS clv_cd_cliente_veiculo, TClienteVeiculo.* "
+    "FROM TClienteVeiculo WHERE ";
 constexpr const char* kPrimeiro = " ORDER BY TClienteVeiculo.clv_cd_cliente_veiculo LIMIT 1";
 
 std::string ConsultaVeiculo(const std::string& condicao) { return kSelectVeiculo + condicao + kPrimeiro; }

@@ -156,7 +156,9 @@ class TAutomacao {
   // The record read is the one stored last: the pointer moves only when a
   // fresh read in this turn gives the same record again.
   void ConfirmaJaGravado(IEquipamento& equipamento, TConcentrador& concentrador, const TAbastecimento& lido);
-  // Validation, storing and commit of one fueling; true when committed.
+  // Validation, storing and commit of one fueling; true when committed. A
+  // refusal of the station's database rolls it back and leaves it in the
+  // controller (logged once, then once a minute): no restart.
   bool GravaAbastecimento(TConcentrador& concentrador, IEquipamento& equipamento, TAbastecimento& abastecimento);
   // A record the driver could not convert: counted, and after the
   // third read in a row of the same record kept as a rejected fueling and

@@ -62,6 +62,55 @@ void GravaUltimoRegistro(Conexao& conexao, const TConcentrador& concentrador, st
                              false, {registro, concentrador.con_cd_concentrador});
 }
 
+// A refusal of the server itself; a session lost or ended is none, and ends
+// the cycle as before.
+bool RecusaDoBanco(const pg::Error& erro) {
+  const std::string& estado = erro.SqlState();
+  return !estado.empty() && !estado.starts_with("08") && !estado.starts_with("57");
+}
+
+std::string ChaveRecusa(const TConcentrador& concentrador) {
+  return "abastecimento recusado " + std::to_string(concentrador.con_cd_concentrador);
+}
+
+// Names the controller, the nozzle, the register and what the database said.
+std::string TextoRecusa(const TConcentrador& concentrador, const TAbastecimento& abastecimento,
+                        const pg::Error& erro) {
+  std::string texto = "Abastecimento recusado pelo banco de dados - concentrador " +
+                      std::to_string(concentrador.con_cd_concentrador) + ", bico " + abastecimento.abt_cd_bico +
+                      " (codigo " + abastecimento.abt_ds_codigo_cbc + "), " + Registro(abastecimento) + ": " +
+                      erro.what() + " [SQLSTATE " + erro.SqlState() + "]";
+  const pg::Error::Diagnostics& d = erro.Diag();
+  if (!d.constraint.empty()) texto += " [restricao " + d.constraint + "]";
+  if (!d.column.empty()) texto += " [coluna " + d.column + "]";
+  if (!d.table.empty()) texto += " [tabela " + d.table + "]";
+  if (!d.context.empty()) texto += " [contexto " + d.context + "]";
+  return texto + " - o abastecimento fica no concentrador ate ser aceito";
+}
+
+// Ended now, so what follows does not run inside a failed transaction.
+void AbandonaTransacao(Conexao& conexao) {
+  try {
+    conexao.Rollback();
+  } catch (const std::exception&) {
+    // A lost session has already ended the transaction on the server.
+  }
+}
+
+// Any other failure while storing: before the preset it ends the cycle (the
+// transaction is gone with the guard); from the preset on it only undoes the
+// fueling, which is read again. Called from a handler: it rethrows.
+bool FalhaAoGravar(Conexao& conexao, const TAbastecimento& abastecimento, const std::exception& erro,
+                   bool protegido) {
+  if (!protegido) {
+    EscreveLogErro("Erro ao gravar abastecimento (" + Registro(abastecimento) + "): " + erro.what());
+    throw;
+  }
+  EscreveLogErro("Abastecimento desfeito (" + Registro(abastecimento) + "): " + erro.what());
+  AbandonaTransacao(conexao);
+  return false;
+}
+
 // Validation refused the fueling: the decimal-code and unknown-code cases
 // end in a restart request; the transaction is rolled back on the way out.
 void TrataRecusado(Conexao& conexao, TBicoDao& bicoDao, TConcentrador& concentrador, IEquipamento& equipamento,
@@ -192,44 +241,42 @@ void TAutomacao::lerAbastecimentos(TConcentrador& concentrador) {
 
 bool TAutomacao::GravaAbastecimento(TConcentrador& concentrador, IEquipamento& equipamento,
                                     TAbastecimento& abastecimento) {
-  pg::Transaction transacao(*vConexao_);
-  if (!abastecimento.Valida(*vConexao_, concentrador.con_bl_encerrante_fiscal, concentrador.con_bl_abst_valor_zerado,
-                            concentrador.con_cd_limite_descontinuidade)) {
-    TrataRecusado(*vConexao_, *vBicoDao_, concentrador, equipamento, abastecimento, transacao);
-    return false;  // rolled back by the guard
-  }
-
-  if (Trim(abastecimento.abt_cd_funcionario).empty() && abastecimento.Bico() != nullptr &&
-      abastecimento.Bico()->bic_cd_funcionario_responsavel > 0) {
-    const auto funcionario =
-        TFuncionarioDao(*vConexao_).Read(Variante(abastecimento.Bico()->bic_cd_funcionario_responsavel));
-    abastecimento.abt_cd_funcionario = funcionario->fun_ds_referencia;
-  }
-
-  // A failure here leaves the controller as it is: the guard rolls back and
-  // the same fueling is read again.
+  const std::string chaveRecusa = ChaveRecusa(concentrador);
+  // From the preset on, a failure only undoes the fueling: it is read again.
+  bool protegido = false;
   try {
+    pg::Transaction transacao(*vConexao_);
+    UtilsDB::CommitDuravel(*vConexao_);
+    if (!abastecimento.Valida(*vConexao_, concentrador.con_bl_encerrante_fiscal,
+                              concentrador.con_bl_abst_valor_zerado, concentrador.con_cd_limite_descontinuidade)) {
+      TrataRecusado(*vConexao_, *vBicoDao_, concentrador, equipamento, abastecimento, transacao);
+      return false;  // rolled back by the guard
+    }
+    if (Trim(abastecimento.abt_cd_funcionario).empty() && abastecimento.Bico() != nullptr &&
+        abastecimento.Bico()->bic_cd_funcionario_responsavel > 0) {
+      const auto funcionario =
+          TFuncionarioDao(*vConexao_).Read(Variante(abastecimento.Bico()->bic_cd_funcionario_responsavel));
+      abastecimento.DefineFrentista(funcionario->fun_ds_referencia);
+    }
     TAbastecimentoDao(*vConexao_).incluir(abastecimento, false, "");
     GravaUltimoRegistro(*vConexao_, concentrador, abastecimento.abt_cd_reg_automacao);
-  } catch (const std::exception& e) {
-    EscreveLogErro("Erro ao gravar abastecimento (" + Registro(abastecimento) + "): " + e.what());
-    throw;
-  }
-
-  try {
+    protegido = true;
     abastecimento.FinalizaPreset(*vConexao_);
     transacao.Commit();
-    return true;
-  } catch (const std::exception& e) {
-    EscreveLogErro("Abastecimento desfeito (" + Registro(abastecimento) + "): " + e.what());
-    // Ended now, so what follows does not run inside a failed transaction.
-    try {
-      vConexao_->Rollback();
-    } catch (const std::exception&) {
-      // A lost session has already ended the transaction on the server.
+  } catch (const pg::Error& e) {
+    // The station's database refused the sale (a trigger, a constraint, a
+    // value): it stays in the controller, and only this step waits for it.
+    if (RecusaDoBanco(e)) {
+      AbandonaTransacao(*vConexao_);
+      EscreveLogRotina(chaveRecusa, "ERRO->" + TextoRecusa(concentrador, abastecimento, e));
+      return false;
     }
+    return FalhaAoGravar(*vConexao_, abastecimento, e, protegido);
+  } catch (const std::exception& e) {
+    return FalhaAoGravar(*vConexao_, abastecimento, e, protegido);
   }
-  return false;
+  EsqueceLogRotina(chaveRecusa);
+  return true;
 }
 
 TAutomacao::UltimoGravado& TAutomacao::UltimoDoConcentrador(std::int32_t concentrador) {
@@ -310,6 +357,7 @@ void TAutomacao::GuardaRegistroRejeitado(TConcentrador& concentrador, IEquipamen
 
   {
     pg::Transaction transacao(*vConexao_);
+    UtilsDB::CommitDuravel(*vConexao_);
     TAbastecimentoDao(*vConexao_).incluir(rejeitado, false, "");
     if (registro) GravaUltimoRegistro(*vConexao_, concentrador, *registro);
     transacao.Commit();

@@ -59,6 +59,7 @@ bool LeituraJaGuardada(Conexao& conexao, std::int32_t concentrador, const TCarta
 void GuardaLeitura(Conexao& conexao, pricing::TCartaoNaoCadastradoDao& dao, pricing::TCartaoNaoCadastrado& registro,
                    const TCartaoNaoCadastrado& lido, const std::vector<TEstadoTemporarioBico>& precos) {
   pg::Transaction transacao(conexao);
+  UtilsDB::CommitDuravel(conexao);
   dao.incluir(registro);
   TEstadoTemporarioBicoDao estados(conexao);
   for (const auto& preco : precos) estados.Grava(preco);

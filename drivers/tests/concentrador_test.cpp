@@ -358,6 +358,16 @@ TEST_F(ConcentradorDaoTest, ListaRefreshEAlteracaoRespeitamOMapa) {
   EXPECT_EQ(Campo("SELECT con_cd_ultimo_reg || '|' || con_bl_leitura_abast_bloq FROM concentrador "
                   "WHERE con_cd_concentrador = " + std::to_string(b)),
             "56|false");
+
+  // Every turn writes a controller's row, which moves it in the table: the
+  // walk still goes by key.
+  conexao_->Execute("UPDATE concentrador SET con_cd_ultimo_reg = 1 WHERE con_cd_concentrador = $1", {a});
+  ASSERT_EQ(Campo("SELECT string_agg(con_cd_concentrador::text, ',') FROM concentrador"),
+            std::to_string(b) + "," + std::to_string(a));
+  const auto relida = dao_->getListConcentrador();
+  ASSERT_EQ(relida.size(), 2u);
+  EXPECT_EQ(relida[0]->con_cd_concentrador, a);
+  EXPECT_EQ(relida[1]->con_cd_concentrador, b);
 }
 
 TEST_F(ConcentradorDaoTest, IncluirTomaAChaveDaSequencia) {

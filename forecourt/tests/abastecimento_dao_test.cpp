@@ -252,10 +252,12 @@ TEST_F(AbastecimentoDaoTest, DuplicateFoundByTrimmedRawRecord) {
   auto a = NovoRegistro("X");
   a->abt_ds_string_full = "  01;0050.12;0008.500 ";
   dao_->incluir(*a);
-  const auto achado = dao_->ConsultaAbastecimentoPorString("01;0050.12;0008.500");
+  const auto achado = dao_->ConsultaAbastecimentoPorString("01;0050.12;0008.500", 1);
   ASSERT_NE(achado, nullptr);
   EXPECT_EQ(achado->abt_cd_abastecimento, a->abt_cd_abastecimento);
-  EXPECT_EQ(dao_->ConsultaAbastecimentoPorString("01;0050.12;0008.501"), nullptr);
+  EXPECT_EQ(dao_->ConsultaAbastecimentoPorString("01;0050.12;0008.501", 1), nullptr);
+  // The same record from another controller is another sale.
+  EXPECT_EQ(dao_->ConsultaAbastecimentoPorString("01;0050.12;0008.500", 2), nullptr);
 }
 
 TEST_F(AbastecimentoDaoTest, ReservationsOfAPointOfSale) {

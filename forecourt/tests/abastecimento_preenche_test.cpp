@@ -190,14 +190,14 @@ TEST_F(PreencheAbastecimentoTest, TextosDoCadastroCabemNasColunasDoAbastecimento
   EXPECT_EQ(a.abt_ds_erro, "[Placa com mais de 8 caracteres: FROTA-0001]");
 }
 
-// The fueling's own times are this host's clock in the database's time
-// zone, the zone of the camera readings and of their window.
-TEST_F(PreencheAbastecimentoTest, HorasDoAbastecimentoNoFusoDoBanco) {
+// The fueling's own times are this host's clock in this host's zone, the
+// controllers' zone, whatever zone the session was left in.
+TEST_F(PreencheAbastecimentoTest, HorasDoAbastecimentoNoRelogioDoHost) {
   Executa("SET TIME ZONE -3");
   TAbastecimento a = Reportado();
   Completa(a);
-  EXPECT_EQ(a.abt_ts_abastecimento, TDateTime::De(2024, 3, 25, 10, 10, 15));
-  EXPECT_EQ(a.abt_dt_fiscal, TDateTime::De(2024, 3, 25, 10, 10, 15));
+  EXPECT_EQ(a.abt_ts_abastecimento, TDateTime::DeInstante(agora_));
+  EXPECT_EQ(a.abt_dt_fiscal, TDateTime::DeInstante(agora_));
 }
 
 TEST_F(PreencheAbastecimentoTest, BicoDoProprioConcentradorOuPelaReferencia) {

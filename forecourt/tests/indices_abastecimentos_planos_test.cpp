@@ -244,20 +244,22 @@ TEST_F(PlanosIndicesTest, EveryQueryOfTheRoadIsServedByItsIndex) {
   };
   const std::vector<Caso> casos{
       {"duplicado encontrado",
-       "SELECT a.* FROM abastecimentos a WHERE trim(a.string_full) = trim($1) ORDER BY a.controle LIMIT 1",
-       {" " + gravado + " "},
+       "SELECT a.* FROM abastecimentos a WHERE trim(a.string_full) = trim($1) AND a.abt_cd_concentrador = $2 "
+       "ORDER BY a.controle LIMIT 1",
+       {" " + gravado + " ", 1},
        "idx_abastecimentos_string_full_trim",
        [&](pg::Connection& c) {
-         const auto achado = TAbastecimentoDao(c).ConsultaAbastecimentoPorString(" " + gravado + " ");
+         const auto achado = TAbastecimentoDao(c).ConsultaAbastecimentoPorString(" " + gravado + " ", 1);
          ASSERT_NE(achado, nullptr);
          EXPECT_EQ(achado->abt_cd_abastecimento, 123456);
        }},
       {"duplicado ausente",
-       "SELECT a.* FROM abastecimentos a WHERE trim(a.string_full) = trim($1) ORDER BY a.controle LIMIT 1",
-       {"(A2NUNCAGRAVADO)"},
+       "SELECT a.* FROM abastecimentos a WHERE trim(a.string_full) = trim($1) AND a.abt_cd_concentrador = $2 "
+       "ORDER BY a.controle LIMIT 1",
+       {"(A2NUNCAGRAVADO)", 1},
        "idx_abastecimentos_string_full_trim",
        [](pg::Connection& c) {
-         EXPECT_EQ(TAbastecimentoDao(c).ConsultaAbastecimentoPorString("(A2NUNCAGRAVADO)"), nullptr);
+         EXPECT_EQ(TAbastecimentoDao(c).ConsultaAbastecimentoPorString("(A2NUNCAGRAVADO)", 1), nullptr);
        }},
       {"maior registro do concentrador",
        "SELECT COALESCE(MAX(a.regcbc), 0) FROM abastecimentos a WHERE a.abt_cd_concentrador = $1",
@@ -335,10 +337,12 @@ TEST_F(PlanosIndicesTest, EveryQueryOfTheRoadIsServedByItsIndex) {
        "idx_preset_bico_bomba_em_execucao",
        [](pg::Connection& c) { EXPECT_EQ(TPresetDao(c).getPresetExecutandoPorSensor("16", 2)->idpreset, 0); }},
       {"processo de cartao preco",
-       "SELECT apc_ds_cartao FROM alteracao_preco_cartao WHERE apc_ds_cod_concentrador = $1::text "
-       "AND apc_vl_preco_alterado = $2::numeric   AND apc_cd_concentrador = $3::integer "
-       "  AND (NOT apc_bl_processo_concluido OR apc_ts_evento >= $4::timestamp) "
-       "ORDER BY apc_cd_alteracao_preco_cartao DESC LIMIT 1",
+       "SELECT p.apc_ds_cartao FROM alteracao_preco_cartao p WHERE p.apc_ds_cod_concentrador = $1::text "
+       "AND p.apc_vl_preco_alterado = $2::numeric   AND p.apc_cd_concentrador = $3::integer "
+       "  AND (NOT p.apc_bl_processo_concluido OR p.apc_ts_evento >= $4::timestamp) "
+       "  AND NOT EXISTS (SELECT 1 FROM abastecimentos a WHERE a.abt_ds_cartao_preco = p.apc_ds_cartao"
+       "     AND a.abt_cd_concentrador = p.apc_cd_concentrador AND a.abt_ts_abastecimento >= p.apc_ts_evento) "
+       "ORDER BY p.apc_cd_alteracao_preco_cartao DESC LIMIT 1",
        {"01", "5.49", 1, "2024-03-10 10:00:00"},
        "idx_alteracao_preco_cartao_processo",
        [](pg::Connection& c) {

@@ -25,8 +25,8 @@ class ResultadosIndicesTest : public EstacaoDatabaseTest {
     std::string esperado;
   };
 
-  std::string PorString(const std::string& texto) {
-    const auto achado = TAbastecimentoDao(*conexao_).ConsultaAbastecimentoPorString(texto);
+  std::string PorString(const std::string& texto, int concentrador = 1) {
+    const auto achado = TAbastecimentoDao(*conexao_).ConsultaAbastecimentoPorString(texto, concentrador);
     return achado ? std::to_string(achado->abt_cd_abastecimento) : "nenhum";
   }
   std::string MaxRegCbc(int concentrador) {
@@ -74,10 +74,12 @@ TEST_F(ResultadosIndicesTest, TheLookupsAnswerTheSameWithAndWithoutTheIndexes) {
   const auto cheio = [this] {
     return std::vector<std::string>{PorString("(A2DUP)"),
                                     PorString("   (A2DUP)"),
-                                    PorString("(A2DUP)\t"),
+                                    PorString("(A2DUP)\t", 2),
+                                    PorString("(A2DUP)", 2),
+                                    PorString("(A2DUP)", 3),
                                     PorString("(A2NADA)"),
-                                    PorString(""),
-                                    PorString(" "),
+                                    PorString("", 2),
+                                    PorString(" ", 2),
                                     PorString("(A2OUTRO) "),
                                     MaxRegCbc(1),
                                     MaxRegCbc(2),
@@ -91,6 +93,8 @@ TEST_F(ResultadosIndicesTest, TheLookupsAnswerTheSameWithAndWithoutTheIndexes) {
       {"duplicado: o primeiro gravado, aparado", "1"},
       {"duplicado com brancos na leitura", "1"},
       {"tab nao e aparado", "5"},
+      {"o mesmo registro de outro concentrador", "2"},
+      {"concentrador que nao gravou o registro", "nenhum"},
       {"nao gravado", "nenhum"},
       {"registro vazio", "7"},
       {"registro so de brancos", "7"},
@@ -110,8 +114,9 @@ TEST_F(ResultadosIndicesTest, TheLookupsAnswerTheSameWithAndWithoutTheIndexes) {
   conexao_->Execute("ANALYZE abastecimentos");
   conexao_->Execute("SET enable_seqscan = off");
   ASSERT_TRUE(
-      PlanoUsa("SELECT a.* FROM abastecimentos a WHERE trim(a.string_full) = trim($1) ORDER BY a.controle LIMIT 1",
-               {"(A2DUP)"}, "idx_abastecimentos_string_full_trim"));
+      PlanoUsa("SELECT a.* FROM abastecimentos a WHERE trim(a.string_full) = trim($1) AND a.abt_cd_concentrador = $2 "
+               "ORDER BY a.controle LIMIT 1",
+               {"(A2DUP)", 1}, "idx_abastecimentos_string_full_trim"));
   ASSERT_TRUE(PlanoUsa("SELECT COALESCE(MAX(a.regcbc), 0) FROM abastecimentos a WHERE a.abt_cd_concentrador = $1", {1},
                        "idx_abastecimentos_concentrador_regcbc"));
   Confere(casos, cheio(), "com indices");

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -36,6 +39,42 @@ TEST_F(PgConnection, SessionSettingsOverrideTheServerDefaults) {
   EXPECT_EQ(One(*c, "SHOW standard_conforming_strings"), "on");
   EXPECT_EQ(One(*c, "SHOW client_encoding"), "UTF8");
   EXPECT_EQ(One(*c, "SELECT current_setting('application_name')"), "korvane-tests");
+}
+
+// The server keeps another zone than this host: the session takes this
+// host's, by name, or by its offset when the server does not know the name.
+TEST_F(PgConnection, EverySessionRunsInThisHostsTimeZone) {
+  db().Connect("postgres")->Execute("ALTER DATABASE \"" + db().Name() + "\" SET TimeZone = 'Pacific/Kiritimati'");
+  const char* antes = std::getenv("TZ");
+  const std::optional<std::string> anterior = antes ? std::optional<std::string>(antes) : std::nullopt;
+  struct Caso {
+    const char* tz;
+    const char* esperado;
+  };
+  for (const Caso& caso : {Caso{"America/Manaus", "America/Manaus"}, Caso{":Pacific/Honolulu", "Pacific/Honolulu"},
+                           Caso{"/usr/share/zoneinfo/Asia/Kolkata", "Asia/Kolkata"}, Caso{"", "UTC"},
+                           Caso{"Nada/Daqui", "<+0000>-00:00"}}) {
+    setenv("TZ", caso.tz, 1);
+    tzset();
+    auto c = db().Connect();
+    EXPECT_EQ(One(*c, "SHOW TimeZone"), caso.esperado) << caso.tz;
+  }
+  setenv("TZ", "America/Manaus", 1);
+  tzset();
+  // This host's wall clock, as the session gives it back.
+  auto c = db().Connect();
+  const std::time_t agora = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&agora, &local);
+  char texto[32];
+  std::strftime(texto, sizeof texto, "%Y-%m-%d %H:%M:%S", &local);
+  EXPECT_EQ(One(*c, "SELECT abs(extract(epoch FROM localtimestamp - $1::timestamp)) < 60", {std::string(texto)}),
+            "t");
+  if (anterior)
+    setenv("TZ", anterior->c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
 }
 
 TEST_F(PgConnection, BoundValuesRoundTripExactly) {
@@ -78,6 +117,36 @@ TEST_F(PgConnection, ServerErrorsCarryPrimaryMessageAndSqlState) {
   }
   EXPECT_TRUE(c->IsOpen());
   EXPECT_EQ(One(*c, "SELECT 1"), "1");
+}
+
+// A refusal names what refused, so a log line can say which rule to mend.
+TEST_F(PgConnection, RefusalsNameTheirConstraintColumnTableAndTrigger) {
+  auto c = db().Connect();
+  c->Execute(
+      "CREATE TABLE venda (id int NOT NULL, litros numeric(6,3) CONSTRAINT litros_positivos CHECK (litros > 0));"
+      "CREATE FUNCTION audita() RETURNS trigger LANGUAGE plpgsql AS "
+      "$$ BEGIN IF NEW.id = 9 THEN RAISE EXCEPTION 'auditoria recusou'; END IF; RETURN NEW; END $$;"
+      "CREATE TRIGGER audita BEFORE INSERT ON venda FOR EACH ROW EXECUTE FUNCTION audita()");
+  struct Caso {
+    const char* sql;
+    Error::Diagnostics esperado;
+  };
+  const Caso casos[] = {
+      {"INSERT INTO venda VALUES (1, -1)", {"litros_positivos", "", "venda", ""}},
+      {"INSERT INTO venda VALUES (NULL, 1)", {"", "id", "venda", ""}},
+      {"INSERT INTO venda VALUES (9, 1)", {"", "", "", "PL/pgSQL function audita() line 1 at RAISE"}},
+  };
+  for (const Caso& caso : casos) {
+    try {
+      c->Execute(caso.sql, {});
+      ADD_FAILURE() << caso.sql << ": no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.Diag().constraint, caso.esperado.constraint) << caso.sql;
+      EXPECT_EQ(e.Diag().column, caso.esperado.column) << caso.sql;
+      EXPECT_EQ(e.Diag().table, caso.esperado.table) << caso.sql;
+      EXPECT_EQ(e.Diag().context, caso.esperado.context) << caso.sql;
+    }
+  }
 }
 
 TEST_F(PgConnection, FailedOpenLeavesAClosedUnusableObject) {

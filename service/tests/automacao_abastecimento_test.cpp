@@ -379,34 +379,45 @@ TEST_F(AutomacaoAbastecimentoTest, AFailedFinishRollsBackAndTheFuelingIsStoredOn
             "R" + Valor("SELECT min(controle) FROM abastecimentos"));
 }
 
-TEST_F(AutomacaoAbastecimentoTest, AStoringErrorPropagatesRolledBackAndTheFuelingComesBack) {
+TEST_F(AutomacaoAbastecimentoTest, ARefusalOfTheDatabaseIsRolledBackAndTheFuelingWaitsWithoutEndingTheCycle) {
   // The database refuses every fueling for a reason of its own, not the
   // record's: even a value or a rule it refuses comes from the station.
-  const char* const erros[] = {"'abastecimentos em manutencao'",
-                               "'valor longo demais' USING ERRCODE = 'string_data_right_truncation'",
-                               "'regra da estacao' USING ERRCODE = 'check_violation'"};
+  struct Erro {
+    const char* raise;
+    const char* mensagem;
+  };
+  const Erro erros[] = {{"'abastecimentos em manutencao'", "abastecimentos em manutencao [SQLSTATE P0001]"},
+                        {"'valor longo demais' USING ERRCODE = 'string_data_right_truncation'",
+                         "valor longo demais [SQLSTATE 22001]"},
+                        {"'regra da estacao' USING ERRCODE = 'check_violation'", "regra da estacao [SQLSTATE 23514]"}};
   auto automacao = AutomacaoConectada();
   int gravados = 0;
-  for (const char* erro : erros) {
-    SCOPED_TRACE(erro);
+  std::string ultimoReg = "0";  // the end of each turn writes what the controller holds
+  for (const Erro& erro : erros) {
+    SCOPED_TRACE(erro.raise);
     conexao_->Execute(std::string("CREATE FUNCTION recusa_abastecimento() RETURNS trigger LANGUAGE plpgsql AS "
                                   "$$ BEGIN RAISE EXCEPTION ") +
-                      erro + "; END $$");
+                      erro.raise + "; END $$");
     conexao_->Execute(
         "CREATE TRIGGER recusa BEFORE INSERT ON abastecimentos FOR EACH ROW EXECUTE FUNCTION recusa_abastecimento()");
     const int registro = Abastece("04 10 5,49");
-    const std::string ultimoReg = UltimoReg();
 
-    // Read as often as a record that never converts: never kept as rejected.
-    for (int ciclo = 0; ciclo < 4; ++ciclo) EXPECT_THROW(automacao->ProcessoLeitura(), std::exception);
+    // Read as often as a record that never converts: never kept as rejected,
+    // and the cycle goes on to the controller's other steps.
+    for (int ciclo = 0; ciclo < 4; ++ciclo) EXPECT_NO_THROW(automacao->ProcessoLeitura());
 
     EXPECT_FALSE(automacao->vConexao().InTransaction());
     EXPECT_EQ(Fuelings(), gravados);
     EXPECT_EQ(Ponteiro(), static_cast<std::size_t>(gravados));
     EXPECT_EQ(Quadros("(&I)"), static_cast<std::size_t>(gravados));
     EXPECT_EQ(UltimoReg(), ultimoReg);
-    EXPECT_NE(testing::TextoDoLog().find("Erro ao gravar abastecimento (REGCBC " + std::to_string(registro) + ")"),
-              std::string::npos);
+    // Once for the four cycles, naming where and why.
+    const std::string linha = "Abastecimento recusado pelo banco de dados - concentrador 1, bico 01 (codigo 04), "
+                              "REGCBC " + std::to_string(registro) + ": " + erro.mensagem;
+    const std::string log = testing::TextoDoLog();
+    const auto primeira = log.find(linha);
+    EXPECT_NE(primeira, std::string::npos) << log;
+    EXPECT_EQ(log.find(linha, primeira + 1), std::string::npos) << log;
 
     conexao_->Execute("DROP TRIGGER recusa ON abastecimentos; DROP FUNCTION recusa_abastecimento()");
     automacao->ProcessoLeitura();
@@ -414,6 +425,7 @@ TEST_F(AutomacaoAbastecimentoTest, AStoringErrorPropagatesRolledBackAndTheFuelin
     EXPECT_EQ(Fuelings(), gravados);
     EXPECT_EQ(Ponteiro(), static_cast<std::size_t>(gravados));
     EXPECT_EQ(UltimoReg(), std::to_string(registro));
+    ultimoReg = UltimoReg();
   }
   EXPECT_EQ(Valor("SELECT count(*) FROM abastecimentos WHERE imprimiu = 'X'"), "0");
 }

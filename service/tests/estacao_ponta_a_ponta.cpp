@@ -53,6 +53,7 @@ void EstacaoPontaAPonta::TearDown() {
   }
   controlador_ = nullptr;
   simulador_.reset();
+  segundo_.reset();
   horustech_.reset();
   conexaoObservador_.reset();
   programa_.reset();
@@ -149,6 +150,50 @@ bool EstacaoPontaAPonta::MontaEstacao(Ligacao ligacao, Servidor servidor, Famili
   controlador_->DefineObservador([this](const std::string& quadro) { return Observa(quadro); });
   programa_ = std::make_unique<testing::ProgramaSupervisionado>(KORVANE_PROGRAM_PATH, home_.Path());
   return true;
+}
+
+testing::SimuladorCompanytecTeste& EstacaoPontaAPonta::SegundoControlador() {
+  if (segundo_) return *segundo_;
+  segundo_ = std::make_unique<testing::SimuladorCompanytecTeste>();
+  for (const char* codigo : {"04", "05"}) {
+    const std::string linha = std::string("bico ") + codigo + " cv=3E preco=5,899 preco1=5,899 preco2=5,899";
+    EXPECT_EQ(segundo_->Comando(linha).rfind("ok", 0), 0u) << linha;
+  }
+  auto conexao = Conecta();
+  conexao->Execute(
+      "INSERT INTO concentrador (con_cd_concentrador, con_ds_ip, con_cd_porta_tcp, con_cd_porta_serial, "
+      "con_fl_usa_rede, con_ds_modelo, con_ds_protocolo, con_cd_ultimo_reg, con_cd_porta_tcp_aux, "
+      "con_cd_limite_descontinuidade, con_fl_integracaoweb) "
+      "VALUES (2, '127.0.0.1', $1, 0, 'S', 'CBC06', 'IDENTFID2', 0, 0, 2000, 'N')",
+      {segundo_->Porta()});
+  conexao->Execute(
+      "INSERT INTO bombas (codbom, codpro, codpdv, codtan, codcb, ilha, ultimoabastecimento, "
+      "bic_vl_encerrante_automacao, preco, bic_fl_gera_multiplicador, bic_fl_ativo, bic_fl_abastecimento_manual, "
+      "multiplicador, bic_bl_bloq_num_abast, bic_cd_concentrador, bic_ds_cod_virgula, bic_fl_tabela_preco, "
+      "bic_cd_max_abastecimentos, bic_fl_integracaoweb) "
+      "VALUES ('11', '00001', '001', '01', '04', 3, 0, 0, 5.899, 'N', 'S', 'N', 0, false, 2, '3E', 'A', 0, 'N'), "
+      "('12', '00001', '001', '01', '05', 3, 0, 0, 5.899, 'N', 'S', 'N', 0, false, 2, '3E', 'A', 0, 'N')");
+  return *segundo_;
+}
+
+void EstacaoPontaAPonta::AjusteDoBanco(const std::string& parametro, const std::string& valor) {
+  auto conexao = Conecta();
+  const std::string banco(conexao->Execute("SELECT current_database()").Text(0, 0));
+  conexao->Execute("ALTER DATABASE " + conexao->QuoteIdentifier(banco) + " SET " + conexao->QuoteIdentifier(parametro) +
+                   " = '" + valor + "'");
+}
+
+void EstacaoPontaAPonta::CartaoPreco(const std::string& cartao, const std::string& preco, int minutosRetorno,
+                                     const std::vector<std::string>& bicosDoLeitor) {
+  auto conexao = Conecta();
+  conexao->Execute("UPDATE concentrador SET con_bl_usa_cartao_preco = true, con_cd_tempo_retorno = $1",
+                   {minutosRetorno});
+  for (const std::string& bico : bicosDoLeitor)
+    conexao->Execute("UPDATE bombas SET bic_ds_sensor_idf = '01' WHERE codbom = $1", {bico});
+  conexao->Execute(
+      "INSERT INTO cartao_preco (crp_ds_cartao, crp_ds_produto_referencia, crp_fl_tipo_preco, crp_vl_preco, "
+      "cpp_fl_bc_preco_venda) VALUES ($1, '00001', 'V', $2::numeric, 'A')",
+      {cartao, preco});
 }
 
 void EstacaoPontaAPonta::IniciaServico() { programa_->Inicia({}); }

@@ -47,6 +47,21 @@ class EstacaoPontaAPonta : public ::testing::Test {
   bool MontaEstacao(Ligacao ligacao = Ligacao::Tcp, Servidor servidor = Servidor::Compartilhado,
                     Familia familia = Familia::Companytec);
 
+  // A second Companytec controller on TCP, id 2, before the service starts:
+  // nozzles 11 (code 04) and 12 (code 05), gasoline of tank 01, as 01 and 02
+  // are at controller 1, so both controllers can report the same record.
+  // Its acknowledgements are not checked.
+  testing::SimuladorCompanytecTeste& SegundoControlador();
+
+  // A setting of the station's database, as its server keeps it for every
+  // new session ("synchronous_commit", "off").
+  void AjusteDoBanco(const std::string& parametro, const std::string& valor);
+
+  // Card prices on controller 1, returned after minutosRetorno; reader 01
+  // holds the nozzles (CODBOM) given, and the card has its own gasoline price.
+  void CartaoPreco(const std::string& cartao, const std::string& preco, int minutosRetorno,
+                   const std::vector<std::string>& bicosDoLeitor = {"01"});
+
   // Queues a fueling ("04 10 5,899 registro=3 ..." after "abastecimento ")
   // and returns its register number.
   int Abastece(const std::string& argumentos);
@@ -126,6 +141,7 @@ class EstacaoPontaAPonta : public ::testing::Test {
   std::string nomeBancoPrivado_;
   std::map<std::string, double> tanquesIniciais_;
   std::unique_ptr<testing::SimuladorCompanytecTeste> simulador_;
+  std::unique_ptr<testing::SimuladorCompanytecTeste> segundo_;
   std::unique_ptr<testing::SimuladorHorustechTeste> horustech_;
   // Whichever of the two runs, and the frames that read and acknowledge a
   // fueling at it.

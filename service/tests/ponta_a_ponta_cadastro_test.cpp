@@ -43,6 +43,96 @@ TEST_F(PontaAPontaCadastro, AWideFleetPlateAndTheTenthShiftOfTheDayStoreTheSaleW
   EXPECT_EQ(Programa().Log().find("nao gravado"), std::string::npos) << Diagnostico();
 }
 
+// Station codes wider than the fueling's columns, as real stations have
+// them, beside the rows their cut would name.
+TEST_F(PontaAPontaCadastro, AWideCodeIsLeftEmptyAndChargesNoOtherRow) {
+  if (!MontaEstacao()) return;
+  auto conexao = Conecta();
+  conexao->Execute(
+      "ALTER TABLE clientes ALTER cli_cod_a TYPE varchar(10); ALTER TABLE agregado ALTER codcf TYPE varchar(10);"
+      "ALTER TABLE tanques ALTER codtan TYPE varchar(6); ALTER TABLE bombas ALTER codtan TYPE varchar(6);"
+      "ALTER TABLE produtos ALTER codpro TYPE varchar(10); ALTER TABLE bombas ALTER codpro TYPE varchar(10);"
+      "UPDATE tanques SET codtan = '000001' WHERE codtan = '01'; UPDATE bombas SET codtan = '000001' WHERE codtan = '01';"
+      "INSERT INTO tanques (codtan, idq, qtdeat, vendasturno) VALUES ('000', 3, 5000, 0);"
+      "UPDATE produtos SET codpro = '0000000001' WHERE codpro = '00001';"
+      "UPDATE bombas SET codpro = '0000000001' WHERE codpro = '00001'");
+  Frota("000123", "OUT1A11", "OUTRO00000000001");
+  Frota("0001234567", "XYZ1234", "FROTA00000000001");
+  Abastece("04 10 5,899 cartao2=FROTA00000000001");
+  IniciaServico();
+  ASSERT_TRUE(EsperaTudoLido(1)) << Diagnostico();
+  ConfereCadaAbastecimentoUmaVez();
+
+  EXPECT_EQ(Campo("SELECT concat_ws('|', bomba, qtdecbc, coalesce(imprimiu, '-'), coalesce(nullif(idcliente, ''), "
+                  "'-'), abt_cd_veiculo IS NOT NULL, abt_ds_placa, coalesce(nullif(tanque, ''), '-'), "
+                  "coalesce(nullif(codpro, ''), '-'), motivo_erro) FROM abastecimentos"),
+            "01|10.000|-|-|t|XYZ1234|-|-|[Produto 0000000001 maior que a coluna (5)]"
+            "[Produto original 0000000001 maior que a coluna (5)][Tanque 000001 maior que a coluna (3)]"
+            "[Cliente 0001234567 maior que a coluna (6)]")
+      << Diagnostico();
+  // The nozzle's own tank sold the litres; the tank its cut code names did not.
+  EXPECT_EQ(Coluna("SELECT codtan || ' ' || qtdeat || ' ' || vendasturno FROM tanques ORDER BY codtan"),
+            (std::vector<std::string>{"000 5000.000 0.00", "000001 14990.000 58.99", "02 10000.000 0.00"}));
+  EXPECT_EQ(Programa().Inicios(), 1);
+}
+
+// A station that numbers its vehicles beyond 32 bits: the sale keeps the
+// customer and plate, and says why it has no vehicle key.
+TEST_F(PontaAPontaCadastro, AVehicleIdBeyond32BitsKeepsTheCustomerAndPlateWithANote) {
+  if (!MontaEstacao()) return;
+  auto conexao = Conecta();
+  conexao->Execute("ALTER TABLE agregado ALTER clv_cd_cliente_veiculo TYPE bigint");
+  Frota("000777", "BIG3B33", "FROTA00000000777");
+  conexao->Execute("UPDATE agregado SET clv_cd_cliente_veiculo = 3000000000 WHERE cartao = 'FROTA00000000777'");
+  Abastece("04 10 5,899 cartao2=FROTA00000000777");
+  IniciaServico();
+  ASSERT_TRUE(EsperaTudoLido(1)) << Diagnostico();
+  ConfereCadaAbastecimentoUmaVez();
+
+  EXPECT_EQ(Campo("SELECT concat_ws('|', coalesce(imprimiu, '-'), idcliente, abt_ds_placa, "
+                  "coalesce(abt_cd_veiculo::text, '-'), motivo_erro) FROM abastecimentos"),
+            "-|000777|BIG3B33|-|[Veiculo 3000000000 maior que a coluna]")
+      << Diagnostico();
+  EXPECT_EQ(Programa().ContaNoLog("Veiculo 3000000000 (BIG3B33) maior que a coluna do abastecimento"), 1);
+}
+
+// Attendants whose registration is wider than the fueling's column: the
+// nozzle's responsible one, and a running preset's.
+TEST_F(PontaAPontaCadastro, AWideAttendantCodeNeitherStopsTheServiceNorUndoesTheSale) {
+  if (!MontaEstacao()) return;
+  auto conexao = Conecta();
+  conexao->Execute(
+      "ALTER TABLE preset_bico_bomba DROP CONSTRAINT preset_bico_bomba_funcionarios_fk;"
+      "ALTER TABLE funcionarios ALTER matr TYPE varchar(7);"
+      "ALTER TABLE preset_bico_bomba ALTER matfuncionario TYPE varchar(7)");
+  const std::string responsavel(conexao->Execute(
+      "INSERT INTO funcionarios (nome, matr, inativo) VALUES ('RESPONSAVEL', '0000007', 'N') RETURNING idq").Text(0, 0));
+  conexao->Execute("UPDATE bombas SET bic_cd_funcionario_responsavel = $1 WHERE codbom = '01'",
+                   {std::stoi(responsavel)});
+  const std::string preset(conexao->Execute(
+      "INSERT INTO preset_bico_bomba (codcb, codpdv, matfuncionario, idqprod, valor, situacao, datapreset) "
+      "VALUES ('02', '001', 'PRESET7', '00001', 29.49, 'E', localtimestamp - interval '1 minute') "
+      "RETURNING idpreset").Text(0, 0));
+  Abastece("04 10 5,899");
+  Abastece("05 5 5,899");
+  IniciaServico();
+  ASSERT_TRUE(EsperaTudoLido(2)) << Diagnostico();
+  ConfereCadaAbastecimentoUmaVez();
+
+  EXPECT_EQ(Coluna("SELECT concat_ws('|', bomba, qtdecbc, coalesce(nullif(idfrentista, ''), '-'), motivo_erro) "
+                   "FROM abastecimentos ORDER BY controle"),
+            (std::vector<std::string>{"01|10.000|-|[Frentista 0000007 maior que a coluna (5)]",
+                                      "02|5.000|-|[Frentista PRESET7 maior que a coluna (5)]"}))
+      << Diagnostico();
+  // The preset is linked to its sale.
+  EXPECT_EQ(Campo("SELECT p.codabastecimento = a.controle FROM preset_bico_bomba p, abastecimentos a "
+                  "WHERE p.idpreset = $1 AND a.bomba = '02'",
+                  {std::stoi(preset)}),
+            "t");
+  EXPECT_EQ(Programa().Inicios(), 1);
+  EXPECT_EQ(Programa().ContaNoLog("Abastecimento desfeito"), 0) << Diagnostico();
+}
+
 TEST_F(PontaAPontaCadastro, YesterdaysCardPriceProcessChargesNoSaleOfToday) {
   if (!MontaEstacao()) return;
   Frota("000401", "AAA1A11", "FROTAA0000000001");
@@ -63,6 +153,31 @@ TEST_F(PontaAPontaCadastro, YesterdaysCardPriceProcessChargesNoSaleOfToday) {
             (std::vector<std::string>{"10.000|-|-|-|0000000000000000",
                                       "5.000|000402|BBB2B22|-|FROTAB0000000002"}))
       << Diagnostico();
+}
+
+// A fleet card whose card price is the pump's own: its process stays open
+// until the time-out, but the one read goes to one sale.
+TEST_F(PontaAPontaCadastro, OneCardReadChargesOnlyTheFirstSaleOfItsReader) {
+  if (!MontaEstacao()) return;
+  const std::string cartao = "CAFE000000000002";
+  Frota("000124", "XYZ1234", cartao);
+  CartaoPreco(cartao, "5.899", 5, {"01", "02"});
+  IniciaServico();
+  Comando("cartao le " + cartao + " 01");
+  ASSERT_TRUE(Ate([&] { return Campo("SELECT count(*) FROM alteracao_preco_cartao") == "2"; })) << Diagnostico();
+  Abastece("04 10 5,899");
+  Abastece("05 5 5,899");
+  Abastece("04 3 5,899");
+  ASSERT_TRUE(EsperaTudoLido(3)) << Diagnostico();
+  ConfereCadaAbastecimentoUmaVez();
+
+  EXPECT_EQ(Coluna("SELECT concat_ws('|', bomba, qtdecbc, coalesce(idcliente, '-'), coalesce(abt_ds_placa, '-'), "
+                   "coalesce(abt_ds_cartao_preco, '-'), abt_ds_cartao_2) FROM abastecimentos ORDER BY controle"),
+            (std::vector<std::string>{"01|10.000|000124|XYZ1234|" + cartao + "|" + cartao,
+                                      "02|5.000|-|-|-|0000000000000000", "01|3.000|-|-|-|0000000000000000"}))
+      << Diagnostico();
+  // The processes stay open for their time-out.
+  EXPECT_EQ(Campo("SELECT count(*) FROM alteracao_preco_cartao WHERE NOT apc_bl_processo_concluido"), "2");
 }
 
 TEST_F(PontaAPontaCadastro, ABoardChangeEitherWayPutsOnlyTheLitresSoldInTheTill) {

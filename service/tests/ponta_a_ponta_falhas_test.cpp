@@ -155,6 +155,35 @@ TEST_F(BancoParado, AbastecimentosEsperamOBancoVoltarEChegamUmaVez) {
   ConfereCadaAbastecimentoUmaVez();
 }
 
+// A station server that commits without waiting for its disk: what the
+// controller is acknowledged after is still on disk before the answer. The
+// rows record the setting their own transaction ran with.
+TEST_F(BancoParado, OQueSeConfirmaAoControladorEstaEmDiscoMesmoComCommitAssincrono) {
+  if (!MontaEstacao()) return;
+  AjusteDoBanco("synchronous_commit", "off");
+  auto conexao = Conecta();
+  conexao->Execute(
+      "CREATE TABLE compromisso (tabela text, sincrono text);"
+      "CREATE FUNCTION anota_compromisso() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+      "INSERT INTO compromisso VALUES (TG_TABLE_NAME, current_setting('synchronous_commit')); RETURN NEW; END $$;"
+      "CREATE TRIGGER anota_compromisso AFTER INSERT ON abastecimentos FOR EACH ROW "
+      "EXECUTE FUNCTION anota_compromisso();"
+      "CREATE TRIGGER anota_compromisso AFTER INSERT ON cartao_nao_cadastrado FOR EACH ROW "
+      "EXECUTE FUNCTION anota_compromisso();"
+      "UPDATE concentrador SET con_bl_usa_cartao_preco = true");
+  Abastece("04 10 5,899");
+  IniciaServico();
+  ASSERT_TRUE(EsperaTudoLido(1)) << Diagnostico();
+  Comando("cartao le 0000000000054321 01");
+  ASSERT_TRUE(Ate([&] { return Campo("SELECT count(*) FROM cartao_nao_cadastrado") == "1"; })) << Diagnostico();
+  ConfereCadaAbastecimentoUmaVez();
+
+  // The station's own setting stands for everything else.
+  EXPECT_EQ(Campo("SELECT current_setting('synchronous_commit')"), "off");
+  EXPECT_EQ(Coluna("SELECT tabela || ' ' || sincrono FROM compromisso ORDER BY tabela"),
+            (std::vector<std::string>{"abastecimentos on", "cartao_nao_cadastrado on"}));
+}
+
 TEST_F(BancoParado, OBancoCaiEnquantoUmAbastecimentoELidoENadaSeConfirmaSemCommit) {
   if (!MontaEstacao(Ligacao::Tcp, Servidor::Privado)) return;
   Abastece("04 10 5,899");

@@ -184,12 +184,7 @@ TEST_F(PontaAPontaPrecos, CartaoLidoTemSeuPrecoAteOTempoDeRetorno) {
   if (!MontaEstacao()) return;
   const std::string cartao = "0000000000012345";
   auto conexao = Conecta();
-  conexao->Execute("UPDATE concentrador SET con_bl_usa_cartao_preco = true, con_cd_tempo_retorno = 1");
-  conexao->Execute("UPDATE bombas SET bic_ds_sensor_idf = '01' WHERE codbom = '01'");
-  conexao->Execute(
-      "INSERT INTO cartao_preco (crp_ds_cartao, crp_ds_produto_referencia, crp_fl_tipo_preco, crp_vl_preco, "
-      "cpp_fl_bc_preco_venda) VALUES ($1, '00001', 'V', 5.500, 'A')",
-      {cartao});
+  CartaoPreco(cartao, "5.500", 1);
   IniciaServico();
   Comando("cartao le " + cartao + " 01");
   ASSERT_TRUE(Ate([&] { return Campo("SELECT count(*) FROM alteracao_preco_cartao") == "1"; })) << Diagnostico();
