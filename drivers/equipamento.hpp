@@ -2,6 +2,7 @@
 // The one interface through which the reading cycle and the configurator talk
 // to a forecourt controller, whatever its family.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -190,9 +191,16 @@ class IEquipamento {
   // False where switching the nozzle's reader back on already undoes the
   // block, and Libera would authorise a fueling nobody asked for.
   virtual bool LiberaDesfazBloqueio() const { return true; }
-  // False where the family's records carry no register number, so there is
-  // no sequence to follow.
+  // False where the family's records carry no register number, or where
+  // the driver reads them out of order and follows their sequence itself:
+  // the cycle has no sequence to follow.
   virtual bool NumeraRegistros() const { return true; }
+  // How a driver that keeps its own record of the sales it read can ask what
+  // the database holds: the registers of the controller's stored fuelings,
+  // highest first, at most quantos distinct ones. Set by the reading cycle
+  // before each reading; drivers that need it keep it.
+  using ConsultaRegistros = std::function<std::vector<std::int32_t>(std::int32_t quantos)>;
+  virtual void DefineConsultaRegistros(ConsultaRegistros) {}
   // True once this process can never connect the controller (what it needs
   // is held by another controller): the cycle stops trying, and tries again
   // only after an hour.

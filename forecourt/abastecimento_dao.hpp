@@ -51,6 +51,8 @@ class TAbastecimentoDao : public TGenericDAO<TAbastecimento> {
                                                                  std::int32_t pConcentrador);
   // Highest REGCBC of the controller's fuelings; 0 when it has none.
   std::int32_t ConsultaMaxRegCBC(std::int32_t pConCdConcentrador);
+  // The controller's distinct REGCBCs, highest first, at most quantos.
+  std::vector<std::int32_t> ConsultaRegistrosMaisAltos(std::int32_t pConCdConcentrador, std::int32_t quantos);
   // Some fueling of the nozzle is later than the instant.
   bool ExisteAbastecimentoAnterior(const std::string& pBico, const TDateTime& pDataHora);
 

@@ -1,4 +1,7 @@
 // What the reading cycle and validation ask about stored fuelings.
+#include <string>
+#include <vector>
+
 #include "core/log.hpp"
 #include "forecourt/abastecimento_dao.hpp"
 
@@ -20,6 +23,18 @@ std::int32_t TAbastecimentoDao::ConsultaMaxRegCBC(std::int32_t pConCdConcentrado
       "SELECT COALESCE(MAX(a.regcbc), 0) FROM abastecimentos a WHERE a.abt_cd_concentrador = $1",
       {pConCdConcentrador});
   return static_cast<std::int32_t>(maximo.Inteiro());
+}
+
+std::vector<std::int32_t> TAbastecimentoDao::ConsultaRegistrosMaisAltos(std::int32_t pConCdConcentrador,
+                                                                       std::int32_t quantos) {
+  const pg::Result r = executaNativa(
+      "SELECT DISTINCT a.regcbc FROM abastecimentos a WHERE a.abt_cd_concentrador = $1 AND a.regcbc IS NOT NULL "
+      "ORDER BY a.regcbc DESC LIMIT $2",
+      {pConCdConcentrador, quantos});
+  std::vector<std::int32_t> registros;
+  for (int linha = 0; linha < r.Rows(); ++linha)
+    registros.push_back(static_cast<std::int32_t>(std::stol(std::string(r.Text(linha, 0)))));
+  return registros;
 }
 
 bool TAbastecimentoDao::ExisteAbastecimentoAnterior(const std::string& pBico, const TDateTime& pDataHora) {

@@ -175,6 +175,9 @@ void TAutomacao::lerAbastecimentos(TConcentrador& concentrador) {
 
   IEquipamento* equipamento = concentrador.Equipamento();
   if (equipamento == nullptr) return;
+  equipamento->DefineConsultaRegistros([this, id = concentrador.con_cd_concentrador](std::int32_t quantos) {
+    return TAbastecimentoDao(*vConexao_).ConsultaRegistrosMaisAltos(id, quantos);
+  });
   std::unique_ptr<TAbastecimento> abastecimento;
   try {
     abastecimento = equipamento->LerAbastecimento(concentrador.con_cd_ultimo_reg);

@@ -37,8 +37,8 @@ std::unique_ptr<TAbastecimento> ConverteStringFullAbastecimento(const std::strin
 
 class TEztech : public EquipamentoBase {
  public:
-  // From this server version on, deliveries are taken newest first and
-  // prices go through the four-level price functions.
+  // From this server version on, the deliveries are counted before they are
+  // read and prices go through the four-level price functions.
   static constexpr std::int32_t kVersaoPrecosEx = 2573;
   // A pump authorised for a tag that the server then refused is stopped
   // and its authorisation cancelled after this pause.

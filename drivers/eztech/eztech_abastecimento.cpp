@@ -70,8 +70,9 @@ std::optional<DataHoraRegistro> LeDataHora(std::string_view campo) {
   const auto dia = Digitos(campo, 1, 2), mes = Digitos(campo, 4, 2), ano = Digitos(campo, 7, 4);
   const auto hora = Digitos(campo, 12, 2), minuto = Digitos(campo, 15, 2), segundo = Digitos(campo, 18, 2);
   if (!dia || !mes || !ano || !hora || !minuto || !segundo) return std::nullopt;
-  // The library's zero date (30/12/1899) and anything before it: no date.
-  if (*ano < 1900) return std::nullopt;
+  // The library's zero date (30/12/1899), the first day of 1900 that some
+  // servers give for an unset date, and anything before them: no date.
+  if (*ano < 1900 || (*ano == 1900 && *mes == 1 && *dia == 1)) return std::nullopt;
   return MontaDataHora(*ano, *mes, *dia, *hora, *minuto, *segundo, "00:00:00");
 }
 
@@ -80,18 +81,19 @@ std::optional<DataHoraRegistro> LeDataHora(std::string_view campo) {
 std::unique_ptr<TAbastecimento> TEztech::LerAbastecimento(int) {
   if (!VerificaRetornoEZ(Chama(EZInterface->TestConnection, "TestConnection"))) return nullptr;
 
-  // From version 2573 on the newest delivery comes first; before it the
-  // oldest, and the walk goes on until the server has no more.
-  ezclient::Int32 ordinal = 1;
-  ezclient::Int32 passo = 1;
+  // Oldest first, at every server version: deliveries that queued on one
+  // hose (the service stopped, or the reading blocked) are each checked
+  // against the totalizer of the one stored before it. From version 2573 on
+  // they are counted first; below it the walk goes on until the server has
+  // no more.
+  std::optional<ezclient::Int32> quantidade;
   if (vVersao >= kVersaoPrecosEx) {
-    ezclient::Int32 quantidade = 0;
-    if (!VerificaRetornoEZ(Chama(EZInterface->GetDeliveriesCount, "GetDeliveriesCount", &quantidade))) return nullptr;
-    EscreveLog("Ct:" + std::to_string(quantidade));
-    ordinal = quantidade;
-    passo = -1;
+    ezclient::Int32 contadas = 0;
+    if (!VerificaRetornoEZ(Chama(EZInterface->GetDeliveriesCount, "GetDeliveriesCount", &contadas))) return nullptr;
+    EscreveLog("Ct:" + std::to_string(contadas));
+    quantidade = contadas;
   }
-  for (; ordinal >= 1; ordinal += passo) {
+  for (ezclient::Int32 ordinal = 1; !quantidade || ordinal <= *quantidade; ++ordinal) {
     ezclient::Int32 id = 0;
     if (!VerificaRetornoEZ(Chama(EZInterface->GetDeliveryByOrdinal, "GetDeliveryByOrdinal", ordinal, &id)))
       return nullptr;

@@ -46,18 +46,17 @@ std::string LinhaSegura(const std::string& linha) {
 
 void AcompanhamentoVendasFusion::Abre(const std::string& ip) {
   if (!arquivo_.empty() && ip == ip_) {
-    std::error_code erro;
-    if (!std::filesystem::exists(arquivo_, erro) && (maior_ || !pendentes_.empty())) {
-      EscreveLogErro("Arquivo " + arquivo_.string() + " das vendas do Fusion sumiu: gravado de novo");
-      Grava();
-    }
+    Confere();
     return;
   }
   ip_ = ip;
   arquivo_ = platform::MapWindowsPath("C:\\KORVANE\\Conf\\" + NomeArquivo(ip));
   maior_.reset();
   antigo_.reset();
+  ambigua_ = false;
   pendentes_.clear();
+  std::error_code erro;
+  reconstruir_ = !std::filesystem::exists(arquivo_, erro);
   std::ifstream entrada(arquivo_);
   std::string linha;
   while (std::getline(entrada, linha)) {
@@ -73,9 +72,56 @@ void AcompanhamentoVendasFusion::Abre(const std::string& ip) {
     }
     if (tipo == "maior") maior_ = *numero;
     if (tipo == "antigo") antigo_ = *numero;
+    if (tipo == "ambigua") ambigua_ = *numero != 0;
     if (tipo == "pendente" && (campos >> segundos))
       pendentes_[*numero] = platform::SystemTime(std::chrono::seconds(segundos));
   }
+}
+
+void AcompanhamentoVendasFusion::Confere() {
+  if (arquivo_.empty() || reconstruir_) return;
+  std::error_code erro;
+  if (std::filesystem::exists(arquivo_, erro)) return;
+  EscreveLogErro("Arquivo " + arquivo_.string() + " das vendas do Fusion sumiu: gravado de novo");
+  Grava();
+}
+
+void AcompanhamentoVendasFusion::Reconstroi(std::optional<std::int32_t> maiorGravada,
+                                            const std::vector<std::int32_t>& aguardadas) {
+  if (maiorGravada && (!maior_ || *maiorGravada > *maior_)) maior_ = maiorGravada;
+  const auto agora = platform::Now();
+  std::string lista;
+  for (const std::int32_t numero : aguardadas) {
+    pendentes_.emplace(numero, agora);
+    lista += (lista.empty() ? "" : ", ") + std::to_string(numero);
+  }
+  reconstruir_ = false;
+  const std::string texto = "Arquivo " + arquivo_.string() +
+                            " das vendas do Fusion ausente: refeito das vendas gravadas (maior " +
+                            (maior_ ? std::to_string(*maior_) : std::string("nenhuma")) +
+                            ") e do servidor; vendas aguardadas: " + (lista.empty() ? "nenhuma" : lista);
+  // Without any sale stored it is a new station, not a lost file.
+  if (maiorGravada)
+    EscreveLogErro(texto);
+  else
+    EscreveLog(texto);
+  Grava();
+}
+
+void AcompanhamentoVendasFusion::CorrigeMaior(std::int32_t maiorGravada) {
+  if (!maior_ || *maior_ <= maiorGravada || antigo_) return;
+  EscreveLogErro("Maior venda " + std::to_string(*maior_) + " do arquivo " + arquivo_.string() +
+                 " acima da maior gravada no banco (" + std::to_string(maiorGravada) + "): vale a do banco");
+  maior_ = maiorGravada;
+  Grava();
+}
+
+void AcompanhamentoVendasFusion::MarcaAmbigua() {
+  if (ambigua_) return;
+  ambigua_ = true;
+  EscreveLog("O Fusion responde \"não existe\" (2) também a vendas que deu e ainda não terminaram: "
+             "a venda mais nova passa a ser procurada venda a venda");
+  Grava();
 }
 
 std::vector<std::int32_t> AcompanhamentoVendasFusion::Pendentes() {
@@ -138,6 +184,7 @@ void AcompanhamentoVendasFusion::Grava() const {
   std::ostringstream saida;
   if (maior_) saida << "maior " << *maior_ << "\n";
   if (antigo_) saida << "antigo " << *antigo_ << "\n";
+  if (ambigua_) saida << "ambigua 1\n";
   for (const auto& [numero, desde] : pendentes_)
     saida << "pendente " << numero << " "
           << std::chrono::duration_cast<std::chrono::seconds>(desde.time_since_epoch()).count() << "\n";

@@ -22,8 +22,24 @@ class AcompanhamentoVendasFusion {
 
   // The file of the server at ip; nothing read or written without one.
   // Opened again for the same server (a reconnection), what is in memory
-  // stays and a file gone meanwhile is written again.
+  // stays and a file gone meanwhile is written again. A file missing at the
+  // first opening leaves what it held to be rebuilt (Reconstroi).
   void Abre(const std::string& ip);
+  // A file deleted while the program runs is written again from memory.
+  void Confere();
+  // The file was missing when first opened, and nothing rebuilt it yet.
+  bool PrecisaReconstruir() const { return reconstruir_; }
+  // What the lost file held, from the highest sale stored and the numbers
+  // below it still awaited; written at once.
+  void Reconstroi(std::optional<std::int32_t> maiorGravada, const std::vector<std::int32_t>& aguardadas);
+  // The file's highest sale above the highest the database holds (a file
+  // edited or from another station) gives way to the database's.
+  void CorrigeMaior(std::int32_t maiorGravada);
+  // The server answers "does not exist" (2) also for a number it gave whose
+  // sale is not readable yet, so that answer says nothing about its newest
+  // sale. Learned from its answers, and kept.
+  bool Ambigua() const { return ambigua_; }
+  void MarcaAmbigua();
 
   // The highest sale stored, when known.
   std::optional<std::int32_t> Maior() const { return maior_; }
@@ -50,6 +66,8 @@ class AcompanhamentoVendasFusion {
   std::string ip_;
   std::optional<std::int32_t> maior_;
   std::optional<std::int32_t> antigo_;
+  bool reconstruir_ = false;
+  bool ambigua_ = false;
   std::map<std::int32_t, platform::SystemTime> pendentes_;  // number -> when first skipped
 };
 

@@ -4,6 +4,7 @@
 #include <exception>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "core/log.hpp"
 #include "drivers/biblioteca/plugin_fornecedor.hpp"
@@ -55,6 +56,7 @@ bool TFusion::Conectar(TModeloEquipamento, TEquipamentoProtocolo, TTipoStringFul
     }
   }
   vendas_.Abre(IP);
+  conferido_ = false;
   servidor_->connect(IP);
   linkAtivo_ = servidor_->getConnectionStatus() == 1;
   if (linkAtivo_) EscreveLog("Conectado");
@@ -119,13 +121,25 @@ std::optional<std::int32_t> TFusion::InicioDaSequencia(std::int64_t vazia, std::
   return static_cast<std::int32_t>(existe);
 }
 
-std::optional<std::int32_t> TFusion::ProcuraDepoisDoSalto(std::int32_t pedida, bool pedidaConhecida,
+std::optional<std::int32_t> TFusion::ProcuraDepoisDoSalto(std::int32_t pedida, std::int32_t codigoPedida,
                                                           std::int32_t& devolvido, VendaFusion& venda) {
+  const bool pedidaConhecida = codigoPedida != kFusionDesconhecida;
+  // A sale found above a number the server said does not exist: it says so
+  // also for numbers it gave (sales still running), so that answer cannot
+  // bound the search for its newest sale any more.
+  bool respondeuInexistente = !pedidaConhecida;
+  const auto achada = [&](std::int64_t numero) {
+    if (respondeuInexistente) vendas_.MarcaAmbigua();
+    return static_cast<std::int32_t>(numero);
+  };
   bool todasConhecidas = pedidaConhecida;
   for (std::int64_t k = 1; k <= kVendasSondadas; ++k) {
     const std::int32_t codigo = PedeVenda(pedida + k, devolvido, venda);
-    if (codigo == kFusionSucesso) return static_cast<std::int32_t>(pedida + k);
-    todasConhecidas = todasConhecidas && codigo != kFusionDesconhecida;
+    if (codigo == kFusionSucesso) return achada(pedida + k);
+    if (codigo == kFusionDesconhecida) {
+      todasConhecidas = false;
+      respondeuInexistente = true;
+    }
   }
   if (todasConhecidas) {
     // The server gave every number probed: its newest sale lies further on,
@@ -134,20 +148,23 @@ std::optional<std::int32_t> TFusion::ProcuraDepoisDoSalto(std::int32_t pedida, b
     if (maisNova && *maisNova > pedida + kVendasSondadas && VendaExiste(*maisNova, devolvido, venda))
       return InicioDaSequencia(pedida + kVendasSondadas, *maisNova, devolvido, venda);
   }
-  // A server that answers alike for a number it never gave and one whose
-  // sale is running is searched now and then, so an idle server costs few
-  // calls: a window that marches on from search to search (a gap of any
+  if (vendas_.Ambigua())
+    if (const auto varrida = Varredura(pedida, devolvido, venda)) return *varrida;
+  // Otherwise the server is searched now and then, so an idle server costs
+  // few calls: a window that marches on from search to search (a gap of any
   // width is crossed in time), and points at doubling distances (a gap
   // followed by a growing run of sales is crossed sooner).
   if (++leiturasSemVenda_ % kLeiturasEntreSondasLongas != 0) return std::nullopt;
-  if (!pedidaConhecida && NumeracaoVoltou(pedida - 1)) return std::nullopt;
+  // Only a server whose "does not exist" is sure tells that its numbering
+  // went back.
+  if (!pedidaConhecida && !vendas_.Ambigua() && NumeracaoVoltou(pedida - 1)) return std::nullopt;
   if (pedidaSondada_ != pedida) {
     pedidaSondada_ = pedida;
     marcha_ = kVendasSondadas;
   }
   for (std::int64_t k = 1; k <= kJanelaMarcha; ++k) {
     const std::int64_t numero = pedida + marcha_ + k;
-    if (VendaExiste(numero, devolvido, venda)) return static_cast<std::int32_t>(numero);
+    if (VendaExiste(numero, devolvido, venda)) return achada(numero);
   }
   marcha_ += kJanelaMarcha;
   if (pedida + marcha_ > std::numeric_limits<std::int32_t>::max()) marcha_ = kVendasSondadas;
@@ -160,7 +177,30 @@ std::optional<std::int32_t> TFusion::ProcuraDepoisDoSalto(std::int32_t pedida, b
       continue;
     }
     if (vazia == 0) vazia = pedida + kVendasSondadas;
-    return InicioDaSequencia(vazia, existe, devolvido, venda);
+    const auto inicio = InicioDaSequencia(vazia, existe, devolvido, venda);
+    if (inicio) return achada(*inicio);
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::int32_t> TFusion::Varredura(std::int32_t pedida, std::int32_t& devolvido, VendaFusion& venda) {
+  // Only a sale read says anything: the numbers after the probe are asked
+  // one by one, a stretch at each reading, starting again near the last sale
+  // once far enough (a sale there may have finished since).
+  if (pedidaVarrida_ != pedida) {
+    pedidaVarrida_ = pedida;
+    varredura_ = 0;
+  }
+  const std::int64_t inicio = pedida + kVendasSondadas + varredura_;
+  varredura_ += kVarreduraPorLeitura;
+  if (varredura_ >= kAlcanceVarredura) varredura_ = 0;
+  for (std::int64_t numero = inicio + 1; numero <= inicio + kVarreduraPorLeitura; ++numero) {
+    if (numero > std::numeric_limits<std::int32_t>::max()) {
+      varredura_ = 0;
+      break;
+    }
+    if (VendaExiste(numero, devolvido, venda)) return static_cast<std::int32_t>(numero);
   }
   return std::nullopt;
 }
@@ -186,6 +226,8 @@ void TFusion::ReiniciaProcura() {
   leiturasSemVenda_ = 0;
   pedidaSondada_ = 0;
   marcha_ = kVendasSondadas;
+  pedidaVarrida_ = 0;
+  varredura_ = 0;
 }
 
 std::unique_ptr<TAbastecimento> TFusion::LePendente() {
@@ -214,24 +256,82 @@ std::unique_ptr<TAbastecimento> TFusion::LeNova(int pConCdUltimoReg) {
   // A sale read out of order leaves the stored register below the highest
   // sale stored; after the server's numbering went back, the register from
   // before no longer counts.
-  std::int32_t ultima = vendas_.Antigo() ? 0 : pConCdUltimoReg;
+  std::int64_t ultima = vendas_.Antigo() ? 0 : pConCdUltimoReg;
   if (vendas_.Maior() && *vendas_.Maior() > ultima) ultima = *vendas_.Maior();
-  const std::int32_t pedida = ultima + 1;
+  if (ultima >= std::numeric_limits<std::int32_t>::max()) {
+    // guess: no number follows the last one of 32 bits, so the server
+    // numbers its next sale from 1 again.
+    EscreveLogErro("Venda " + std::to_string(ultima) +
+                   " do Fusion é o último número de 32 bits: a leitura segue a numeração do servidor desde a venda 1");
+    vendas_.Recomeca(std::numeric_limits<std::int32_t>::max());
+    ReiniciaProcura();
+    ultima = 0;
+  }
+  const auto pedida = static_cast<std::int32_t>(ultima + 1);
   std::int32_t numero = pedida;
   VendaFusion venda;
   const std::int32_t codigo = servidor_->getSale(numero, venda);
-  if (!VerificaRetornoFusion(codigo)) {
-    const auto achada = ProcuraDepoisDoSalto(pedida, codigo != kFusionDesconhecida, numero, venda);
-    if (!achada) return nullptr;
-    EscreveLog("Venda " + std::to_string(pedida) + " não encontrada no Fusion; lida a venda " +
-               std::to_string(*achada));
-    vendas_.Salto(pedida, *achada);
+  if (VerificaRetornoFusion(codigo)) {
+    if (numero > pedida) {
+      // Answered under a higher number: the ones in between (a sale still
+      // running among them) are awaited as any number jumped over.
+      EscreveLog("Venda " + std::to_string(pedida) + " respondida pelo Fusion como venda " + std::to_string(numero));
+      vendas_.Salto(pedida, numero);
+    }
+    return AbastecimentoDaVenda(numero, venda);
   }
+  const auto achada = ProcuraDepoisDoSalto(pedida, codigo, numero, venda);
+  if (!achada) return nullptr;
+  EscreveLog("Venda " + std::to_string(pedida) + " não encontrada no Fusion; lida a venda " +
+             std::to_string(*achada));
+  vendas_.Salto(pedida, std::max(*achada, numero));
   return AbastecimentoDaVenda(numero, venda);
+}
+
+bool TFusion::ConfereVendas() {
+  if (conferido_) {
+    vendas_.Confere();
+    return true;
+  }
+  std::vector<std::int32_t> gravados;
+  if (consulta_) {
+    try {
+      gravados = consulta_(static_cast<std::int32_t>(AcompanhamentoVendasFusion::kMaximoPendentes) + 1);
+    } catch (const std::exception& erro) {
+      // Nothing is read before the check: tried again at the next reading.
+      EscreveLogErro(std::string("Vendas gravadas do Fusion não consultadas: ") + erro.what());
+      return false;
+    }
+  }
+  conferido_ = true;
+  std::optional<std::int32_t> maiorGravada;
+  if (!gravados.empty()) maiorGravada = gravados.front();
+  if (!vendas_.PrecisaReconstruir()) {
+    if (consulta_) vendas_.CorrigeMaior(maiorGravada.value_or(0));
+    return true;
+  }
+  // The numbers below the highest sale stored that no stored fueling holds
+  // were jumped over, unless the server answers them as another sale.
+  std::vector<std::int32_t> aguardadas;
+  if (maiorGravada && consulta_) {
+    const std::int64_t desde = std::max<std::int64_t>(
+        1, static_cast<std::int64_t>(*maiorGravada) - static_cast<std::int64_t>(AcompanhamentoVendasFusion::kMaximoPendentes));
+    for (std::int64_t n = desde; n < *maiorGravada; ++n) {
+      const auto numero = static_cast<std::int32_t>(n);
+      if (std::find(gravados.begin(), gravados.end(), numero) != gravados.end()) continue;
+      std::int32_t devolvido = numero;
+      VendaFusion venda;
+      if (PedeVenda(numero, devolvido, venda) == kFusionSucesso && devolvido != numero) continue;
+      aguardadas.push_back(numero);
+    }
+  }
+  vendas_.Reconstroi(maiorGravada, aguardadas);
+  return true;
 }
 
 std::unique_ptr<TAbastecimento> TFusion::LerAbastecimento(int pConCdUltimoReg) {
   if (Servidor("LerAbastecimento") == nullptr || !Ligado()) return nullptr;
+  if (!ConfereVendas()) return nullptr;
   // Numbers skipped over while their sale was still running, and new sales,
   // take turns first, so neither keeps the other waiting.
   const bool pendenteAntes = !ultimaFoiPendente_;

@@ -27,11 +27,16 @@ class TFusion : public EquipamentoBase {
   // Sales tried after a missing one at every reading.
   static constexpr std::int32_t kVendasSondadas = 10;
   // Readings without a sale between two searches for a wider gap.
-  static constexpr std::int32_t kLeiturasEntreSondasLongas = 30;
+  static constexpr std::int32_t kLeiturasEntreSondasLongas = 10;
   // Numbers of the marching window of each such search.
   static constexpr std::int32_t kJanelaMarcha = 50;
   // Skipped numbers asked for at most at each reading.
   static constexpr std::size_t kPendentesPorLeitura = 4;
+  // With a server whose "does not exist" says nothing (Ambigua): numbers
+  // beyond the probe asked for at each reading without a sale, and how far
+  // that scan goes before it starts again near the last sale.
+  static constexpr std::int64_t kVarreduraPorLeitura = 100;
+  static constexpr std::int64_t kAlcanceVarredura = 10000;
 
   // The plug-in is loaded at the first connection, so a missing one shows
   // there.
@@ -45,13 +50,21 @@ class TFusion : public EquipamentoBase {
   // pConCdUltimoReg (or after the highest one stored, when higher), in turns.
   // When the server has none, the next numbers up to kVendasSondadas; when
   // the server knows them all, its newest sale is searched for at once;
-  // otherwise every kLeiturasEntreSondasLongas readings a search for a gap
-  // of any width, and whether the server's numbering went back. The numbers
-  // jumped over are asked for again until a day has passed
-  // (AcompanhamentoVendasFusion). A sale of no nozzle of the list, or with a number
-  // that does not convert, throws ErroRegistroAbastecimento with its number,
-  // so the cycle keeps it as rejected and moves past it.
+  // with a server whose "does not exist" says nothing, a scan of
+  // kVarreduraPorLeitura numbers further on at each reading; and every
+  // kLeiturasEntreSondasLongas readings a search for a gap of any width, and
+  // whether the server's numbering went back. The numbers jumped over are
+  // asked for again until a day has passed (AcompanhamentoVendasFusion),
+  // whose file, when lost, is rebuilt from the stored fuelings and the
+  // server at the first reading. A sale of no nozzle of the list, or with a
+  // number that does not convert, throws ErroRegistroAbastecimento with its
+  // number, so the cycle keeps it as rejected and moves past it.
   std::unique_ptr<TAbastecimento> LerAbastecimento(int pConCdUltimoReg) override;
+  // Sales are read out of order (a number skipped while its fueling ran is
+  // read once it finishes) and the driver logs its own gaps: the cycle
+  // follows no sequence of registers.
+  bool NumeraRegistros() const override { return false; }
+  void DefineConsultaRegistros(ConsultaRegistros consulta) override { consulta_ = std::move(consulta); }
   // The server keeps no read pointer: nothing to send; the sale is noted
   // as stored.
   bool IncrementarPonteiroAbastecimento(const TAbastecimento& pAbastecimento) override;
@@ -98,10 +111,17 @@ class TFusion : public EquipamentoBase {
   // The first sale of the run of sales that ends at existe, after vazia.
   std::optional<std::int32_t> InicioDaSequencia(std::int64_t vazia, std::int64_t existe, std::int32_t& devolvido,
                                                 VendaFusion& venda);
-  // The first sale found after pedida, which has none; pedidaConhecida when
-  // the server knew the number.
-  std::optional<std::int32_t> ProcuraDepoisDoSalto(std::int32_t pedida, bool pedidaConhecida,
+  // The first sale found after pedida, which has none; codigoPedida is the
+  // server's answer for it.
+  std::optional<std::int32_t> ProcuraDepoisDoSalto(std::int32_t pedida, std::int32_t codigoPedida,
                                                    std::int32_t& devolvido, VendaFusion& venda);
+  // The next kVarreduraPorLeitura numbers of the scan beyond pedida's probe.
+  std::optional<std::int32_t> Varredura(std::int32_t pedida, std::int32_t& devolvido, VendaFusion& venda);
+  // Before the first reading after a connection: the file of sales rebuilt
+  // when it was lost, or its highest sale checked against the database's;
+  // later, a file deleted meanwhile written again. False when the database
+  // could not be asked (nothing is read then).
+  bool ConfereVendas();
   // True (logged, numbering followed from the server's first sale) when the
   // server's newest sale is below ultima, the highest stored.
   bool NumeracaoVoltou(std::int32_t ultima);
@@ -118,6 +138,10 @@ class TFusion : public EquipamentoBase {
   std::int32_t leiturasSemVenda_ = 0;
   std::int32_t pedidaSondada_ = 0;
   std::int64_t marcha_ = kVendasSondadas;
+  std::int32_t pedidaVarrida_ = 0;
+  std::int64_t varredura_ = 0;
+  ConsultaRegistros consulta_;
+  bool conferido_ = false;
   std::size_t rodizioPendentes_ = 0;
   bool ultimaFoiPendente_ = false;
   std::mt19937 sorteio_{std::random_device{}()};

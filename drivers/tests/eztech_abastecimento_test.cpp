@@ -174,14 +174,16 @@ TEST_F(EztechAbastecimentoTeste, OrdemDasEntregasPelaVersaoDoServidor) {
     const char* versao;
     std::vector<int> ordem;  // of the deliveries queued 1, 2, 3
     bool contagem;
-  } casos[] = {{"EZServer 2,5,7,3", {3, 2, 1}, true},
-               {"EZServer 2,6,0,0", {3, 2, 1}, true},
+  } casos[] = {{"EZServer 2,5,7,3", {1, 2, 3}, true},
+               {"EZServer 2,6,0,0", {1, 2, 3}, true},
                {"EZServer 2,5,7,2", {1, 2, 3}, false}};
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.versao);
     ASSERT_TRUE(Conecta(caso.versao));
+    // Queued on one hose, each totalizer after the one before: taken oldest
+    // first, so each one follows the totalizer stored before it.
     std::vector<int> ids;
-    for (int i = 0; i < 3; ++i) ids.push_back(fake.Entrega({.volume = 1.0 + i}));
+    for (int i = 0; i < 3; ++i) ids.push_back(fake.Entrega({.volume = 1.0 + i, .encerrante = 100.0 + 10 * i}));
     for (const int esperado : caso.ordem) {
       const auto a = driver.LerAbastecimento(0);
       ASSERT_NE(a, nullptr);
@@ -218,12 +220,9 @@ TEST(EztechAbastecimento, EntregaEmEstado3SoTravadaNaoVoltaACadaCiclo) {
     outro.AdicionaBico("07");
     outro.Versao(versao);
     ASSERT_TRUE(FakeEZClient::Conecta(eztech));
-    const bool novaPrimeiro = eztech.Versao() >= 2573;
-    // The one in state 3 is the first one the version's order reads.
-    const int primeira = outro.Entrega({.estado = novaPrimeiro ? std::int16_t{2} : std::int16_t{3}});
-    const int segunda = outro.Entrega({.estado = novaPrimeiro ? std::int16_t{3} : std::int16_t{2}});
-    const int travada = novaPrimeiro ? segunda : primeira;
-    const int normal = novaPrimeiro ? primeira : segunda;
+    // The one in state 3 is the first one read, the oldest.
+    const int travada = outro.Entrega({.estado = std::int16_t{3}});
+    const int normal = outro.Entrega({.estado = std::int16_t{2}});
 
     const auto a = eztech.LerAbastecimento(0);
     ASSERT_NE(a, nullptr);
@@ -288,8 +287,9 @@ TEST(EztechRegistro, DataEHoraQueNaoSeLeemDaoOAgoraComOAviso) {
   platform::SetNowForTests([agora] { return agora.Instante(); });
   const std::string antes = "7;1;2;1;10,5;1;5,49;57,64;0;";
   const std::string depois = ";0;0;0;0;0;12345,67;0;57,64;0;0;0;;07;" + kZeros + ";";
-  for (const char* quando :
-       {"", "31/02/2024 10:00:00", "15/03/2024 24:00:00", "15-03-2024 10:00:00", "15/03/2024 10:00"}) {
+  for (const char* quando : {"", "31/02/2024 10:00:00", "15/03/2024 24:00:00", "15-03-2024 10:00:00",
+                             "15/03/2024 10:00", "30/12/1899 00:00:00", "01/01/1900 00:00:00",
+                             "01/01/1900 08:15:00"}) {
     SCOPED_TRACE(quando);
     const auto a = ConverteStringFullAbastecimento(antes + quando + depois);
     EXPECT_EQ(a->abt_ds_erro, "[Data Hora Tempo inválidos]");
@@ -378,13 +378,6 @@ TEST_F(EztechAbastecimentoTeste, EntregaQueNaoConverteLevaSeuIdEEhTomada) {
     ASSERT_TRUE(Conecta(versao));
     const int ruim = fake.Entrega({.volume = std::numeric_limits<double>::quiet_NaN(), .tipo = 2});
     const int boa = fake.Entrega({});
-    const bool novaPrimeiro = driver.Versao() >= 2573;
-    if (novaPrimeiro) {
-      const auto primeira = driver.LerAbastecimento(0);
-      ASSERT_NE(primeira, nullptr);
-      ASSERT_EQ(primeira->abt_cd_reg_automacao, boa);
-      ASSERT_TRUE(driver.IncrementarPonteiroAbastecimento(*primeira));
-    }
     std::optional<std::int32_t> numero;
     try {
       driver.LerAbastecimento(0);
@@ -400,12 +393,10 @@ TEST_F(EztechAbastecimentoTeste, EntregaQueNaoConverteLevaSeuIdEEhTomada) {
     fake.Chamadas();
     EXPECT_TRUE(driver.IncrementarPonteiroAbastecimento(rejeitado));
     EXPECT_EQ(fake.Chamadas(), (Chamadas{"LockDelivery", "ClearDelivery"}));
-    if (!novaPrimeiro) {
-      const auto seguinte = driver.LerAbastecimento(0);
-      ASSERT_NE(seguinte, nullptr);
-      EXPECT_EQ(seguinte->abt_cd_reg_automacao, boa);
-      ASSERT_TRUE(driver.IncrementarPonteiroAbastecimento(*seguinte));
-    }
+    const auto seguinte = driver.LerAbastecimento(0);
+    ASSERT_NE(seguinte, nullptr);
+    EXPECT_EQ(seguinte->abt_cd_reg_automacao, boa);
+    ASSERT_TRUE(driver.IncrementarPonteiroAbastecimento(*seguinte));
     EXPECT_EQ(fake.EntregasPendentes(), 0);
   }
 }
@@ -433,8 +424,10 @@ TEST(EztechAbastecimento, EntregaTravadaPorOutroClienteNaoEhTomada) {
   ASSERT_TRUE(outro);
   ezclient::FnClientLogonEx logon = nullptr;
   ezclient::FnLockDelivery trava = nullptr;
+  ezclient::FnClearDelivery apaga = nullptr;
   ASSERT_TRUE(outro->Liga(logon, "ClientLogonEx"));
   ASSERT_TRUE(outro->Liga(trava, "LockDelivery"));
+  ASSERT_TRUE(outro->Liga(apaga, "ClearDelivery"));
   ASSERT_EQ(logon(26, 1, u"127.0.0.1", 0, 0, 0, 0, 0, 0), 0);
 
   // State 3 is only locked at a take-over, never cleared: the lock itself
@@ -451,9 +444,13 @@ TEST(EztechAbastecimento, EntregaTravadaPorOutroClienteNaoEhTomada) {
       fake.Chamadas();
       EXPECT_FALSE(driver.IncrementarPonteiroAbastecimento(*a));
       EXPECT_EQ(fake.Chamadas(), (Chamadas{"LockDelivery", "GetDeliveryPropertiesEx3"}));
-      EXPECT_EQ(fake.EntregasPendentes(), estado == 2 ? 1 : 2);
+      EXPECT_EQ(fake.EntregasPendentes(), 1);
     }
     EXPECT_TRUE(LogContem("LockDelivery: entrega " + std::to_string(id) + " travada por outro cliente (26)"));
+    // The other client takes it over, so the next one is read.
+    if (estado == 2) {
+      ASSERT_EQ(apaga(id, 1), 0);
+    }
   }
 }
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "drivers/tests/fusion_teste.hpp"
 #include "forecourt/abastecimento.hpp"
 #include "platform/clock.hpp"
+#include "testsupport/arquivos_teste.hpp"
 
 namespace korvane {
 namespace {
@@ -326,6 +329,46 @@ TEST_F(FusionAbastecimentoTest, NumeroAindaSemVendaDepoisDeUmDiaEPerdidoUmaVez) 
                                    std::string::npos;
                           }),
             1);
+}
+
+TEST_F(FusionAbastecimentoTest, ArquivoPerdidoRefeitoDasVendasGravadasEDoServidor) {
+  const auto arquivo = fake.Home() / "Conf" / "FusionVendas_10_0_0_9.txt";
+  ASSERT_FALSE(std::filesystem::exists(arquivo));
+  // Stored: 1, 3 and 6. At the server 2 still runs, 4 has finished unread,
+  // and 5 is answered as sale 6.
+  for (std::int32_t n = 1; n <= 6; ++n) fake.Venda(n, {});
+  fake.EmAndamento(2, true);
+  fake.NumeroDevolvido(5, 6);
+  std::int32_t pedidos = 0;
+  driver.DefineConsultaRegistros([&pedidos](std::int32_t quantos) {
+    pedidos = quantos;
+    return std::vector<std::int32_t>{6, 3, 1};
+  });
+  const auto a = driver.LerAbastecimento(3);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->abt_cd_reg_automacao, 4);
+  EXPECT_EQ(pedidos, static_cast<std::int32_t>(AcompanhamentoVendasFusion::kMaximoPendentes) + 1);
+  EXPECT_TRUE(LogContem("ERRO->Arquivo " + arquivo.string() +
+                        " das vendas do Fusion ausente: refeito das vendas gravadas (maior 6) e do servidor; "
+                        "vendas aguardadas: 2, 4"));
+  const std::string vendas = testing::TextoDoArquivo(arquivo);
+  EXPECT_NE(vendas.find("maior 6\n"), std::string::npos) << vendas;
+  EXPECT_NE(vendas.find("pendente 2 "), std::string::npos) << vendas;
+  EXPECT_EQ(vendas.find("pendente 5 "), std::string::npos) << vendas;
+  driver.IncrementarPonteiroAbastecimento(*a);
+
+  // The file found again by another start, with a highest sale the database
+  // does not hold: the database's counts.
+  std::ofstream(arquivo) << "maior 999\n";
+  TFusion outro{fake.Bicos()};
+  outro.DefineConsultaRegistros([](std::int32_t) { return std::vector<std::int32_t>{6, 4, 3, 1}; });
+  ASSERT_TRUE(outro.Conectar(TModeloEquipamento::WAYNEFUSION, TEquipamentoProtocolo::TCP, TTipoStringFull::UMCARTAO,
+                             "0", "10.0.0.9"));
+  fake.Venda(7, {});
+  const auto b = outro.LerAbastecimento(4);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->abt_cd_reg_automacao, 7);
+  EXPECT_TRUE(LogContem("Maior venda 999 do arquivo"));
 }
 
 TEST_F(FusionAbastecimentoTest, VendaSemBicoViraRegistroRejeitadoSemReinicio) {

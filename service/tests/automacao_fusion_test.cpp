@@ -1,11 +1,15 @@
 // The fueling step over a Wayne Fusion station (the real driver and the fake
 // plug-in): a sale of no nozzle is kept as rejected and reading moves past
-// it, with no restart.
+// it, with no restart; no sale is dropped, whatever number the server
+// answers it under, at the edge of 32 bits, or after a gap, whether the
+// server says "does not exist" only beyond its newest sale or for every
+// number without a finished sale.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -33,6 +37,7 @@ class AutomacaoFusionTest : public AutomacaoAbastecimentoTest {
     ASSERT_TRUE(plugin_->Liga(emAndamento_, "FusionFakeVendaEmAndamento"));
     ASSERT_TRUE(plugin_->Liga(devolvido_, "FusionFakeNumeroDevolvido"));
     ASSERT_TRUE(plugin_->Liga(conexao_fake_, "FusionFakeConexao"));
+    ASSERT_TRUE(plugin_->Liga(inexistenteParaTodas_, "FusionFakeInexistenteParaTodas"));
     mangueira_(3, 2, 5, "1000", "5.49");
     conexao_->Execute("UPDATE concentrador SET con_ds_protocolo = 'FUSION', con_ds_modelo = 'WAYNEFUSION'");
     // The server reports no decimal code, and neither do its nozzles.
@@ -69,6 +74,7 @@ class AutomacaoFusionTest : public AutomacaoAbastecimentoTest {
   void (*emAndamento_)(std::int32_t, std::int32_t) = nullptr;
   void (*devolvido_)(std::int32_t, std::int32_t) = nullptr;
   void (*conexao_fake_)(std::int32_t, std::int32_t) = nullptr;
+  void (*inexistenteParaTodas_)(std::int32_t) = nullptr;
   void (*reinicia_)() = nullptr;
   void (*mangueira_)(std::int32_t, std::int32_t, std::int32_t, const char*, const char*) = nullptr;
   void (*venda_)(std::int32_t, std::int32_t, std::int32_t, const char*) = nullptr;
@@ -190,6 +196,93 @@ TEST_F(AutomacaoFusionTest, ArquivoDeVendasForaDoIntervaloApagadoOuNumeracaoQueV
   EXPECT_NE(testing::TextoDoLog().find("Numeracao de vendas do Fusion voltou: venda mais nova do servidor 2, "
                                        "abaixo da maior gravada 12"),
             std::string::npos);
+}
+
+TEST_F(AutomacaoFusionTest, VendaEmAndamentoRespondidaComoOutraNaLeituraNovaELidaAoTerminar) {
+  VendaDoBico(1, 1);
+  auto automacao = AutomacaoConectada();
+  ASSERT_EQ(CiclosAte(1, 2, *automacao), 1);
+
+  // Sale 2 still runs; asked for, the server answers sale 3 under its number.
+  VendaDoBico(2, 3);
+  emAndamento_(2, 1);
+  devolvido_(2, 3);
+  VendaDoBico(3, 2);
+  EXPECT_LE(CiclosAte(2, 3, *automacao), 3);
+  ASSERT_EQ(Fuelings(), 2) << testing::TextoDoLog();
+
+  // Sale 2 finishes and is read then, once.
+  emAndamento_(2, 0);
+  devolvido_(2, 0);
+  EXPECT_LE(CiclosAte(3, 4, *automacao), 4);
+  for (int ciclo = 0; ciclo < 3; ++ciclo) automacao->ProcessoLeitura();
+  const std::string log = testing::TextoDoLog();
+  EXPECT_EQ(Valor("SELECT string_agg(regcbc::text, ',' ORDER BY regcbc) FROM abastecimentos"), "1,2,3") << log;
+  EXPECT_EQ(Valor("SELECT count(*) FROM abastecimentos WHERE imprimiu = 'X' OR motivo_erro LIKE '%SALTO%'"), "0");
+  EXPECT_EQ(Ocorrencias(log, "Venda 2 respondida pelo Fusion como venda 3"), 1U) << log;
+  // Read late as the driver expects: no register gap for the cycle to report.
+  EXPECT_EQ(Ocorrencias(log, "Salto de registro"), 0U) << log;
+}
+
+TEST_F(AutomacaoFusionTest, NumeroDeVendaNoLimiteDe32Bits) {
+  constexpr std::int32_t kUltimo = std::numeric_limits<std::int32_t>::max();
+  // A file that holds the last number of 32 bits, far above any sale stored.
+  std::filesystem::create_directories(ArquivoVendas().parent_path());
+  std::ofstream(ArquivoVendas()) << "maior " << kUltimo << "\n";
+  conexao_->Execute("UPDATE concentrador SET con_cd_ultimo_reg = 9");
+  VendaDoBico(10, 1);
+  auto automacao = AutomacaoConectada();
+  EXPECT_LE(CiclosAte(1, 3, *automacao), 3);
+  ASSERT_EQ(Fuelings(), 1) << testing::TextoDoLog();
+  EXPECT_EQ(UltimoReg(), "10");
+  EXPECT_NE(testing::TextoDoLog().find("Maior venda 2147483647 do arquivo"), std::string::npos);
+
+  // The server does reach it; its next sale can only be numbered from 1 again.
+  VendaDoBico(kUltimo, 2);
+  EXPECT_LE(CiclosAte(2, 3, *automacao), 3);
+  ASSERT_EQ(Fuelings(), 2) << testing::TextoDoLog();
+  EXPECT_EQ(UltimoReg(), std::to_string(kUltimo));
+  VendaDoBico(1, 3);
+  EXPECT_LE(CiclosAte(3, 3, *automacao), 3);
+  ASSERT_EQ(Fuelings(), 3) << testing::TextoDoLog();
+  EXPECT_EQ(UltimoReg(), "1");
+  EXPECT_NE(testing::TextoDoLog().find("Venda 2147483647 do Fusion e o ultimo numero de 32 bits"), std::string::npos)
+      << testing::TextoDoLog();
+  VendaDoBico(2, 4);
+  EXPECT_LE(CiclosAte(4, 2, *automacao), 2);
+  EXPECT_EQ(Valor("SELECT string_agg(regcbc::text, ',' ORDER BY controle) FROM abastecimentos"),
+            "10," + std::to_string(kUltimo) + ",1,2");
+}
+
+TEST_F(AutomacaoFusionTest, VendaIsoladaDepoisDeSaltoComServidorQueDizQueNaoExisteParaTudo) {
+  // Running sales and numbers it never gave alike answer "does not exist".
+  inexistenteParaTodas_(1);
+  VendaDoBico(1, 1);
+  auto automacao = AutomacaoConectada();
+  ASSERT_EQ(CiclosAte(1, 2, *automacao), 1);
+  const struct {
+    const char* nome;
+    std::int32_t venda;
+    int ciclos;
+  } casos[] = {
+      // Before the server showed how it answers: the search now and then.
+      {"venda 17", 17, TFusion::kLeiturasEntreSondasLongas + 1},
+      // It answered "does not exist" below a sale: searched number by number.
+      {"venda 5017", 5017, static_cast<int>(5000 / TFusion::kVarreduraPorLeitura) + 2},
+      {"logo depois", 5030, 2},
+  };
+  int gravadas = 1;
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    ++gravadas;
+    VendaDoBico(caso.venda, gravadas);
+    EXPECT_LE(CiclosAte(gravadas, caso.ciclos, *automacao), caso.ciclos);
+    ASSERT_EQ(Fuelings(), gravadas) << testing::TextoDoLog();
+    EXPECT_EQ(UltimoReg(), std::to_string(caso.venda));
+  }
+  EXPECT_EQ(Ocorrencias(testing::TextoDoLog(), "O Fusion responde \"nao existe\" (2) tambem"), 1U);
+  // Kept for the next start.
+  EXPECT_NE(testing::TextoDoArquivo(ArquivoVendas()).find("ambigua 1"), std::string::npos);
 }
 
 }  // namespace

@@ -62,6 +62,7 @@ class EstacaoBibliotecaFake : public ::testing::Test {
   FakeCarregado& Fake() { return *fake_; }
   ProgramaSupervisionado& Programa() { return *programa_; }
   PgTestDatabase& Banco() { return *banco_; }
+  const std::filesystem::path& Home() const { return home_.Path(); }
 
  private:
   TempKorvaneHome home_;

@@ -1,7 +1,9 @@
 // An EZTech station with the real program: the vendor's client library (our
 // fake, which keeps its forecourt in a file both processes share) in the
 // folder where the service looks for it. Deliveries queued at the server are
-// stored sealed exactly once and cleared there; pump states and a scheduled
+// stored sealed exactly once and cleared there (deliveries queued on one
+// hose in the order they were made, whatever the server's version); pump
+// states and a scheduled
 // price reach the database and the server; a nozzle blocked for pending
 // fuelings has its hose switched off and on again, never an authorisation.
 #include <gtest/gtest.h>
@@ -170,6 +172,77 @@ TEST_F(PontaAPontaEztech, EntregaComDataZeroLevaAHoraDaLeituraEANota) {
   EXPECT_EQ(Campo("SELECT position('[Data Hora Tempo inv' in motivo_erro) > 0 FROM abastecimentos"), "t");
   EXPECT_EQ(Campo("SELECT imprimiu IS DISTINCT FROM 'X' FROM abastecimentos"), "t");
 }
+
+// Deliveries that queued on one hose while the service was stopped, or while
+// the point of sale blocked the reading, are each judged against the
+// totalizer of the one before: the litres stored are the litres delivered,
+// with no totalizer-jump fueling and no discontinuity.
+class PontaAPontaEztechFila : public PontaAPontaEztech, public ::testing::WithParamInterface<const char*> {
+ protected:
+  // Queues litros on nozzle 04's hose, each totalizer after the one before.
+  void Enfileira(std::initializer_list<double> litros) {
+    for (const double l : litros) {
+      encerrante_ += l;
+      Entrega(0, l, 5.899, encerrante_);
+    }
+  }
+  bool GravadosAte(int quantos) {
+    return Ate([&] {
+      return Pendentes() == 0 && Campo("SELECT count(*) FROM abastecimentos") == std::to_string(quantos);
+    });
+  }
+  void ConfereLitros(const std::string& litros) {
+    EXPECT_EQ(Campo("SELECT sum(qtdecbc) FROM abastecimentos"), litros) << programa_->Log();
+    EXPECT_EQ(Campo("SELECT count(*) FROM abastecimentos WHERE motivo_erro LIKE '%SALTO%' OR imprimiu = 'X'"), "0")
+        << programa_->Log();
+    EXPECT_EQ(Campo("SELECT count(*) FROM descontinuidade_encerrante"), "0") << programa_->Log();
+    EXPECT_EQ(Campo("SELECT string_agg(encerrante_automacao::text, ' ' ORDER BY controle) FROM abastecimentos"),
+              esperados_) << programa_->Log();
+  }
+
+  double encerrante_ = 0;
+  std::string esperados_;
+};
+
+TEST_P(PontaAPontaEztechFila, EntregasEnfileiradasGravadasNaOrdemEmQueForamFeitas) {
+  if (!MontaEstacao()) return;
+  servidor_->Funcao<void (*)(const char*)>("EzFakeDefineVersao")(GetParam());
+  Enfileira({10});
+  programa_->Inicia({});
+  ASSERT_TRUE(GravadosAte(1)) << programa_->Log();
+
+  // Stopped: 5 L and then 3 L queue on the same hose.
+  ASSERT_TRUE(programa_->Para()) << programa_->Log();
+  Enfileira({5, 3});
+  programa_->Inicia({});
+  ASSERT_TRUE(GravadosAte(3)) << programa_->Log();
+  esperados_ = "10.000 15.000 18.000";
+  ConfereLitros("18.000");
+
+  // Reading blocked by the point of sale: 2 L and then 4 L queue.
+  Banco().Connect()->Execute("UPDATE concentrador SET con_bl_leitura_abast_bloq = true");
+  const int bloqueios = programa_->ContaNoLog("Leitura de Abastecimento Bloqueada pelo PDV.");
+  ASSERT_TRUE(Ate([&] { return programa_->ContaNoLog("Leitura de Abastecimento Bloqueada pelo PDV.") > bloqueios; }))
+      << programa_->Log();
+  Enfileira({2, 4});
+  ASSERT_TRUE(Ate([&] {
+    return programa_->ContaNoLog("Leitura de Abastecimento Bloqueada pelo PDV.") > bloqueios + 1;
+  })) << programa_->Log();
+  EXPECT_EQ(Pendentes(), 2);
+  Banco().Connect()->Execute("UPDATE concentrador SET con_bl_leitura_abast_bloq = false");
+  ASSERT_TRUE(GravadosAte(5)) << programa_->Log();
+  // A few more cycles: nothing more is stored.
+  std::this_thread::sleep_for(2s);
+  esperados_ += " 20.000 24.000";
+  ConfereLitros("24.000");
+  EXPECT_TRUE(programa_->Para()) << programa_->Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Versoes, PontaAPontaEztechFila, ::testing::Values("EZServer 2,5,7,2", "EZServer 2,5,7,3"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param).substr(15) == "2" ? std::string("Versao2572")
+                                                                             : std::string("Versao2573");
+                         });
 
 }  // namespace
 }  // namespace korvane

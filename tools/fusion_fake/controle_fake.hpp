@@ -18,8 +18,14 @@ void FusionFakeVenda(std::int32_t numero, std::int32_t bomba, std::int32_t mangu
 // getSale of that number writes devolvido back into the number.
 void FusionFakeNumeroDevolvido(std::int32_t numero, std::int32_t devolvido);
 // A sale numbered while its fueling runs (getSale answers as for no sale)
-// when emAndamento is not 0; finished again with 0.
+// when emAndamento is not 0; finished again with 0. A running sale given a
+// devolvido is answered as that sale (when it has finished), under its number.
 void FusionFakeVendaEmAndamento(std::int32_t numero, std::int32_t emAndamento);
+// With todas not 0, getSale answers 2 ("does not exist") for every number
+// without a finished sale: running, gone or never given. With 0 (the
+// start), only a number beyond the newest sale answers 2; a running or gone
+// one answers 26 ("no delivery available").
+void FusionFakeInexistenteParaTodas(std::int32_t todas);
 void FusionFakeEstadoBomba(std::int32_t bomba, const char* estado);
 // The connection state now and the one connect leaves.
 void FusionFakeConexao(std::int32_t agora, std::int32_t aposConnect);

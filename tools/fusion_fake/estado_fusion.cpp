@@ -11,7 +11,7 @@ namespace fusionfake {
 
 namespace {
 
-constexpr const char* kCabecalho = "fusionfake-1";
+constexpr const char* kCabecalho = "fusionfake-2";
 
 // Blank-separated fields, texts quoted, each table as its size then its rows.
 struct Escrita {
@@ -40,7 +40,7 @@ std::string Grava(const Estado& e) {
   saida.imbue(std::locale::classic());
   Escrita w{saida};
   saida << kCabecalho;
-  w(e.conexao), w(e.conexaoAposConnect), w(e.ip);
+  w(e.conexao), w(e.conexaoAposConnect), w(e.ip), w(e.inexistenteParaTodas);
   saida << '\n' << e.mangueiras.size();
   for (const auto& m : e.mangueiras) CamposMangueira(m, w);
   saida << '\n' << e.estadosBomba.size();
@@ -68,7 +68,7 @@ bool Le(Estado& destino, const std::string& texto) {
   if (!(entrada >> cabecalho) || cabecalho != kCabecalho) return false;
   Leitura r{entrada};
   Estado e;
-  r(e.conexao), r(e.conexaoAposConnect), r(e.ip);
+  r(e.conexao), r(e.conexaoAposConnect), r(e.ip), r(e.inexistenteParaTodas);
   const auto quantos = [&]() {
     std::size_t n = 0;
     entrada >> n;

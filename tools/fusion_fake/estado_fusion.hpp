@@ -33,7 +33,8 @@ struct Mangueira {
 
 struct Venda {
   Int32 numero = 0, devolvido = 0, bomba = 0, mangueira = 0, auxiliar = 0;
-  // Numbered when the fueling starts, read only once it has finished.
+  // Numbered when the fueling starts, read only once it has finished. With
+  // devolvido, asked while running it answers that finished sale instead.
   Int32 emAndamento = 0;
   std::string volume, valor, preco, data, hora, etiqueta, texto16, encerrante;
 };
@@ -49,6 +50,9 @@ struct Estado {
   Int32 conexao = 0;
   Int32 conexaoAposConnect = 1;
   std::string ip;
+  // getSale answers 2 for every number without a finished sale (running,
+  // gone or never given), not only for those beyond the newest sale.
+  Int32 inexistenteParaTodas = 0;
   std::vector<Mangueira> mangueiras;
   std::map<Int32, std::string> estadosBomba;        // pump -> state text
   std::map<Int32, std::vector<std::string>> precos;  // grade -> levels 1..3

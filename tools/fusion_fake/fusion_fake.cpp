@@ -110,12 +110,22 @@ class ServidorFake final : public korvane::IFusionInterop {
   Int32 getSale(Int32& numero, VendaFusion& venda) override {
     Sessao s(Chamada("getSale", numero));
     if (auto r = Recusa(s)) return *r;
-    const auto achada = s.estado.vendas.find(numero);
-    // guess: a number the server never gave (beyond its newest sale) is an
-    // object that does not exist; a number it gave whose sale is running or
-    // gone answers that no delivery is available.
+    // guess: by default a number the server never gave (beyond its newest
+    // sale) is an object that does not exist, and a number it gave whose
+    // sale is running or gone answers that no delivery is available; a
+    // server may also answer "does not exist" for all of them
+    // (FusionFakeInexistenteParaTodas).
+    const Int32 semVenda = s.estado.inexistenteParaTodas != 0 ? kInexistente : kSemEntrega;
     if (s.estado.vendas.empty() || numero > s.estado.vendas.rbegin()->first) return kInexistente;
-    if (achada == s.estado.vendas.end() || achada->second.emAndamento != 0) return kSemEntrega;
+    auto achada = s.estado.vendas.find(numero);
+    if (achada == s.estado.vendas.end()) return semVenda;
+    if (achada->second.emAndamento != 0) {
+      const auto outra = achada->second.devolvido != 0 ? s.estado.vendas.find(achada->second.devolvido)
+                                                       : s.estado.vendas.end();
+      if (outra == s.estado.vendas.end() || outra->second.emAndamento != 0) return semVenda;
+      achada = outra;
+      numero = outra->second.numero;
+    }
     const Venda& v = achada->second;
     venda = VendaFusion{};
     venda.bomba = v.bomba;
@@ -205,6 +215,11 @@ void FusionFakeVendaEmAndamento(std::int32_t numero, std::int32_t emAndamento) {
   Sessao s;
   const auto achada = s.estado.vendas.find(numero);
   if (achada != s.estado.vendas.end()) achada->second.emAndamento = emAndamento;
+}
+
+void FusionFakeInexistenteParaTodas(std::int32_t todas) {
+  Sessao s;
+  s.estado.inexistenteParaTodas = todas;
 }
 
 void FusionFakeEstadoBomba(std::int32_t bomba, const char* estado) {
