@@ -387,17 +387,21 @@ void BM_PasseMuitosConcentradores(benchmark::State& state) {
       conexao.Execute(
           "INSERT INTO bombas SELECT (jsonb_populate_record(NULL::bombas, to_jsonb(b) || "
           "jsonb_build_object('codbom', $1::text, 'bic_cd_concentrador', $2::int))).* "
-          "FROM bombas b WHERE codcb = $3",
-          {std::string(codbom), id, std::string(bico.codigo)});
+          "FROM bombas b WHERE codbom = $3",
+          {std::string(codbom), id, std::string("01")});
     }
 
     TAutomacao automacao;
     // The first cycle connects the controllers, the second binds them to this machine.
     automacao.ProcessoLeitura();
     automacao.ProcessoLeitura();
-    for (auto& simulador : simuladores)
-      for (int i = 0; i < kPorConcentrador; ++i)
-        Comando(*simulador, std::string("abastecimento ") + bico.codigo + " " + std::to_string(5 + i) + " " + preco);
+    // Litres of their own per controller: equal records would be taken for the same fueling read twice.
+    for (std::size_t k = 0; k < simuladores.size(); ++k)
+      for (int i = 0; i < kPorConcentrador; ++i) {
+        char litros[32];
+        std::snprintf(litros, sizeof litros, "%.3f", 5.0 + i + 0.013 * static_cast<double>(k));
+        Comando(*simuladores[k], std::string("abastecimento ") + bico.codigo + " " + litros + " " + preco);
+      }
     const auto pendentes = [&] {
       std::size_t n = 0;
       for (auto& simulador : simuladores) n += simulador->Simulador().Memoria() - simulador->Simulador().Ponteiro();
