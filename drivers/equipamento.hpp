@@ -1,6 +1,7 @@
 #pragma once
 // The one interface through which the reading cycle and the configurator talk
 // to a forecourt controller, whatever its family.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -183,6 +184,10 @@ class IEquipamento {
   // stamps its last reading only after a turn that raised it. None: the
   // driver cannot tell.
   virtual std::optional<std::uint64_t> RespostasRecebidas() const { return std::nullopt; }
+  // The earliest moment the link takes its next command without waiting
+  // (after a frame the controller must be left to settle); the cycle serves
+  // other controllers until then. In the past when it takes one at once.
+  virtual std::chrono::steady_clock::time_point LivreEm() const { return {}; }
   // The operation through which this family carries out an attendant's preset.
   virtual TFormaPreset FormaPreset() const { return TFormaPreset::Identificado; }
   // True where ParaAbastecimento leaves the nozzle blocked at the controller

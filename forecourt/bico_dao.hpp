@@ -49,6 +49,12 @@ class TBicoDao : public TGenericDAO<TBico> {
   void AtualizaTotaisStatus(const TBico& vBico);
   // The same for several nozzles in one statement.
   void AtualizaTotaisStatus(const std::vector<const TBico*>& vBicos);
+  // The values that write gives each nozzle, one row per nozzle (codbom,
+  // qtd, ultimo, status, andamento, falha, placa).
+  static ConsultaSql ConsultaTotaisStatus(const std::vector<const TBico*>& vBicos);
+  // A row when some nozzle's row holds other values than that write would
+  // give it: whether the write has anything to do.
+  static ConsultaSql ConsultaTotaisStatusDiferentes(const std::vector<const TBico*>& vBicos);
   // After a stored fueling: totalizers, last value and, after a wrap, the multiplier; true when the nozzle exists.
   bool AtualizaEncerranteUltimoValor(const TBico& pBico);
   // Pending count and newest pending value of every nozzle.

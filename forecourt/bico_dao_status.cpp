@@ -14,8 +14,17 @@ void TBicoDao::AlteraStatusParaFalha(int pConcentrador) {
 
 void TBicoDao::AtualizaTotaisStatus(const TBico& vBico) { AtualizaTotaisStatus(std::vector<const TBico*>{&vBico}); }
 
-void TBicoDao::AtualizaTotaisStatus(const std::vector<const TBico*>& vBicos) {
-  if (vBicos.empty()) return;
+namespace {
+
+// The columns the status write keeps, in the row and as the nozzles give them.
+constexpr const char* kDiferente =
+    "(b.bic_cd_qtd_abast, b.ultimovalorabastecido, b.bic_fl_status, b.bic_vl_valor_andamento, "
+    "b.bic_ts_ultima_falha, b.bic_ds_ultima_placa) IS DISTINCT FROM "
+    "(n.qtd, n.ultimo, n.status, n.andamento, n.falha, n.placa)";
+
+}  // namespace
+
+ConsultaSql TBicoDao::ConsultaTotaisStatus(const std::vector<const TBico*>& vBicos) {
   // One row of values per nozzle, cast as the columns keep them (the running
   // value rounded to its three places), so a nozzle that shows the same
   // again compares equal.
@@ -40,16 +49,25 @@ void TBicoDao::AtualizaTotaisStatus(const std::vector<const TBico*>& vBicos) {
   novos += "::numeric(18,2) AS ultimo, v.status, v.andamento, v.falha, "
            "CASE WHEN v.status IN ('F', 'B') THEN NULL ELSE b.bic_ds_ultima_placa END AS placa "
            "FROM (VALUES " + valores + ") AS v (codbom, status, andamento, falha) JOIN bombas b ON b.codbom = v.codbom";
+  return {std::move(novos), std::move(params)};
+}
+
+ConsultaSql TBicoDao::ConsultaTotaisStatusDiferentes(const std::vector<const TBico*>& vBicos) {
+  ConsultaSql novos = ConsultaTotaisStatus(vBicos);
+  return {"SELECT 1 FROM (" + novos.sql + ") n JOIN bombas b ON b.codbom = n.codbom WHERE " + kDiferente,
+          std::move(novos.params)};
+}
+
+void TBicoDao::AtualizaTotaisStatus(const std::vector<const TBico*>& vBicos) {
+  if (vBicos.empty()) return;
+  const ConsultaSql novos = ConsultaTotaisStatus(vBicos);
   // A row whose values are all the same is not written: most of the time
   // nothing changes at a nozzle, and the point-of-sale programs share the rows.
   executaNativa(
       "UPDATE bombas b SET bic_cd_qtd_abast = n.qtd, ultimovalorabastecido = n.ultimo, bic_fl_status = n.status, "
       "bic_vl_valor_andamento = n.andamento, bic_ts_ultima_falha = n.falha, bic_ds_ultima_placa = n.placa "
-      "FROM (" + novos + ") n WHERE b.codbom = n.codbom AND "
-      "(b.bic_cd_qtd_abast, b.ultimovalorabastecido, b.bic_fl_status, b.bic_vl_valor_andamento, "
-      "b.bic_ts_ultima_falha, b.bic_ds_ultima_placa) IS DISTINCT FROM "
-      "(n.qtd, n.ultimo, n.status, n.andamento, n.falha, n.placa)",
-      params);
+      "FROM (" + novos.sql + ") n WHERE b.codbom = n.codbom AND " + kDiferente,
+      novos.params);
 }
 
 void TBicoDao::AtualizaQtdAbastecimentos() {

@@ -20,6 +20,18 @@ constexpr std::chrono::seconds kConnectTimeout{10};
 constexpr std::chrono::milliseconds kWaitSlice{100};
 // libpq's shortest; the ping only classifies a failure already seen.
 constexpr const char* kPingTimeoutSeconds = "2";
+// Statements a session keeps prepared at most; texts beyond run unnamed, so
+// statements built from varying text cannot fill the server's memory.
+constexpr std::size_t kMaxPrepared = 256;
+// The server dropped what a name stood for: the plan no longer fits the
+// tables (0A000, "cached plan must not change result type") or the name is
+// gone (26000).
+bool PreparedStale(pg_result* raw) {
+  const char* state = raw == nullptr ? nullptr : PQresultErrorField(raw, PG_DIAG_SQLSTATE);
+  if (state == nullptr) return false;
+  const std::string_view s(state);
+  return s == "0A000" || s == "26000";
+}
 
 int DrawId() {
   thread_local std::mt19937 generator{std::random_device{}()};
@@ -129,12 +141,16 @@ void Connection::Open(const std::function<bool()>& abandon) {
   // Server notices (e.g. "there is no transaction in progress") are not ours to print.
   PQsetNoticeProcessor(conn.get(), IgnoreNotice, nullptr);
   conn_ = std::move(conn);
+  prepared_.clear();
   UseHostTimeZone(*this);
 }
 
 bool Connection::IsOpen() const { return conn_ && PQstatus(conn_.get()) == CONNECTION_OK; }
 
-void Connection::Close() { conn_.reset(); }
+void Connection::Close() {
+  conn_.reset();
+  prepared_.clear();
+}
 
 std::vector<std::string> Connection::Parameters() const {
   return {"Server=" + settings_.server,
@@ -159,8 +175,7 @@ Result Connection::Execute(std::string_view sql, const Params& params) {
     std::vector<const char*> values;
     values.reserve(params.size());
     for (const Value& value : params) values.push_back(value.IsNull() ? nullptr : value.Text().c_str());
-    raw = PQexecParams(conn_.get(), text.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
-                       nullptr, nullptr, 0);
+    raw = RunWithValues(text, values);
   }
   if (raw == nullptr) throw Error(OneLine(PQerrorMessage(conn_.get())));
   Result result(raw);
@@ -192,6 +207,37 @@ Result Connection::Execute(std::string_view sql, const Params& params) {
   throw Error(message, sqlState != nullptr ? sqlState : "",
               {field(PG_DIAG_CONSTRAINT_NAME), field(PG_DIAG_COLUMN_NAME), field(PG_DIAG_TABLE_NAME),
                field(PG_DIAG_CONTEXT)});
+}
+
+pg_result* Connection::RunWithValues(const std::string& sql, const std::vector<const char*>& values) {
+  if (prepare_ && (prepared_.count(sql) > 0 || prepared_.size() < kMaxPrepared)) return RunPrepared(sql, values);
+  return PQexecParams(conn_.get(), sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+                      nullptr, 0);
+}
+
+pg_result* Connection::RunPrepared(const std::string& sql, const std::vector<const char*>& values) {
+  // Inside a transaction a failed statement has already spoilt it: only
+  // outside one may the statement be prepared again and run once more.
+  const bool outside = PQtransactionStatus(conn_.get()) == PQTRANS_IDLE;
+  for (int attempt = 0;; ++attempt) {
+    auto known = prepared_.find(sql);
+    if (known == prepared_.end()) {
+      std::string name = "korvane_" + std::to_string(++preparedNames_);
+      pg_result* made = PQprepare(conn_.get(), name.c_str(), sql.c_str(), static_cast<int>(values.size()), nullptr);
+      if (made == nullptr || PQresultStatus(made) != PGRES_COMMAND_OK) return made;
+      PQclear(made);
+      known = prepared_.emplace(sql, std::move(name)).first;
+    }
+    pg_result* raw = PQexecPrepared(conn_.get(), known->second.c_str(), static_cast<int>(values.size()),
+                                    values.data(), nullptr, nullptr, 0);
+    if (!PreparedStale(raw)) return raw;
+    const std::string stale = known->second;
+    prepared_.erase(known);
+    if (!outside || attempt > 0) return raw;
+    PQclear(raw);
+    // The old name goes too, or the session would keep it for nothing.
+    PQclear(PQexec(conn_.get(), ("DEALLOCATE " + stale).c_str()));
+  }
 }
 
 std::string Connection::QuoteIdentifier(std::string_view identifier) const {

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -82,6 +83,13 @@ class Connection {
 
   // Runs one statement with bound values; throws pg::Error on failure.
   Result Execute(std::string_view sql, const Params& params = {});
+  // From now on every statement with values is prepared once per session,
+  // under a name of its own, and run by that name afterwards: the server
+  // plans a fixed statement once instead of at every call. A statement whose
+  // plan the server dropped (a table changed under it) is prepared again.
+  void PrepareStatements() { prepare_ = true; }
+  // Statements this session holds prepared.
+  std::size_t PreparedCount() const { return prepared_.size(); }
   // Rows that INSERT, UPDATE and DELETE statements of this connection
   // changed so far: whether anything was written since a given moment.
   std::uint64_t RowsWritten() const { return rowsWritten_; }
@@ -97,8 +105,16 @@ class Connection {
   ConnectionSettings settings_;
   int id_;
   std::unique_ptr<pg_conn, void (*)(pg_conn*)> conn_;
+  // The result of a statement with values (null when libpq had none).
+  pg_result* RunWithValues(const std::string& sql, const std::vector<const char*>& values);
+  pg_result* RunPrepared(const std::string& sql, const std::vector<const char*>& values);
+
   std::uint64_t rowsWritten_ = 0;
   std::function<void(std::string_view)> observer_;
+  bool prepare_ = false;
+  // Statement text -> its name in this session; forgotten with the session.
+  std::unordered_map<std::string, std::string> prepared_;
+  std::uint64_t preparedNames_ = 0;
 };
 
 // What the server answers to a connection attempt without logging in (libpq's

@@ -53,6 +53,8 @@ BM_CicloComEsperas        20 fuelings with the driver's waits kept, over TCP (pt
                           (esperas_fixas:0) next to the old fixed waits after each frame (esperas_fixas:1)
 BM_PasseOcioso            300 cycles with nothing to read, 8 nozzles, the driver's waits kept over TCP
                           (run after the others, with fsync on)
+BM_PasseMuitosConcentradores  16 and 64 controllers over TCP, each with a fueling waiting at every pass
+                          and its status read on, the driver's waits kept
 
 ciclos_por_s   reading cycles per second (one controller; at most one fueling per cycle)
 abast_por_s    fuelings stored per second
@@ -65,6 +67,8 @@ tx_por_passe   transactions committed per such cycle, read-only ones included
 desp_log_por_s wake-ups of the log writer thread per second during those cycles
 sql_por_abast  statements the server ran per stored fueling (BEGIN/COMMIT included)
 rss_pico_MiB   peak resident memory of the benchmark process so far
+cpu_banco_ms_por_abast  CPU milliseconds the database's backends spent per stored fueling (/proc)
+cpu_banco_ms_por_passe  the same per cycle with nothing to read
 TXT
 
 [ "${BENCH_SERVICO:-1}" = 0 ] && exit 0

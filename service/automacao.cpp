@@ -32,6 +32,8 @@ TAutomacao::TAutomacao() {
     ApagaProcessos();
     throw;  // only reached if the process could not end itself
   }
+  // The cycle runs the same statements every pass: planned once per session.
+  vConexao_->PrepareStatements();
   AjustarConfiguracaoPista();
   vBicoDao_ = std::make_unique<TBicoDao>(*vConexao_);
   vConcentradorDao_ = std::make_unique<TConcentradorDao>(*vConexao_);
@@ -145,7 +147,12 @@ void TAutomacao::ProcessoLeitura() {
   if (!chaveIntegridade_) EscreveLogErro(erroChave + " - nenhum abastecimento será lido até que ela seja configurada");
 
   orcamentoPlacas_ = kTempoConsultaPlacas;
+  // A controller's turn may be finished after others' (its link settling):
+  // what was tried in this pass is known for the whole pass.
+  tentadosNoTurno_.clear();
+  std::vector<TurnoAdiado> adiados;
   for (auto& item : vListaConcentrador_) {
+    RetomaTurnos(adiados, false);
     TConcentrador& concentrador = *item;
     vConcentradorDao_->refresh(concentrador);
     linhasGravadas_[concentrador.con_cd_concentrador] = LinhaDe(concentrador);
@@ -178,35 +185,61 @@ void TAutomacao::ProcessoLeitura() {
     }
 
     // The steps of the cycle, in their order.
-    const auto respostasAntes = equipamento != nullptr ? equipamento->RespostasRecebidas() : std::nullopt;
-    trabalho_ = TrabalhoDoTurno{};
+    const TurnoAdiado turno{&concentrador,
+                            equipamento != nullptr ? equipamento->RespostasRecebidas() : std::nullopt};
     // What the pumps are still owed goes before anything new is put on them.
     CumpreRetornos(concentrador);
     AtualizarCartaoCliente(concentrador);
     lerAbastecimentos(concentrador);
-    lerStatus(concentrador);
-    PerguntaTrabalho(concentrador);
-    lerValidarCombustivel(concentrador);
-    VerificarCombustivelValidos(concentrador);
-    AtualizarPrecoAutomacaoBicos(concentrador);
-    trocarPreco(concentrador);
-    trocarPrecoNiveisBC(concentrador);
-    ControlarBloqueioBicos(concentrador);
-    enviarPreset(concentrador);
-    if (concentrador.con_bl_usa_cartao_preco) {
-      finalizaProcessoCartaoPrecoInterrompido(concentrador);
-      lerCartaoTrocaPreco(concentrador);
+    IEquipamento* lido = concentrador.Equipamento();
+    if (lido != nullptr && lido->LivreEm() > std::chrono::steady_clock::now()) {
+      adiados.push_back(turno);
+      continue;
     }
-    if (concentrador.con_bl_sincronizar_idf) sincronizarCartoesIdentificacao(concentrador);
-    const auto respostasDepois = equipamento != nullptr ? equipamento->RespostasRecebidas() : std::nullopt;
-
-    // A controller that did not answer in this turn was not read.
-    const bool respondeu = !respostasAntes || !respostasDepois || *respostasDepois > *respostasAntes;
-    if (!respondeu)
-      EscreveLog("Concentrador " + std::to_string(concentrador.con_cd_concentrador) +
-                 " não respondeu neste ciclo - última leitura mantida");
-    GravaLeitura(concentrador, respondeu);
+    TerminaTurno(turno);
   }
+  RetomaTurnos(adiados, true);
+}
+
+void TAutomacao::RetomaTurnos(std::vector<TurnoAdiado>& adiados, bool todos) {
+  std::size_t feitos = 0;
+  for (; feitos < adiados.size(); ++feitos) {
+    IEquipamento* equipamento = adiados[feitos].concentrador->Equipamento();
+    // The link waits out the rest of its settling time before its next frame.
+    if (!todos && equipamento != nullptr && equipamento->LivreEm() > std::chrono::steady_clock::now()) break;
+    TerminaTurno(adiados[feitos]);
+  }
+  adiados.erase(adiados.begin(), adiados.begin() + static_cast<std::ptrdiff_t>(feitos));
+}
+
+void TAutomacao::TerminaTurno(const TurnoAdiado& turno) {
+  TConcentrador& concentrador = *turno.concentrador;
+  IEquipamento* equipamento = concentrador.Equipamento();
+  const auto& respostasAntes = turno.respostasAntes;
+  // The gate's answers belong to this turn alone.
+  trabalho_ = TrabalhoDoTurno{};
+  lerStatus(concentrador);
+  PerguntaTrabalho(concentrador);
+  lerValidarCombustivel(concentrador);
+  VerificarCombustivelValidos(concentrador);
+  AtualizarPrecoAutomacaoBicos(concentrador);
+  trocarPreco(concentrador);
+  trocarPrecoNiveisBC(concentrador);
+  ControlarBloqueioBicos(concentrador);
+  enviarPreset(concentrador);
+  if (concentrador.con_bl_usa_cartao_preco) {
+    finalizaProcessoCartaoPrecoInterrompido(concentrador);
+    lerCartaoTrocaPreco(concentrador);
+  }
+  if (concentrador.con_bl_sincronizar_idf) sincronizarCartoesIdentificacao(concentrador);
+  const auto respostasDepois = equipamento != nullptr ? equipamento->RespostasRecebidas() : std::nullopt;
+
+  // A controller that did not answer in this turn was not read.
+  const bool respondeu = !respostasAntes || !respostasDepois || *respostasDepois > *respostasAntes;
+  if (!respondeu)
+    EscreveLog("Concentrador " + std::to_string(concentrador.con_cd_concentrador) +
+               " não respondeu neste ciclo - última leitura mantida");
+  GravaLeitura(concentrador, respondeu);
 }
 
 TAutomacao::LinhaLeitura TAutomacao::LinhaDe(const TConcentrador& concentrador) {

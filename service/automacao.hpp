@@ -233,11 +233,31 @@ class TAutomacao {
     bool bloqueios = true;       // ControlarBloqueioBicos
     bool preset = true;          // enviarPreset
     std::uint64_t escritas = 0;  // rows written on the connection when asked
+    // The nozzles the status read found as last written, for the gate to
+    // check against their rows.
+    std::vector<const TBico*> statusAConferir;
   };
+  // The nozzles' values differ from those last written for the controller.
+  bool StatusMudou(std::int32_t concentrador, const std::vector<const TBico*>& bicos) const;
+  // Writes the nozzles' rows (those that differ) and notes what was written.
+  void GravaStatus(std::int32_t concentrador, const std::vector<const TBico*>& bicos);
+  std::map<std::int32_t, pg::Params> statusGravado_;
   void PerguntaTrabalho(const TConcentrador& concentrador);
   // The step has something to do, or the answer no longer holds.
   bool TemTrabalho(bool TrabalhoDoTurno::*passo) const;
   TrabalhoDoTurno trabalho_;
+  // A controller's turn after its fueling step, held back while its link
+  // settles after the acknowledgement ("&I"): the walk serves the next
+  // controllers meanwhile.
+  struct TurnoAdiado {
+    TConcentrador* concentrador = nullptr;
+    std::optional<std::uint64_t> respostasAntes;  // the driver's answers when the turn began
+  };
+  // The steps from the status read on, and the controller's row.
+  void TerminaTurno(const TurnoAdiado& turno);
+  // The held-back turns whose link is free again (all, waiting for them,
+  // with todos), in the order they were held back.
+  void RetomaTurnos(std::vector<TurnoAdiado>& adiados, bool todos);
   // The seal key was valid at the start of this cycle; read every cycle, so
   // a key written while the program runs is taken without a restart.
   bool chaveIntegridade_ = false;

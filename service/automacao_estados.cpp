@@ -72,12 +72,16 @@ void TAutomacao::lerStatus(TConcentrador& concentrador) {
     }
     bicos.push_back(bico.get());
   }
+  // Nozzles showing what was last written are only checked against their
+  // rows, by the gate's statement (PerguntaTrabalho).
+  const bool mudou = StatusMudou(concentrador.con_cd_concentrador, bicos);
+  if (!mudou) trabalho_.statusAConferir = bicos;
   if (!LeituraAlterada(concentrador, true)) {
-    vBicoDao_->AtualizaTotaisStatus(bicos);  // one statement: its own commit
+    if (mudou) GravaStatus(concentrador.con_cd_concentrador, bicos);  // one statement: its own commit
     return;
   }
   pg::NestedTransaction transacao(*vConexao_);
-  vBicoDao_->AtualizaTotaisStatus(bicos);
+  if (mudou) GravaStatus(concentrador.con_cd_concentrador, bicos);
   GravaLeitura(concentrador, true);
   transacao.Commit();
 }

@@ -100,7 +100,6 @@ bool TAutomacao::CumprePrecoNormal(IEquipamento& equipamento, TEstadoTemporarioB
 }
 
 void TAutomacao::CumpreRetornos(TConcentrador& concentrador) {
-  tentadosNoTurno_.clear();
   IEquipamento* equipamento = concentrador.Equipamento();
   if (equipamento == nullptr) return;
   auto estados = TEstadoTemporarioBicoDao(*vConexao_).DoConcentrador(concentrador.con_cd_concentrador);

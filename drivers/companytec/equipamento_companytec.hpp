@@ -34,6 +34,8 @@ class EquipamentoCompanytec : public EquipamentoBase {
   // port failure or a controller that stopped answering.
   bool LinkAtivo() const override { return canal_.Conectado(); }
   std::optional<std::uint64_t> RespostasRecebidas() const override { return canal_.RespostasRecebidas(); }
+  // Until the settling time after "&I" has passed.
+  std::chrono::steady_clock::time_point LivreEm() const override { return canal_.LivreEm(); }
   // "&M" with the letter of the mode (LetraModo), waiting the model's time.
   bool AlteraEstadoBico(const std::string& pBicCdCodigoConcentrador, TEquipamentoModoBomba pModo) override;
   // EnviaPrecoNoNivel: level C only where the model has the six-digit form.

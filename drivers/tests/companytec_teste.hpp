@@ -50,17 +50,23 @@ inline bool LogContem(const std::string& trecho) {
   return false;
 }
 
-// The driver's waits in a test: recorded in esperas (when given), not
-// waited, but for the settle after an "&I": it waits for the controller to
-// have taken the frame, as the real pause lets it. Otherwise a look at the
-// pointer, or the flush before the next command, would race with the frame.
+// The rest of the settle after an "&I", waited before the link's next frame:
+// at most kAssentamento, 0 when the time passed meanwhile. Every other wait
+// of the drivers is longer.
+inline bool EsperaDeAssentamento(std::chrono::milliseconds d) { return d <= CanalCompanytec::kAssentamento; }
+
+// The driver's waits in a test: recorded in esperas (when given; a settle as
+// kAssentamento, whatever was left of it), not waited, but for the settle
+// after an "&I": it waits for the controller to have taken the frame, as the
+// real pause lets it. Otherwise the flush before the next command would race
+// with the frame.
 inline void EsperasDeTeste(simulador::SimuladorCompanytec& controlador,
                            std::vector<std::chrono::milliseconds>* esperas = nullptr) {
   auto incrementos = std::make_shared<std::uint64_t>(0);
   platform::SetSleeperForTests([&controlador, esperas, incrementos](std::chrono::milliseconds d) {
-    if (esperas != nullptr) esperas->push_back(d);
-    if (d == CanalCompanytec::kAssentamento)
-      controlador.EsperaQuadros("(&I)", ++*incrementos, std::chrono::seconds(10));
+    const bool assentamento = EsperaDeAssentamento(d);
+    if (esperas != nullptr) esperas->push_back(assentamento ? CanalCompanytec::kAssentamento : d);
+    if (assentamento) controlador.EsperaQuadros("(&I)", ++*incrementos, std::chrono::seconds(10));
   });
 }
 

@@ -169,10 +169,12 @@ TEST_P(ControladorMudoTest, LinkPerdidoSoDepoisDeTresTrocasSeguidasSemResposta) 
 
   EXPECT_EQ(canal.Conectado(), !caso.perdida);
   EXPECT_EQ(canal.RespostasRecebidas(), caso.respondidas);
-  // Only the increments wait, and only their settle time; every one reached the controller.
+  // Only the increments wait, and only their settle time, before the link's
+  // next frame; every one reached the controller.
   const auto incrementos = static_cast<std::size_t>(std::count(caso.trocas.begin(), caso.trocas.end(), "incremento"));
-  EXPECT_EQ(esperas_, std::vector<std::chrono::milliseconds>(incrementos, CanalCompanytec::kAssentamento));
-  EXPECT_TRUE(simulador_.Simulador().EsperaQuadros("(&I)", incrementos, std::chrono::milliseconds(0)));
+  const std::size_t seguidos = incrementos - (caso.trocas.back() == "incremento" ? 1 : 0);
+  EXPECT_EQ(esperas_, std::vector<std::chrono::milliseconds>(seguidos, CanalCompanytec::kAssentamento));
+  EXPECT_TRUE(simulador_.Simulador().EsperaQuadros("(&I)", incrementos, std::chrono::seconds(10)));
   std::string log = korvane::testing::TextoDoLog();
   EXPECT_EQ(Ocorrencias(log, kSemResposta), caso.perdida ? 1u : 0u) << log;
   // A quiet line is not a broken one.

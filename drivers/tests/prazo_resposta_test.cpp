@@ -1,12 +1,15 @@
 // How long an exchange with a Companytec controller lasts: it ends when the
 // reply is complete, or empty at its deadline, with no sleep before the read;
-// "&I", which the controller never answers, gets only a settle time; and the
+// "&I", which the controller never answers, gets only a settle time before
+// the link's next frame; and the
 // fixed waits of before come back on request. Over loopback TCP and over a
 // pseudo-terminal, the waits seen through the recording sleeper.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -125,21 +128,52 @@ class Incremento : public Ligacao, public ::testing::TestWithParam<ModoLigacao> 
   Incremento() : Ligacao(GetParam()) {}
 };
 
-TEST_P(Incremento, SoEsperaOAssentamentoSemLerNemContarComoTrocaMuda) {
+TEST_P(Incremento, OAssentamentoSoAtrasaOProximoQuadroDoLinkSemLerNemContarComoTrocaMuda) {
   Sim("abastecimento 04 1 5,49");
   Sim("abastecimento 05 2 5,49");
   CanalCompanytec canal;
   ASSERT_TRUE(Conecta(canal));
 
-  for (int i = 0; i < 5; ++i) EXPECT_TRUE(canal.EnviarSemResposta("&I", true)) << i;
-
-  EXPECT_EQ(esperas_, Esperas(5, CanalCompanytec::kAssentamento));
+  // The "&I" itself waits for nothing: the settle of each is waited before
+  // the link's next frame.
+  EXPECT_TRUE(canal.EnviarSemResposta("&I", true));
+  EXPECT_EQ(esperas_, Esperas{});
+  for (int i = 1; i < 5; ++i) EXPECT_TRUE(canal.EnviarSemResposta("&I", true)) << i;
+  EXPECT_EQ(esperas_, Esperas(4, CanalCompanytec::kAssentamento));
   EXPECT_TRUE(canal.Conectado());
   EXPECT_EQ(canal.RespostasRecebidas(), 0u);
-  EXPECT_EQ(simulador_.Simulador().Ponteiro(), 2u);
   EXPECT_EQ(LinhasComecando("Envio ->(&I)"), 5u);
   EXPECT_EQ(LinhasComecando("Retorno <-"), 0u);
+
   EXPECT_EQ(canal.EnviarComando("&S", 300, true), kStatus);
+  EXPECT_EQ(esperas_, Esperas(5, CanalCompanytec::kAssentamento));
+  EXPECT_EQ(simulador_.Simulador().Ponteiro(), 2u);
+  // Settled: the next frame goes at once.
+  EXPECT_EQ(canal.EnviarComando("&S", 300, true), kStatus);
+  EXPECT_EQ(esperas_, Esperas(5, CanalCompanytec::kAssentamento));
+}
+
+// With the real clock: the link's next frame reaches the controller no
+// sooner than the settle time after the "&I" left.
+TEST_P(Incremento, OProximoQuadroChegaNoMinimoUmAssentamentoDepoisDoIncremento) {
+  platform::SetSleeperForTests({});
+  std::mutex mutex;
+  std::optional<std::chrono::steady_clock::time_point> chegadaStatus;
+  simulador_.Simulador().DefineObservador([&](const std::string& quadro) {
+    std::lock_guard trava(mutex);
+    if (quadro == "(&S)" && !chegadaStatus) chegadaStatus = std::chrono::steady_clock::now();
+    return true;
+  });
+  CanalCompanytec canal;
+  ASSERT_TRUE(Conecta(canal));
+  const auto antes = std::chrono::steady_clock::now();
+  ASSERT_TRUE(canal.EnviarSemResposta("&I", true));
+  EXPECT_GE(canal.LivreEm(), antes + CanalCompanytec::kAssentamento);
+  EXPECT_EQ(canal.EnviarComando("&S", 300, true), kStatus);
+  simulador_.Simulador().DefineObservador({});
+  std::lock_guard trava(mutex);
+  ASSERT_TRUE(chegadaStatus.has_value());
+  EXPECT_GE(*chegadaStatus - antes, CanalCompanytec::kAssentamento);
 }
 
 TEST_P(Incremento, UmaRespostaAtrasadaAoIncrementoEDescartadaAntesDoProximoComando) {
@@ -166,10 +200,12 @@ TEST_P(Incremento, ODriverEntregaOIncrementoSemEsperarResposta) {
   ASSERT_NE(lido, nullptr);
 
   EXPECT_TRUE(driver.IncrementarPonteiroAbastecimento(*lido));
-  EXPECT_EQ(esperas_, Esperas{CanalCompanytec::kAssentamento});
-  EXPECT_EQ(simulador_.Simulador().Ponteiro(), 1u);
+  EXPECT_EQ(esperas_, Esperas{});
+  EXPECT_GT(driver.LivreEm(), std::chrono::steady_clock::time_point{});
   EXPECT_EQ(driver.RespostasRecebidas(), 1u);  // the read only
   EXPECT_EQ(driver.LerAbastecimento(0), nullptr);
+  EXPECT_EQ(esperas_, Esperas{CanalCompanytec::kAssentamento});
+  EXPECT_EQ(simulador_.Simulador().Ponteiro(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ligacoes, Incremento, ::testing::Values(ModoLigacao::Tcp, ModoLigacao::Pty),

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -259,6 +260,19 @@ TEST_F(TransporteTest, MissingSerialPortIsFalseAndExchangesGiveNothing) {
   EXPECT_FALSE(canal.Conectar(TEquipamentoProtocolo::Serial, "9", ""));
   EXPECT_FALSE(canal.Conectar(TEquipamentoProtocolo::Serial, "x", ""));
   EXPECT_NE(testing::TextoDoLog().find("korvane::ErroPortaSerial Erro: "), std::string::npos);
+  // A port whose device is gone is named with the reason in the system's language.
+  std::filesystem::create_symlink(home_.Path() / "dev" / "ausente", home_.Path() / "dev" / "COM8");
+  EXPECT_FALSE(canal.Conectar(TEquipamentoProtocolo::Serial, "8", ""));
+  const std::string log = testing::TextoDoLog();
+  EXPECT_NE(log.find("Não foi possível abrir a porta COM8 (" + (home_.Path() / "dev" / "COM8").string() +
+                     "): dispositivo ou arquivo não encontrado"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("A porta COM9 (" + (home_.Path() / "dev" / "COM9").string() + ") não é uma porta serial"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("No such file"), std::string::npos);
+  EXPECT_EQ(log.find("Inappropriate ioctl"), std::string::npos);
   EXPECT_EQ(canal.EnviarComando("&S", 300, true), "");
   EXPECT_NE(testing::TextoDoLog().find("Porta serial nao esta aberta"), std::string::npos);
 }

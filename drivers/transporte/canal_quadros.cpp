@@ -166,8 +166,16 @@ std::string CanalCompanytec::EnviarComandoAte(const std::string& comando, int es
 
 bool CanalCompanytec::EnviarSemResposta(const std::string& comando, bool envolver) {
   if (!Envia(Quadro(comando, envolver))) return false;
-  platform::SleepFor(kAssentamento);
+  livreEm_ = Relogio::now() + kAssentamento;
   return true;
+}
+
+void CanalCompanytec::AguardaAssentamento() {
+  if (livreEm_ == Relogio::time_point{}) return;
+  // Once per frame without answer, 0 when its time has passed meanwhile.
+  const auto falta = std::chrono::ceil<std::chrono::milliseconds>(livreEm_ - Relogio::now());
+  livreEm_ = {};
+  platform::SleepFor(std::max(falta, std::chrono::milliseconds::zero()));
 }
 
 void CanalCompanytec::ContaResposta(const std::string& quadro, const std::string& resposta) {
@@ -209,6 +217,7 @@ void CanalCompanytec::AtrasadosDescartados(std::size_t quantos) {
 
 bool CanalCompanytec::Envia(const std::string& quadro) {
   if (!protocoloDefinido_) return false;
+  AguardaAssentamento();
   return protocolo_ == TEquipamentoProtocolo::TCP ? EnviaTcp(quadro) : EnviaSerial(quadro);
 }
 

@@ -44,9 +44,11 @@ class CanalCompanytec {
   // otherwise look connected for ever.
   static constexpr int kTrocasSemResposta = 3;
 
-  // The pause after a frame the controller never answers ("&I"): it leaves
-  // in about 4 ms at 9600 baud, and the flush before the next command would
-  // throw away what had not left yet.
+  // How long after a frame the controller never answers ("&I") the link
+  // takes its next command: the frame leaves in about 4 ms at 9600 baud,
+  // and the flush before the next command would throw away what had not
+  // left yet. Only this link waits; the cycle serves other controllers
+  // meanwhile (LivreEm).
   static constexpr std::chrono::milliseconds kAssentamento{50};
 
   // The waits of before, for comparisons only: each exchange sleeps espera +
@@ -99,12 +101,16 @@ class CanalCompanytec {
                                std::function<bool(std::string_view)> completa, bool envolver = true);
 
   // A frame the controller takes without answering: logged, sent as
-  // EnviarComando sends it (stale bytes thrown away first), then
-  // kAssentamento through platform::SleepFor and nothing read; an answer
-  // that comes anyway is thrown away before the next command. Not counted
-  // for the link loss nor in RespostasRecebidas. True when the frame was
-  // handed to the link.
+  // EnviarComando sends it (stale bytes thrown away first) and nothing read;
+  // the next frame on this link leaves no sooner than kAssentamento after
+  // it (what is left of that wait goes through platform::SleepFor before
+  // that frame), and an answer that comes anyway is thrown away before it.
+  // Not counted for the link loss nor in RespostasRecebidas. True when the
+  // frame was handed to the link.
   bool EnviarSemResposta(const std::string& comando, bool envolver);
+  // The earliest moment the link takes its next frame without waiting; in
+  // the past when it takes one at once.
+  std::chrono::steady_clock::time_point LivreEm() const { return livreEm_; }
 
   // Exchanges answered with at least one byte since this channel was made.
   std::uint64_t RespostasRecebidas() const { return respostasRecebidas_; }
@@ -124,6 +130,8 @@ class CanalCompanytec {
   // Throws away late bytes and sends; false when the frame could not be
   // handed to the link.
   bool Envia(const std::string& quadro);
+  // What is left of the settling time after a frame without answer.
+  void AguardaAssentamento();
   bool EnviaTcp(const std::string& quadro);
   bool EnviaSerial(const std::string& quadro);
   // What arrives until the reply is complete or prazo has passed.
@@ -147,6 +155,7 @@ class CanalCompanytec {
   int trocasSemResposta_ = 0;
   bool lendoStatus_ = false;
   std::uint64_t respostasRecebidas_ = 0;
+  std::chrono::steady_clock::time_point livreEm_{};
   LogTrocas logTrocas_;
   // Set for one exchange by EnviarComandoAte.
   std::function<bool(std::string_view)> completaDaTroca_;

@@ -13,13 +13,15 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/porta_impressora_descritor.hpp"
 #include "platform/terminal_serial.hpp"
 
 namespace korvane {
 
 namespace {
 
-std::string TextoErro(int erro) { return std::system_category().message(erro); }
+// The reason in the system's own language, as every port error gives it.
+std::string TextoErro(int erro) { return platform::MotivoErroPorta(erro); }
 
 }  // namespace
 
@@ -36,7 +38,7 @@ void PortaSerial::Abrir(const std::string& nome) {
                           "): " + TextoErro(errno));
   if (const int erro = platform::ConfiguraTerminalSerial(fd, 9600); erro != 0) {
     ::close(fd);
-    if (erro == ENOTTY) throw ErroPortaSerial("A porta " + nome + " não é uma porta serial: " + TextoErro(erro));
+    if (erro == ENOTTY) throw ErroPortaSerial("A porta " + nome + " (" + caminho.string() + ") não é uma porta serial");
     throw ErroPortaSerial("Não foi possível configurar a porta " + nome + ": " + TextoErro(erro));
   }
   // Modem lines: a pseudo-terminal has none, so their failure is not an error.

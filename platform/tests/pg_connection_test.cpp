@@ -274,5 +274,41 @@ TEST(PgConnectionParameters, InTheOrderOfTheSettingsTable) {
   EXPECT_EQ(c.Parameters(), expected);
 }
 
+// A statement with values is prepared once per session and run by name; a
+// table changed under it, or a name dropped by someone else, prepares it
+// again: at once outside a transaction, at the next call inside one (whose
+// statement already failed).
+TEST_F(PgConnection, PreparedStatementsArePlannedOncePerSessionAndOutliveTableChanges) {
+  auto c = db().Connect();
+  c->PrepareStatements();
+  c->Execute("CREATE TABLE p (id int, nome text); INSERT INTO p VALUES (1, 'a'), (2, 'b')");
+  const std::string consulta = "SELECT * FROM p WHERE id = $1";
+  const auto preparadas = [&] { return One(*c, "SELECT count(*)::text FROM pg_prepared_statements"); };
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(c->Execute(consulta, {1}).Text(0, "nome"), "a");
+  EXPECT_EQ(c->Execute("UPDATE p SET nome = $1 WHERE id = $2", {"x", 2}).AffectedRows(), 1);
+  EXPECT_EQ(c->RowsWritten(), 1u);
+  EXPECT_EQ(c->PreparedCount(), 2u);
+  EXPECT_EQ(preparadas(), "2");
+
+  c->Execute("ALTER TABLE p ADD COLUMN extra int DEFAULT 7");
+  EXPECT_EQ(c->Execute(consulta, {1}).Text(0, "extra"), "7");
+  EXPECT_EQ(preparadas(), "2");  // the stale name went with it
+
+  c->Execute("ALTER TABLE p DROP COLUMN extra");
+  {
+    Transaction t(*c);
+    EXPECT_THROW(c->Execute(consulta, {2}), Error);
+  }
+  EXPECT_EQ(c->Execute(consulta, {2}).Text(0, "nome"), "x");
+
+  c->Execute("DEALLOCATE ALL");
+  EXPECT_EQ(c->Execute(consulta, {2}).Text(0, "nome"), "x");
+  // A new session prepares afresh.
+  c->Open();
+  EXPECT_EQ(c->PreparedCount(), 0u);
+  EXPECT_EQ(c->Execute(consulta, {1}).Text(0, "nome"), "a");
+  EXPECT_EQ(preparadas(), "1");
+}
+
 }  // namespace
 }  // namespace korvane::pg

@@ -42,11 +42,13 @@ class AutomacaoAbastecimentoTest : public testing::PgDatabaseTest {
     conexao_ = db().Connect();
     testing::CarregaEsquemaEstacao(*conexao_);
     // The driver's pauses and the price retries are recorded, not waited;
-    // the settle after an "&I" waits instead for the controller to have
-    // taken it, as the real pause lets it, so the pointer is looked at after.
+    // the settle after an "&I" (the rest of it, before the link's next
+    // frame; at most kAssentamento, recorded as that) waits instead for the
+    // controller to have taken it, as the real pause lets it.
     platform::SetSleeperForTests([this](std::chrono::milliseconds d) {
-      esperas_.push_back(d);
-      if (d == CanalCompanytec::kAssentamento && simulador_)
+      const bool assentamento = d <= CanalCompanytec::kAssentamento;
+      esperas_.push_back(assentamento ? CanalCompanytec::kAssentamento : d);
+      if (assentamento && simulador_)
         simulador_->Simulador().EsperaQuadros("(&I)", ++incrementos_, std::chrono::seconds(10));
     });
 
@@ -123,7 +125,14 @@ class AutomacaoAbastecimentoTest : public testing::PgDatabaseTest {
     for (const auto& q : simulador_->Simulador().Quadros()) n += q.rfind(inicio, 0) == 0 ? 1 : 0;
     return n;
   }
-  std::size_t Ponteiro() { return simulador_->Simulador().Ponteiro(); }
+  std::size_t Ponteiro() {
+    // The last "&I" of a cycle may be followed by no frame (whose settle
+    // would wait for it): give it a moment to reach the controller.
+    auto& controlador = simulador_->Simulador();
+    if (!controlador.EsperaQuadros("(&I)", incrementos_ + 1, std::chrono::milliseconds(0)))
+      controlador.EsperaQuadros("(&I)", incrementos_ + 1, std::chrono::milliseconds(20));
+    return controlador.Ponteiro();
+  }
   std::int64_t PrecoA(const std::string& bico) { return simulador_->Simulador().Bico(bico)->precos[0]; }
   std::size_t Esperas(std::chrono::milliseconds d) {
     return static_cast<std::size_t>(std::count(esperas_.begin(), esperas_.end(), d));

@@ -133,12 +133,19 @@ TEST_F(AutomacaoPasseOciosoTest, AnIdleTurnAsksAFewStatementsAndWorkLeftByAnothe
     const auto escritas = automacao->vConexao().RowsWritten();
     // The clock stands still: the reading's time stamp, due every 10 s, is no step's work.
     automacao->ProcessoLeitura();
-    // Six: one of them reads what the nozzles' temporary-state rows still owe
-    // their pumps, first of every turn.
-    EXPECT_LE(comandos.size(), 6u) << ::testing::PrintToString(comandos);
+    // Five: one of them reads what the nozzles' temporary-state rows still
+    // owe their pumps, first of every turn.
+    EXPECT_LE(comandos.size(), 5u) << ::testing::PrintToString(comandos);
     EXPECT_EQ(automacao->vConexao().RowsWritten(), escritas);
+    // The nozzles show what their rows hold: the gate's statement tells, no write is sent.
+    for (const auto& sql : comandos) EXPECT_EQ(sql.find("UPDATE bombas"), std::string::npos) << sql;
   };
   for (int turno = 0; turno < 3; ++turno) turnoOcioso();
+  // The same statements every turn, each prepared once for the session.
+  const std::size_t preparadas = automacao->vConexao().PreparedCount();
+  EXPECT_GT(preparadas, 0u);
+  turnoOcioso();
+  EXPECT_EQ(automacao->vConexao().PreparedCount(), preparadas);
 
   struct Caso {
     const char* nome;

@@ -32,6 +32,7 @@
 #include "platform/paths.hpp"
 #include "service/automacao.hpp"
 #include "tools/bench/contador_comandos.hpp"
+#include "tools/bench/cpu_backends.hpp"
 #include "tools/bench/estacao_bench.hpp"
 #include "tools/companytec_simulador/simulador_teste.hpp"
 
@@ -184,6 +185,8 @@ void RodaLeitura(benchmark::State& state, const Cenario& cenario) {
     const std::int64_t limiteCiclos = 2 * cenario.abastecimentos + 10;
     std::int64_t ciclos = 0;
     if (contador.Disponivel()) contador.Zera();
+    CpuBackends cpu(estacao.Conexao());
+    cpu.Zera();
     const auto inicio = std::chrono::steady_clock::now();
     for (auto _ : state) {
       while (controlador.Ponteiro() < controlador.Memoria() && ciclos < limiteCiclos) {
@@ -192,6 +195,7 @@ void RodaLeitura(benchmark::State& state, const Cenario& cenario) {
       }
     }
     const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    const double cpuBanco = cpu.Milissegundos();
     const std::int64_t comandos = contador.Disponivel() ? contador.Comandos() : -1;
 
     pg::Connection& conexao = estacao.Conexao();
@@ -220,6 +224,7 @@ void RodaLeitura(benchmark::State& state, const Cenario& cenario) {
     state.counters["ms_por_abast"] = 1000.0 * segundos / static_cast<double>(gravados);
     state.counters["ms_por_ciclo"] = 1000.0 * segundos / static_cast<double>(ciclos);
     if (comandos >= 0) state.counters["sql_por_abast"] = static_cast<double>(comandos) / static_cast<double>(gravados);
+    if (cpuBanco >= 0) state.counters["cpu_banco_ms_por_abast"] = cpuBanco / static_cast<double>(gravados);
     state.counters["rejeitados"] = static_cast<double>(rejeitados);
     state.counters["rss_pico_MiB"] = PicoRssMiB();
     if (!contador.Disponivel()) std::cerr << "bench: comandos SQL nao contados: " << contador.Motivo() << '\n';
@@ -326,11 +331,14 @@ void BM_PasseOcioso(benchmark::State& state) {
     const std::int64_t transacoesAntes = TransacoesConfirmadas(estacao.Conexao());
     if (contador.Disponivel()) contador.Zera();
     const std::int64_t despertaresAntes = DespertaresEscritorLog();
+    CpuBackends cpu(estacao.Conexao());
+    cpu.Zera();
     const auto inicio = std::chrono::steady_clock::now();
     for (auto _ : state) {
       for (std::int64_t i = 0; i < kPasses; ++i) automacao.ProcessoLeitura();
     }
     const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    const double cpuBanco = cpu.Milissegundos();
     const std::int64_t despertares = DespertaresEscritorLog() - despertaresAntes;
     const std::int64_t comandos = contador.Disponivel() ? contador.Comandos() : -1;
     // Less the reads of the counts themselves (one of the statements, two of
@@ -341,6 +349,7 @@ void BM_PasseOcioso(benchmark::State& state) {
     if (comandos >= 0) state.counters["sql_por_passe"] = static_cast<double>(comandos) / static_cast<double>(kPasses);
     state.counters["tx_por_passe"] = static_cast<double>(transacoes) / static_cast<double>(kPasses);
     state.counters["desp_log_por_s"] = static_cast<double>(despertares) / segundos;
+    if (cpuBanco >= 0) state.counters["cpu_banco_ms_por_passe"] = cpuBanco / static_cast<double>(kPasses);
     state.counters["rss_pico_MiB"] = PicoRssMiB();
   } catch (const PedidoReinicio& pedido) {
     Falha(state, "pedido de reinicio: " + pedido.origem);
@@ -395,6 +404,105 @@ void BM_BicoMudoDevendoPreco(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BicoMudoDevendoPreco)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A station of state.range(0) controllers, each with a fueling waiting at
+// every pass (nozzle 04, status read on), the driver's waits kept over TCP:
+// how long one pass over all of them takes while every one is busy.
+void BM_PasseMuitosConcentradores(benchmark::State& state) {
+  const auto quantos = static_cast<int>(state.range(0));
+  constexpr int kPorConcentrador = 3;
+  const BicoBench& bico = kBicos[0];
+  const std::string preco = bico.preco;
+  try {
+    EstacaoBench estacao;
+    estacao.PreparaComoServico();
+    pg::Connection& conexao = estacao.Conexao();
+    std::vector<std::unique_ptr<testing::SimuladorCompanytecTeste>> simuladores;
+    for (int i = 0; i < quantos; ++i) {
+      simuladores.push_back(std::make_unique<testing::SimuladorCompanytecTeste>());
+      Comando(*simuladores.back(), std::string("bico ") + bico.codigo + " preco=" + preco + " preco1=" + preco +
+                                       " preco2=" + preco);
+    }
+    conexao.Execute("UPDATE concentrador SET con_bl_ler_status = true");
+    estacao.ApontaConcentrador(simuladores[0]->Porta());
+    // The others as the sample one, each with one nozzle of code 04 of its own.
+    for (int id = 2; id <= quantos; ++id) {
+      conexao.Execute(
+          "INSERT INTO concentrador SELECT (jsonb_populate_record(NULL::concentrador, to_jsonb(c) || "
+          "jsonb_build_object('con_cd_concentrador', $1::int, 'con_cd_porta_tcp', $2::int))).* "
+          "FROM concentrador c WHERE con_cd_concentrador = 1",
+          {id, simuladores[static_cast<std::size_t>(id - 1)]->Porta()});
+      char codbom[8];
+      std::snprintf(codbom, sizeof codbom, "C%02d", id);
+      conexao.Execute(
+          "INSERT INTO bombas SELECT (jsonb_populate_record(NULL::bombas, to_jsonb(b) || "
+          "jsonb_build_object('codbom', $1::text, 'bic_cd_concentrador', $2::int))).* "
+          "FROM bombas b WHERE codbom = $3",
+          {std::string(codbom), id, std::string("01")});
+    }
+
+    TAutomacao automacao;
+    // The first cycle connects the controllers, the second binds them to this machine.
+    automacao.ProcessoLeitura();
+    automacao.ProcessoLeitura();
+    // Litres of their own per controller: equal records would be taken for the same fueling read twice.
+    for (std::size_t k = 0; k < simuladores.size(); ++k)
+      for (int i = 0; i < kPorConcentrador; ++i) {
+        char litros[32];
+        std::snprintf(litros, sizeof litros, "%.3f", 5.0 + i + 0.013 * static_cast<double>(k));
+        Comando(*simuladores[k], std::string("abastecimento ") + bico.codigo + " " + litros + " " + preco);
+      }
+    const auto pendentes = [&] {
+      std::size_t n = 0;
+      for (auto& simulador : simuladores) n += simulador->Simulador().Memoria() - simulador->Simulador().Ponteiro();
+      return n;
+    };
+
+    CpuBackends cpu(conexao);
+    cpu.Zera();
+    std::int64_t ciclos = 0;
+    const auto inicio = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+      while (pendentes() > 0 && ciclos < 2 * kPorConcentrador + 10) {
+        automacao.ProcessoLeitura();
+        ++ciclos;
+      }
+    }
+    const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    const double cpuBanco = cpu.Milissegundos();
+
+    const std::int64_t esperados = static_cast<std::int64_t>(quantos) * kPorConcentrador;
+    const pg::Result r = conexao.Execute(
+        "SELECT count(*), count(DISTINCT (abt_cd_concentrador, regcbc)), "
+        "count(*) FILTER (WHERE imprimiu = 'X') FROM abastecimentos");
+    const std::int64_t gravados = std::stoll(std::string(r.Text(0, 0)));
+    const std::int64_t distintos = std::stoll(std::string(r.Text(0, 1)));
+    if (pendentes() > 0 || gravados != esperados || distintos != esperados || r.Text(0, 2) != "0") {
+      Falha(state, std::to_string(esperados) + " abastecimentos na fila, " + std::to_string(gravados) +
+                       " gravados (" + std::to_string(distintos) + " distintos, " + std::string(r.Text(0, 2)) +
+                       " rejeitados), " + std::to_string(pendentes()) + " por ler apos " + std::to_string(ciclos) +
+                       " ciclos");
+      return;
+    }
+    state.counters["concentradores"] = quantos;
+    state.counters["ciclos"] = static_cast<double>(ciclos);
+    state.counters["ms_por_passe"] = 1000.0 * segundos / static_cast<double>(ciclos);
+    state.counters["ms_por_abast"] = 1000.0 * segundos / static_cast<double>(gravados);
+    if (cpuBanco >= 0) state.counters["cpu_banco_ms_por_abast"] = cpuBanco / static_cast<double>(gravados);
+  } catch (const PedidoReinicio& pedido) {
+    Falha(state, "pedido de reinicio: " + pedido.origem);
+  } catch (const std::exception& e) {
+    Falha(state, e.what());
+  }
+}
+
+BENCHMARK(BM_PasseMuitosConcentradores)
+    ->ArgNames({"concentradores"})
+    ->Arg(16)
+    ->Arg(64)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A station folder of its own for the whole run: the settings file and the
 // log live there, never in a real station's folder.
