@@ -22,6 +22,7 @@
 #include "pricing/funcionario.hpp"
 
 namespace korvane {
+struct TLeituraPlaca;
 struct TPreset;
 
 // All plate lookups of one cycle together: the pumps wait while they run.
@@ -225,9 +226,11 @@ class TAutomacao {
   };
   std::map<std::string, PlacaDoBico> placas_;
   // The plate lookups of one cycle share one budget; a reading whose lookup
-  // failed (by nozzle, its reading time) is not asked for again.
+  // failed (key of the reading, its time) is not asked for again by any
+  // nozzle of its zone. Kept while the reading can still be attached.
   std::chrono::milliseconds orcamentoPlacas_{0};
-  std::map<std::string, TDateTime> leiturasFalhas_;
+  std::map<std::int32_t, TDateTime> leiturasFalhas_;
+  void LembraLeituraFalha(const TLeituraPlaca& leitura);
   // Nozzles (CODBOM) stopped for the wrong fuel by a family whose stop
   // blocks them, with the time of the stop: freed once that fueling ended.
   std::map<std::string, TDateTime> bicosParados_;
