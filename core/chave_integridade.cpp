@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/arquivo_em_cache.hpp"
+#include "core/segredos.hpp"
 #include "core/utils_db.hpp"
 #include "platform/ini_file.hpp"
 
@@ -37,6 +38,7 @@ std::optional<std::string> LeChaveIntegridade(const std::filesystem::path& arqui
     return std::nullopt;
   }
   if (ChaveIntegridadeValida(chave)) {
+    DefineSegredo("chave_integridade", chave);
     if (erro != nullptr) erro->clear();
     return chave;
   }

@@ -1,5 +1,6 @@
 #include "core/configuracao_banco.hpp"
 
+#include "core/segredos.hpp"
 #include "platform/ini_file.hpp"
 
 namespace korvane {
@@ -15,6 +16,7 @@ ConfiguracaoBanco LeConfiguracaoBanco(const platform::IniFile& ini) {
   c.ip = ini.ReadString(kSecao, "IP", padrao.ip);
   c.nomeBase = ini.ReadString(kSecao, "NOME_BASE", padrao.nomeBase);
   c.senha = ini.ReadString(kSecao, "SENHA", padrao.senha);
+  DefineSegredo("senha_banco", c.senha);
   c.usuario = ini.ReadString(kSecao, "USUARIO", padrao.usuario);
   c.porta = ini.ReadString(kSecao, "PORTA", padrao.porta);
   return c;

@@ -19,6 +19,7 @@
 #include "core/aplicacao.hpp"
 #include "core/fast_logger.hpp"
 #include "core/log_archive.hpp"
+#include "core/segredos.hpp"
 #include "core/texto_externo.hpp"
 #include "core/textos.hpp"
 #include "platform/paths.hpp"
@@ -155,10 +156,13 @@ bool EscreveLinha(const std::string& linha, std::string_view modo, bool escrever
   return EscreveDireto(linha, false);
 }
 
-// Control characters shown as "\xHH": no text, whatever its origin, can
-// break a line or forge one of its own.
+// Known secrets hidden, whoever wrote them into the text; control
+// characters shown as "\xHH": no text, whatever its origin, can break a
+// line or forge one of its own.
 std::string Escapado(std::string_view texto, bool removeAcentos) {
-  return TextoExterno(removeAcentos ? RemoveAcentos(texto) : std::string(texto), std::string::npos);
+  std::string linha(texto);
+  OcultaSegredos(linha);
+  return TextoExterno(removeAcentos ? RemoveAcentos(linha) : linha, std::string::npos);
 }
 
 }  // namespace

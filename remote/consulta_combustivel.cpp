@@ -47,6 +47,27 @@ TFipe FipeDaResposta(const std::string& placa, const JsonOrdenado& resposta) {
   return fipe;
 }
 
+// Why the reply gives no fuel: no reply, a status other than 2xx (with the
+// error code the server sent), a body that is not an object, a "RET" other
+// than 0, or a reply the connection did not accept. None for a usable one,
+// whose body is then an object (parsed once, by the request).
+std::optional<std::string> MotivoDaRecusa(bool sucesso, const std::optional<RespostaRest>& resposta) {
+  if (!resposta) return "sem resposta";
+  const std::string status = "HTTP " + std::to_string(resposta->StatusCode);
+  if (resposta->StatusCode < 200 || resposta->StatusCode > 299) {
+    const std::string codigo = resposta->Header(kCabecalhoErroCodigo);
+    return codigo.empty() ? status : status + ", codigo de erro " + TextoExterno(codigo, 40);
+  }
+  const auto& corpo = resposta->JSONValue();
+  if (!corpo || !corpo->is_object()) return status + ", corpo que nao e um objeto JSON";
+  if (const auto ret = corpo->find("RET"); ret != corpo->end() && !ret->is_null()) {
+    const std::string texto = ret->is_string() ? ret->get<std::string>() : UtilsJson::Compacto(*ret);
+    if (texto != "0") return status + ", RET " + TextoExterno(texto, 40);
+  }
+  if (!sucesso) return status + ", resposta nao aceita";
+  return std::nullopt;
+}
+
 std::string ConsultaCombustivel(Conexao& conexao, const std::string& pPlaca,
                                 std::optional<std::chrono::milliseconds> limite);
 
@@ -106,7 +127,8 @@ std::string ConsultaCombustivel(Conexao& conexao, const std::string& pPlaca,
     }
   }
   EscreveLog("Buscar no webService Da FIPE Placa:" + pPlaca);
-  std::optional<RespostaRest> aceita;
+  bool sucesso = false;
+  std::optional<RespostaRest> resposta;
   try {
     RequisitarRest(
         [&](RequisicaoRest& requisicao) {
@@ -114,18 +136,25 @@ std::string ConsultaCombustivel(Conexao& conexao, const std::string& pPlaca,
           requisicao.Method = TRESTRequestMethod::rmGET;
           if (limite) requisicao.Timeout = static_cast<int>(limite->count());
         },
-        [&](bool sucesso, const std::optional<RespostaRest>& resposta) {
-          if (sucesso && resposta && resposta->StatusCode >= 200 && resposta->StatusCode <= 299) aceita = resposta;
+        [&](bool ok, const std::optional<RespostaRest>& r) {
+          sucesso = ok;
+          resposta = r;
         });
   } catch (const std::exception&) {
     if (limite) RegistraFalhaConsulta();
     throw;
   }
-  EscreveLog("Retorno Consulta webService:" + (aceita ? RespostaParaLog(*aceita) : std::string()));
+  const std::optional<std::string> recusa = MotivoDaRecusa(sucesso, resposta);
+  EscreveLog("Retorno Consulta webService:" + (recusa ? std::string() : RespostaParaLog(*resposta)));
+  if (recusa) {
+    // In the cycle an answer without the fuel costs what a silent one does:
+    // asking again at every cycle and nozzle would hold every pump.
+    if (!limite) return {};
+    RegistraFalhaConsulta();
+    throw ConsultaPlacaRecusada("consulta da placa recusada pela retaguarda: " + *recusa);
+  }
 
-  // The reply as the request read it: parsed once.
-  if (!aceita || !aceita->JSONValue() || !aceita->JSONValue()->is_object()) return {};
-  TFipe fipe = FipeDaResposta(pPlaca, *aceita->JSONValue());
+  TFipe fipe = FipeDaResposta(pPlaca, *resposta->JSONValue());
   dao.incluir(fipe);
   return fipe.fip_ds_combustivel;
 }

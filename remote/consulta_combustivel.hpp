@@ -17,14 +17,23 @@ namespace korvane {
 // the request itself and of the database reach the caller.
 std::string consultarDadosCombustivel(Conexao& conexao, const std::string& pPlaca);
 // The same with a time limit for every request it makes and no retries: the
-// reading cycle's pumps wait while it runs. For 60 s after a failed service
-// token or a failed lookup of this form it asks nothing and throws
-// ConsultaPlacaEmPausa (plates already in the cache are still answered).
+// reading cycle's pumps wait while it runs. An answer that gives no fuel (a
+// status other than 2xx, a "RET" other than 0, a body that is no object)
+// fails like a silent back office: it throws ConsultaPlacaRecusada. For 60 s
+// after a failed service token or a failed lookup of this form it asks
+// nothing and throws ConsultaPlacaEmPausa (plates already in the cache are
+// still answered).
 std::string consultarDadosCombustivel(Conexao& conexao, const std::string& pPlaca, std::chrono::milliseconds limite);
 
 // The reading cycle's lookups pause after a failed one (or a failed service
 // token): nothing was asked.
 class ConsultaPlacaEmPausa : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The back office answered the lookup without the fuel.
+class ConsultaPlacaRecusada : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/log.hpp"
+#include "core/segredos.hpp"
 #include "core/texto_externo.hpp"
 #include "platform/ascii.hpp"
 #include "platform/clock.hpp"
@@ -15,8 +16,6 @@
 
 namespace korvane {
 namespace {
-
-constexpr std::string_view kCabecalhoErroCodigo = "X-Lumadock-Erro-Codigo";
 
 struct LiberaAddrinfo {
   void operator()(addrinfo* lista) const { freeaddrinfo(lista); }
@@ -64,14 +63,6 @@ bool TemControle(std::string_view texto) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
   }
   return false;
-}
-
-void Substitui(std::string& texto, const std::string& segredo) {
-  // Short values would hide ordinary text, not secrets.
-  if (segredo.size() < 4) return;
-  for (size_t pos = texto.find(segredo); pos != std::string::npos; pos = texto.find(segredo, pos + 3)) {
-    texto.replace(pos, segredo.size(), "***");
-  }
 }
 
 void RemoveTodos(std::string& texto, std::string_view parte) {
@@ -127,12 +118,7 @@ void TJsonConnection::DefineObservadorExecucao(ObservadorExecucao observador) { 
 
 std::string TJsonConnection::SemSegredos(std::string_view texto) const {
   std::string resultado = OcultaTokens(texto);
-  if (Ftoken) {
-    for (const std::string& segredo : {Ftoken->refresh_token, Ftoken->access_token.FAccessToken}) {
-      Substitui(resultado, segredo);
-      Substitui(resultado, platform::http::UrlEncode(segredo));
-    }
-  }
+  if (Ftoken) OcultaSegredos(resultado, {Ftoken->refresh_token, Ftoken->access_token.FAccessToken});
   return resultado;
 }
 
@@ -259,6 +245,7 @@ TAccessToken TJsonConnection::ObterAccessToken(const RequisicaoRest& chamadora) 
       const std::string texto = token.is_string() ? token.get<std::string>() : token.dump();
       // It goes into a header of every request: a line break would write headers of its own.
       if (TemControle(texto)) throw std::runtime_error("access_token recusado: contém caracteres de controle.");
+      DefineSegredo("access_token", texto);
       resultado.SetAccessToken(texto);
       std::int32_t segundos = 0;
       if (const auto it = json->find("expires_in"); it != json->end() && it->is_number_integer()) {

@@ -25,6 +25,9 @@ namespace platform {
 class MainThreadDispatcher;
 }
 
+// The error code a server error carries: such an error is not retried.
+inline constexpr std::string_view kCabecalhoErroCodigo = "X-Lumadock-Erro-Codigo";
+
 enum class TServidor { servicoLocal = 0, servicoRemoto = 1 };
 
 struct TMetrica {

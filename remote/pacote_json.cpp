@@ -1,8 +1,10 @@
 #include "remote/pacote_json.hpp"
 
 #include <stdexcept>
+#include <vector>
 
 #include "core/log.hpp"
+#include "core/segredos.hpp"
 #include "core/texto_externo.hpp"
 #include "core/utils_json.hpp"
 #include "platform/ascii.hpp"
@@ -12,22 +14,41 @@
 namespace korvane {
 namespace {
 
-// True when something was hidden.
-bool Oculta(JsonOrdenado& json) {
-  bool ocultou = false;
+// Replaces the value of every member named like a token by "***" and keeps
+// the values it hid, as written and as the JSON writer writes them, so that
+// the same value elsewhere in the text is hidden too.
+void Oculta(JsonOrdenado& json, std::vector<std::string>& ocultos) {
   if (json.is_object()) {
     for (auto it = json.begin(); it != json.end(); ++it) {
       if (platform::UpperAscii(it.key()).find("TOKEN") != std::string::npos && !it->is_null()) {
+        if (it->is_string()) ocultos.push_back(it->get<std::string>());
+        std::string escrito = UtilsJson::Compacto(*it);
+        if (it->is_string() && escrito.size() >= 2) escrito = escrito.substr(1, escrito.size() - 2);
+        ocultos.push_back(std::move(escrito));
         *it = "***";
-        ocultou = true;
       } else {
-        ocultou = Oculta(*it) || ocultou;
+        Oculta(*it, ocultos);
       }
     }
   } else if (json.is_array()) {
-    for (auto& elemento : json) ocultou = Oculta(elemento) || ocultou;
+    for (auto& elemento : json) Oculta(elemento, ocultos);
   }
-  return ocultou;
+}
+
+// The text for a log line: when it is JSON (lida), token members hidden and
+// the values they held hidden wherever else they appear; then every known
+// secret hidden. Untouched when there was nothing to hide.
+std::string SemTokens(std::string_view texto, const std::optional<JsonOrdenado>& lida) {
+  std::vector<std::string> ocultos;
+  std::string resultado;
+  if (lida) {
+    JsonOrdenado copia = *lida;
+    Oculta(copia, ocultos);
+    if (!ocultos.empty()) resultado = UtilsJson::Compacto(copia);
+  }
+  if (ocultos.empty()) resultado = std::string(texto);
+  OcultaSegredos(resultado, ocultos);
+  return resultado;
 }
 
 }  // namespace
@@ -77,17 +98,12 @@ std::string RequisitarComTimeout(const std::string& Rotina, const std::string& F
 
 std::string OcultaTokens(std::string_view texto) {
   // Bounded nesting: Oculta and the writer recurse once per level.
-  std::optional<JsonOrdenado> json = UtilsJson::Analisa(texto);
-  if (!json || !Oculta(*json)) return std::string(texto);
-  return UtilsJson::Compacto(*json);
+  return SemTokens(texto, UtilsJson::Analisa(texto));
 }
 
 std::string RespostaParaLog(const RespostaRest& resposta) {
-  const std::optional<JsonOrdenado>& lida = resposta.JSONValue();
-  if (!lida) return TextoExterno(resposta.Content);
-  JsonOrdenado copia = *lida;
-  if (!Oculta(copia)) return TextoExterno(resposta.Content);
-  return TextoExterno(UtilsJson::Compacto(copia));
+  // Hidden before the cut, so no part of a secret is left at the end.
+  return TextoExterno(SemTokens(resposta.Content, resposta.JSONValue()));
 }
 
 }  // namespace korvane

@@ -37,10 +37,13 @@ std::string RequisitarComTimeout(const std::string& Rotina, const std::string& F
                                  std::int32_t Tentativas, std::int32_t TempoLimite);
 
 // The text with the value of every member whose name holds "TOKEN" (any
-// case, any depth) replaced by "***"; a text that is not JSON comes back as is.
+// case, any depth) replaced by "***", those values hidden wherever else they
+// appear in it, and every known secret (core/segredos.hpp) hidden; a text
+// that is not JSON only loses the known secrets.
 std::string OcultaTokens(std::string_view texto);
-// A reply's body as it may go into a log line or a message: tokens hidden
-// (from the reply's one parse), control characters escaped, cut.
+// A reply's body as it may go into a log line or a message: tokens and
+// secrets hidden as in OcultaTokens (from the reply's one parse), control
+// characters escaped, cut.
 std::string RespostaParaLog(const RespostaRest& resposta);
 
 }  // namespace korvane

@@ -6,6 +6,7 @@
 
 #include "core/log.hpp"
 #include "core/parametros.hpp"
+#include "core/segredos.hpp"
 #include "core/texto_externo.hpp"
 #include "core/utils_json.hpp"
 #include "core/utils_db.hpp"
@@ -105,6 +106,7 @@ void ObterToken(std::int32_t Tentativas, std::int32_t TempoLimite) {
     token->servidor_perfil = InteiroDoMembro(resposta, "TOK_CD_PERFIL_SERVIDOR");
     token->db = InteiroDoMembro(resposta, "TOK_CD_BANCO_DADOS");
     token->refresh_token = TextoDoMembro(resposta, "TOK_TX_REFRESH_TOKEN");
+    DefineSegredo("refresh_token", token->refresh_token);
     gFalhaToken.reset();
   } catch (const std::exception& e) {
     token->unidade_negocio = 0;

@@ -45,8 +45,8 @@ void ObterToken(std::int32_t Tentativas, std::int32_t TempoLimite);
 // When the last service-token request failed, on the connection's clock;
 // none once one succeeded (or before any).
 std::optional<std::chrono::steady_clock::time_point> UltimaFalhaToken();
-// The reading cycle's plate lookup failed (no answer, a time-out): now, on
-// the connection's clock; UltimaFalhaConsulta gives it back.
+// The reading cycle's plate lookup failed (no answer, a time-out, an answer
+// without the fuel): now, on the connection's clock; UltimaFalhaConsulta gives it back.
 void RegistraFalhaConsulta();
 std::optional<std::chrono::steady_clock::time_point> UltimaFalhaConsulta();
 // "PERFIL" of Ip.ini; 104 when missing or not an integer.

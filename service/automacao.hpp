@@ -24,6 +24,7 @@
 #include "service/cartoes_adiados.hpp"
 
 namespace korvane {
+struct TLeituraPlaca;
 struct TPreset;
 
 // All plate lookups of one cycle together: the pumps wait while they run.
@@ -214,9 +215,11 @@ class TAutomacao {
   };
   std::map<std::string, PlacaDoBico> placas_;
   // The plate lookups of one cycle share one budget; a reading whose lookup
-  // failed (by nozzle, its reading time) is not asked for again.
+  // failed (key of the reading, its time) is not asked for again by any
+  // nozzle of its zone. Kept while the reading can still be attached.
   std::chrono::milliseconds orcamentoPlacas_{0};
-  std::map<std::string, TDateTime> leiturasFalhas_;
+  std::map<std::int32_t, TDateTime> leiturasFalhas_;
+  void LembraLeituraFalha(const TLeituraPlaca& leitura);
   // When the card synchronisation tries an employee's card, or a card list
   // that broke off, at a controller again.
   CartoesAdiados cartoesAdiados_;

@@ -107,6 +107,14 @@ void TAutomacao::LimpaPlacasDeAbastecimentosEncerrados(const ListaBicos& bicos) 
   }
 }
 
+void TAutomacao::LembraLeituraFalha(const TLeituraPlaca& leitura) {
+  // Readings older than the window of the lookup are never offered again.
+  std::erase_if(leiturasFalhas_, [&](const auto& item) {
+    return MilissegundosEntre(item.second, leitura.lpl_ts_leitura) > 2 * kMinutosPlaca * 60000;
+  });
+  leiturasFalhas_[leitura.lpl_cd_leitura_placa] = leitura.lpl_ts_leitura;
+}
+
 void TAutomacao::lerValidarCombustivel(TConcentrador& concentrador) {
   if (!TemTrabalho(&TrabalhoDoTurno::placas)) return;
   const auto bicos = vBicoDao_->getListBicos("S", concentrador.con_cd_concentrador, true);
@@ -121,6 +129,8 @@ void TAutomacao::lerValidarCombustivel(TConcentrador& concentrador) {
       EscreveLog("Bico:" + bico->bic_ds_referencia + " Status:" + bico->bic_fl_status);
       const auto leitura = placaDao.consultarUltimaPlacaPorZona(bico->bic_cd_zona_camera, kMinutosPlaca);
       if (!leitura || leitura->lpl_ds_placa.empty()) return;
+      // A reading whose lookup failed is not asked again, by any nozzle of its zone.
+      if (leiturasFalhas_.contains(leitura->lpl_cd_leitura_placa)) return;
       // A reading already spent on an earlier fueling of this nozzle.
       if (const auto usada = placas_.find(bico->bic_ds_referencia);
           usada != placas_.end() && !(usada->second.leitura < leitura->lpl_ts_leitura))
@@ -131,9 +141,6 @@ void TAutomacao::lerValidarCombustivel(TConcentrador& concentrador) {
         EscreveLog("Leitura da placa anterior ao ultimo abastecimento do bico");
         return;
       }
-      if (const auto falha = leiturasFalhas_.find(bico->bic_ds_referencia);
-          falha != leiturasFalhas_.end() && !(falha->second < leitura->lpl_ts_leitura))
-        return;
       // Every pump waits for the lookups: all of one cycle share its budget.
       if (orcamentoPlacas_ < kTempoMinimoConsultaPlaca) {
         EscreveLogRotina("lerValidarCombustivel orcamento", "lerValidarCombustivel - tempo de consulta de placas do "
@@ -151,7 +158,7 @@ void TAutomacao::lerValidarCombustivel(TConcentrador& concentrador) {
       } catch (const std::exception& e) {
         orcamentoPlacas_ -= GastoDesde(inicio);
         // The plate stays without fuel data; the pumps do not wait for the back office.
-        leiturasFalhas_[bico->bic_ds_referencia] = leitura->lpl_ts_leitura;
+        LembraLeituraFalha(*leitura);
         EscreveLogErro("Bico:" + bico->bic_ds_referencia + " Placa:" + leitura->lpl_ds_placa +
                        " consulta do combustivel falhou: " + e.what());
         return;

@@ -5,6 +5,7 @@
 
 #include "core/aplicacao.hpp"
 #include "core/log.hpp"
+#include "core/segredos.hpp"
 #include "core/tests/log_test_support.hpp"
 #include "testsupport/captura_saida_erro.hpp"
 
@@ -65,6 +66,25 @@ TEST_F(LogDiretoTest, ControlCharactersAreEscapedByTheWriterBothWays) {
                          "\r\n" + kCarimboFixo + " HoseID:3\r\nacao\\x0D\\x0Afalsa\r\n\r\n");
   }
   LogRapido = false;
+}
+
+// A secret the program knows is hidden by its value in every line, as
+// written or URL-encoded, whoever wrote it and wherever it stands; a renewed
+// one replaces the old under its name, and short values hide nothing.
+TEST_F(LogDiretoTest, KnownSecretsAreHiddenByValueInEveryLine) {
+  DefineSegredo("teste_token", "tok/secreto+1");
+  DefineSegredo("teste_chave", "chave");
+  DefineSegredo("teste_curto", "abc");
+  EscreveLog("resposta {\"MEN\":\"use tok/secreto+1\"} url code=tok%2Fsecreto%2B1&x=1 chave abc");
+  EscreveLogLinhas({"linha tok/secreto+1", "outra"});
+  DefineSegredo("teste_token", "novo-token-9");
+  EscreveLog("novo-token-9 tok/secreto+1");
+  DefineSegredo("teste_token", "");
+  EscreveLog("novo-token-9");
+  EsqueceSegredosParaTestes();
+  const std::string c = std::string(kCarimboFixo) + " ";
+  EXPECT_EQ(LeArquivo(Log()), c + "resposta {\"MEN\":\"use ***\"} url code=***&x=1 *** abc\r\n" + c +
+                                  "linha ***\r\noutra\r\n" + c + "*** tok/secreto+1\r\n" + c + "novo-token-9\r\n");
 }
 
 TEST_F(LogDiretoTest, BlankTextWritesNothing) {

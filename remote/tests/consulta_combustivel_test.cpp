@@ -58,6 +58,9 @@ TEST_F(ConsultaCombustivelTest, RespostaDeErroNaoEntraNoCache) {
       Json(200, R"({"RET":3,"MEN":"servico indisponivel"})"),
       Json(503, R"({"RET":1,"DET":"manutencao"})", {{"X-Lumadock-Erro-Codigo", "9"}}),
       Json(200, "nao e json"),
+      // A refusal without its message is still a refusal.
+      Json(200, R"({"RET":1,"OBJ":{"PFI_DS_COMBUSTIVEL":"Diesel"}})"),
+      Json(200, R"({"RET":"2","OBJ":{"PFI_DS_COMBUSTIVEL":"Diesel"}})"),
   };
   for (const auto& recusa : recusas) {
     servidor_.Enfileira("GET", "/PLACA_FIPE/QWE4R56", recusa);
@@ -87,13 +90,51 @@ TEST_F(ConsultaCombustivelTest, NoCicloUmaRespostaLentaFalhaNoLimiteSemNovasTent
   EXPECT_THROW(consultarDadosCombustivel(*conexao_, "ERR0A12", std::chrono::milliseconds(300)), ConsultaPlacaEmPausa);
   EXPECT_EQ(servidor_.Contagem("/PLACA_FIPE/ERR0A12"), 0u);
   conexao.DefineRelogio([] { return std::chrono::steady_clock::now() + std::chrono::seconds(61); });
-  EXPECT_EQ(consultarDadosCombustivel(*conexao_, "ERR0A12", std::chrono::milliseconds(300)), "");
+  EXPECT_THROW(consultarDadosCombustivel(*conexao_, "ERR0A12", std::chrono::milliseconds(300)),
+               ConsultaPlacaRecusada);
   EXPECT_EQ(servidor_.Contagem("/PLACA_FIPE/ERR0A12"), 1u);  // a 503 is not tried again either
   EXPECT_TRUE(esperas_.empty());
   EXPECT_EQ(LinhasFipe(), 0);
   // The connection's own figures are back for the other callers.
   EXPECT_EQ(conexao.TentativaRequisicao, 3);
   EXPECT_EQ(conexao.ReadTimeout, 179);
+}
+
+// In the cycle an answer without the fuel is a failed lookup, as silence is:
+// it throws, naming what came, and the lookups after it pause for a minute.
+TEST_F(ConsultaCombustivelTest, NoCicloRespostaSemCombustivelFalhaEPausaAsSeguintes) {
+  struct Caso {
+    testing::RespostaRoteirizada resposta;
+    const char* motivo;
+  };
+  const Caso casos[] = {
+      {Json(404, R"({"RET":1,"DET":"placa nao encontrada"})"), "HTTP 404"},
+      {Json(500, R"({"RET":1,"DET":"falha"})", {{"X-Lumadock-Erro-Codigo", "17"}}), "HTTP 500, codigo de erro 17"},
+      {Json(200, R"({"RET":1,"DET":"placa nao encontrada"})"), "HTTP 200, RET 1"},
+      {Json(200, R"({"RET":1,"OBJ":{"PFI_DS_COMBUSTIVEL":"Diesel"}})"), "HTTP 200, RET 1"},
+      {Json(200, "[1]"), "HTTP 200, corpo que nao e um objeto JSON"},
+  };
+  TJsonConnection& conexao = Conexao();
+  auto agora = std::chrono::steady_clock::now();
+  conexao.DefineRelogio([&] { return agora; });
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.motivo);
+    agora += std::chrono::seconds(61);
+    servidor_.Enfileira("GET", "/PLACA_FIPE/REC0A12", caso.resposta);
+    const auto antes = servidor_.Contagem("/PLACA_FIPE/REC0A12");
+    try {
+      consultarDadosCombustivel(*conexao_, "REC0A12", std::chrono::milliseconds(1000));
+      ADD_FAILURE() << "sem excecao";
+    } catch (const ConsultaPlacaRecusada& e) {
+      EXPECT_NE(std::string(e.what()).find(caso.motivo), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(servidor_.Contagem("/PLACA_FIPE/REC0A12"), antes + 1);
+    agora += std::chrono::seconds(59);
+    EXPECT_THROW(consultarDadosCombustivel(*conexao_, "OUT0A12", std::chrono::milliseconds(1000)),
+                 ConsultaPlacaEmPausa);
+  }
+  EXPECT_EQ(servidor_.Contagem("/PLACA_FIPE/OUT0A12"), 0u);
+  EXPECT_EQ(LinhasFipe(), 0);
 }
 
 TEST_F(ConsultaCombustivelTest, FalhaDaRequisicaoChegaAoChamador) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/parametros.hpp"
+#include "core/segredos.hpp"
 #include "remote/pacote_json.hpp"
 #include "remote/servico_web.hpp"
 #include "remote/tests/servico_web_fixture.hpp"
@@ -202,6 +203,23 @@ TEST(PacoteJson, TokensOcultosEmQualquerProfundidade) {
             R"({"A":1,"L":[{"access_token":"***"}],"TOK_TX_REFRESH_TOKEN":"***","T":null})");
   EXPECT_EQ(OcultaTokens(R"({ "A" : 1 })"), R"({ "A" : 1 })");  // nothing hidden: as it came
   EXPECT_EQ(OcultaTokens("nao json"), "nao json");
+}
+
+// A token's value is hidden wherever else the same text holds it: another
+// member, a message, a key, written with JSON escapes; and a known secret is
+// hidden in any text, JSON or not.
+TEST(PacoteJson, TokensOcultosPeloValorOndeEstiverem) {
+  EXPECT_EQ(OcultaTokens(R"({"TOK_TX_REFRESH_TOKEN":"ref/1234é","MEN":"sessao ref\/1234é aberta",)"
+                         R"("ref/1234é":1,"L":["ref/1234éx"]})"),
+            R"({"TOK_TX_REFRESH_TOKEN":"***","MEN":"sessao *** aberta","***":1,"L":["***x"]})");
+  DefineSegredo("teste_acesso", "acesso-conhecido");
+  EXPECT_EQ(OcultaTokens(R"({"DET":"token acesso-conhecido recusado"})"), R"({"DET":"token *** recusado"})");
+  EXPECT_EQ(OcultaTokens("<html>acesso-conhecido</html>"), "<html>***</html>");
+  RespostaRest resposta;
+  resposta.StatusCode = 400;
+  resposta.Content = "{\"ECO\":\"acesso-conhecido\",\"X\":\"linha\r\nforjada\"}";
+  EXPECT_EQ(RespostaParaLog(resposta), R"({"ECO":"***","X":"linha\x0D\x0Aforjada"})");
+  EsqueceSegredosParaTestes();
 }
 
 }  // namespace
