@@ -10,6 +10,7 @@
 #include "core/aplicacao.hpp"
 #include "core/log.hpp"
 #include "core/parametros.hpp"
+#include "core/partida_falha.hpp"
 #include "core/textos.hpp"
 #include "platform/clock.hpp"
 #include "platform/processes.hpp"
@@ -45,10 +46,9 @@ bool OutroModo(const std::vector<std::string>& linha) {
 // so systemd's 500 ms restart does not turn into a start every second.
 void EsperaAntesDeReiniciar() {
   if (gPartidaConcluida || !PrimeiroArgumentoDeServico(Primeiro(LinhaComando()))) return;
-  const auto vivido = std::chrono::steady_clock::now() - kInicioProcesso;
-  if (vivido >= kVidaMinimaPartidaFalha) return;
-  const auto espera = std::chrono::ceil<std::chrono::seconds>(kVidaMinimaPartidaFalha - vivido);
-  EscreveLog("Partida do servico falhou: nova partida em " + std::to_string(espera.count()) + " s", true, "", true);
+  const auto espera = std::chrono::ceil<std::chrono::seconds>(EsperaAntesDaNovaPartida());
+  if (espera.count() <= 0) return;
+  EscreveLog(AvisoNovaPartida(espera), true, "", true);
   if (platform::WaitForStop(std::chrono::duration_cast<std::chrono::milliseconds>(espera))) {
     EscreveLog("Parada do servico solicitada durante a espera para reiniciar", true, "", true);
     FinalizaLogRapido();
@@ -59,6 +59,16 @@ void EsperaAntesDeReiniciar() {
 }  // namespace
 
 void MarcaPartidaConcluida() { gPartidaConcluida = true; }
+
+std::chrono::milliseconds EsperaAntesDaNovaPartida() {
+  const auto vivido = std::chrono::steady_clock::now() - kInicioProcesso;
+  if (vivido >= kVidaMinimaPartidaFalha) return std::chrono::milliseconds(0);
+  return std::chrono::ceil<std::chrono::milliseconds>(kVidaMinimaPartidaFalha - vivido);
+}
+
+std::string AvisoNovaPartida(std::chrono::seconds espera) {
+  return "Partida do servico falhou: nova partida em " + std::to_string(espera.count()) + " s";
+}
 
 void ApagaProcessos(std::string_view nomeExecutavel) {
   const pid_t proprio = getpid();

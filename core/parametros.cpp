@@ -1,4 +1,5 @@
 #include "core/parametros.hpp"
+#include "core/verificacao_ini.hpp"
 
 #include <charconv>
 #include <fstream>
@@ -139,8 +140,10 @@ bool ModoDebug(bool somenteDepurador) {
   return DepuradorPresente() || ExisteParametro("DEBUG");
 }
 
+constexpr std::string_view kArquivoPdv = "C:\\Korvane\\Conf\\Pdv.ini";
+
 std::string LeIni(std::string_view secao, std::string_view chave, std::string_view padrao, std::string_view arquivo) {
-  const auto caminho = platform::MapWindowsPath(arquivo.empty() ? "C:\\Korvane\\Conf\\Pdv.ini" : arquivo);
+  const auto caminho = platform::MapWindowsPath(arquivo.empty() ? kArquivoPdv : arquivo);
   return platform::IniFile(caminho).ReadString(secao, chave, padrao);
 }
 
@@ -158,6 +161,8 @@ std::string LeIniServidor(std::string_view chave, std::string_view padrao, bool 
 }
 
 void VerificaIniServidor() { platform::IniFile{ArquivoIp()}; }
+
+void VerificaIniPdv() { platform::IniFile{platform::MapWindowsPath(kArquivoPdv)}; }
 
 std::string LeArquivoTexto(std::string_view nomeArquivo) {
   std::filesystem::path caminho = platform::MapWindowsPath(nomeArquivo);

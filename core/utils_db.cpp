@@ -75,10 +75,19 @@ void AbreDialogoConexao(const std::string& arquivoIni) {
   }
 }
 
+constexpr std::string_view kSecaoBanco = "BANCO DE DADOS";
+
+// UtilsDB::getConexao with the settings given; motivo, when given, receives
+// the last attempt's error after a failure.
+std::unique_ptr<Conexao> AbreConexao(bool& conectado, std::string_view Server, std::string_view DataBase,
+                                     std::string_view Port, std::string_view psOrigem, std::string_view usuario,
+                                     std::string_view senha, int tentativas, std::string* motivo);
+
 // Read once per start: the file changes only when someone edits it (the
 // connection dialog), and then its time or size changes with it. Missing,
-// empty, binary, a folder, unreadable or too large: refused with its path and
-// the reason, never taken for the defaults (another database, no seal key).
+// empty, binary, without its section, a folder, unreadable or too large:
+// refused with its path and the reason, never taken for the defaults
+// (another database, no seal key).
 ConfiguracaoBanco ConfiguracaoDaConexao(const std::string& arquivo) {
   std::error_code ec;
   if (!std::filesystem::exists(arquivo, ec) && !ec) {
@@ -90,7 +99,13 @@ ConfiguracaoBanco ConfiguracaoDaConexao(const std::string& arquivo) {
   }
   static ArquivoEmCache<ConfiguracaoBanco> lida;
   return lida.Obtem(arquivo, [](const std::filesystem::path& caminho) {
-    return LeConfiguracaoBanco(platform::IniFile::Required(caminho));
+    const auto ini = platform::IniFile::Required(caminho);
+    // Junk without NUL bytes reads as text, with every key at its default.
+    if (!ini.HasSection(kSecaoBanco)) {
+      throw std::runtime_error("Arquivo de configuração " + caminho.string() + ": não tem a seção [" +
+                               std::string(kSecaoBanco) + "]");
+    }
+    return LeConfiguracaoBanco(ini);
   });
 }
 
@@ -125,7 +140,8 @@ std::unique_ptr<Conexao> UtilsDB::getConexao(bool vAbreConfigurador, std::string
     arquivo = ArquivoConfiguracao();
     const ConfiguracaoBanco c = ConfiguracaoDaConexao(arquivo);
     if (const auto motivo = PortaInvalida(c.porta)) throw std::runtime_error(*motivo + " (PORTA em " + arquivo + ")");
-    conexao = getConexao(conectado, c.ip, c.nomeBase, c.porta, psOrigem, c.usuario, c.senha, tentativas);
+    // The last attempt's error goes with the exception.
+    conexao = AbreConexao(conectado, c.ip, c.nomeBase, c.porta, psOrigem, c.usuario, c.senha, tentativas, &falha);
   } catch (const std::exception& e) {
     conectado = false;
     outraFalha = true;
@@ -137,7 +153,11 @@ std::unique_ptr<Conexao> UtilsDB::getConexao(bool vAbreConfigurador, std::string
 
   if (!outraFalha) {
     EscreveLog("Erro ao conectar no banco de dados");
-    if (!vAbreConfigurador) throw std::runtime_error("Erro ao conectar no banco de dados");
+    // The server's reason (refused, no such database, no socket) goes with
+    // it: the start's caller says it on standard error.
+    if (!vAbreConfigurador) {
+      throw std::runtime_error("Erro ao conectar no banco de dados" + (falha.empty() ? "" : ": " + falha));
+    }
   } else {
     if (!vAbreConfigurador) throw std::runtime_error("Erro ao conectar no banco de dados: " + falha);
     EscreveLog("Erro ao conectar no banco de dados:" + falha);
@@ -149,6 +169,14 @@ std::unique_ptr<Conexao> UtilsDB::getConexao(bool vAbreConfigurador, std::string
 std::unique_ptr<Conexao> UtilsDB::getConexao(bool& conectado, std::string_view Server, std::string_view DataBase,
                                              std::string_view Port, std::string_view psOrigem,
                                              std::string_view usuario, std::string_view senha, int tentativas) {
+  return AbreConexao(conectado, Server, DataBase, Port, psOrigem, usuario, senha, tentativas, nullptr);
+}
+
+namespace {
+
+std::unique_ptr<Conexao> AbreConexao(bool& conectado, std::string_view Server, std::string_view DataBase,
+                                     std::string_view Port, std::string_view psOrigem, std::string_view usuario,
+                                     std::string_view senha, int tentativas, std::string* motivo) {
   const int maximoTentativas = std::max(1, tentativas);
   conectado = false;
   int tentativa = 0;
@@ -204,11 +232,14 @@ std::unique_ptr<Conexao> UtilsDB::getConexao(bool& conectado, std::string_view S
     return nullptr;
   }
   EscreveLog("Falha ao conectar após " + Tentativas(tentativa) + ". Último erro: " + ultimoErro);
+  if (motivo != nullptr) *motivo = ultimoErro;
   // After a failure that is not retried the caller gets that attempt's
   // object, closed; Execute on it throws.
   if (!desistiu) conexao.reset();
   return conexao;
 }
+
+}  // namespace
 
 bool UtilsDB::RemoveConexao(const Conexao* pConexao) {
   if (pConexao == nullptr) return false;

@@ -10,6 +10,7 @@
 #include "core/log_rotina.hpp"
 #include "core/parametros.hpp"
 #include "core/textos.hpp"
+#include "data/estado_indice.hpp"
 #include "data/scripts_sistema.hpp"
 #include "platform/clock.hpp"
 #include "platform/pg_session.hpp"
@@ -58,11 +59,17 @@ constexpr std::int64_t HashNome(std::string_view nome) {
 
 constexpr long long kChaveTrava = HashNome("sistema_script");
 
+// A run stopped by a failure that may pass; already logged.
+struct RodadaInterrompida {
+  ResultadoEstrutura resultado;
+};
+
 // Session advisory lock of the database (keyed on "sistema_script") held for
 // one run, so that two processes starting together do not both take the same
 // start number. It is polled rather than waited for inside a statement: a
 // session waiting in a statement keeps a snapshot, and the other process's
-// CREATE INDEX CONCURRENTLY would wait for that session in turn.
+// CREATE INDEX CONCURRENTLY would wait for that session in turn. The wait
+// has no end of its own, so a stop request ends it (the run stays pending).
 class TravaSistemaScript {
  public:
   explicit TravaSistemaScript(Conexao& conexao) : conexao_(conexao) {
@@ -72,7 +79,10 @@ class TravaSistemaScript {
         EscreveLog("AtualizaEstruturaBanco - aguardando outra atualização do banco em andamento");
         avisou = true;
       }
-      platform::SleepFor(kIntervaloTrava);
+      if (platform::WaitForStop(kIntervaloTrava)) {
+        EscreveLog("AtualizaEstruturaBanco - espera encerrada por pedido de parada");
+        throw RodadaInterrompida{{true, -1, "pedido de parada", false}};
+      }
     }
   }
   ~TravaSistemaScript() {
@@ -94,11 +104,6 @@ class TravaSistemaScript {
   Conexao& conexao_;
 };
 
-// A run stopped by a failure that may pass; already logged.
-struct RodadaInterrompida {
-  ResultadoEstrutura resultado;
-};
-
 // Logs why the run stops (once, then at most once a minute per script) and
 // stops it.
 [[noreturn]] void Interrompe(std::string_view inicio, int id, const pg::Error& erro, const Conexao& conexao) {
@@ -115,6 +120,17 @@ struct RodadaInterrompida {
 void InterrompeSePassageira(std::string_view inicio, int id, const std::exception& e, const Conexao& conexao) {
   const auto* erro = dynamic_cast<const pg::Error*>(&e);
   if (erro != nullptr && pg::PassingFailure(*erro, conexao)) Interrompe(inicio, id, *erro, conexao);
+}
+
+// A script that builds an index concurrently and left it unusable (timed out
+// or cancelled, or another session still builds it): not recorded, so a
+// later run builds it again.
+[[noreturn]] void IndiceInacabado(int id, std::string_view indice) {
+  const std::string motivo = "índice " + std::string(indice) + " inválido ou em construção";
+  EscreveLogRotina("AtualizaEstruturaBanco interrompida " + std::to_string(id),
+                   "Script NÃO executado: " + std::to_string(id) + " - " + motivo +
+                       ", fica para a próxima tentativa");
+  throw RodadaInterrompida{{true, id, motivo, false}};
 }
 
 std::mutex mutexTitulo;
@@ -195,12 +211,27 @@ int TSistemaScriptBusiness::PreparaTabelasScript() {
 bool TSistemaScriptBusiness::ExecutaScript(int id, const std::string& texto, bool atualizar) {
   bool executou = false;
   std::string falha;
+  const std::string_view indice = IndiceConcorrenteDoComando(texto);
   try {
+    // The leftover of an interrupted build would pass as "already exists".
+    if (!indice.empty() && EstadoDoIndice(FConexao, indice, VeConstrucoesDeIndice(FConexao)) ==
+                               EstadoIndice::Invalido) {
+      EscreveLog("Script " + std::to_string(id) + " - índice " + std::string(indice) +
+                 " inválido (construção interrompida) - será recriado");
+      ExecutaComando("DROP INDEX CONCURRENTLY IF EXISTS " + std::string(indice));
+    }
     ExecutaComando(texto);
+    if (!indice.empty() && EstadoDoIndice(FConexao, indice, VeConstrucoesDeIndice(FConexao)) != EstadoIndice::Valido) {
+      IndiceInacabado(id, indice);
+    }
     executou = true;
     EscreveLog("Script executado: " + std::to_string(id));
   } catch (const std::exception& e) {
     InterrompeSePassageira("Script NÃO executado: ", id, e, FConexao);
+    if (!indice.empty()) {
+      const EstadoIndice estado = EstadoDoIndice(FConexao, indice, VeConstrucoesDeIndice(FConexao));
+      if (estado == EstadoIndice::Invalido || estado == EstadoIndice::EmConstrucao) IndiceInacabado(id, indice);
+    }
     falha = e.what();
     EscreveLog("Script NÃO executado: " + std::to_string(id) + " - " + texto + " ### VALIDAÇÃO: " + falha);
   }

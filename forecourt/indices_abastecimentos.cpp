@@ -6,6 +6,8 @@
 #include <string>
 
 #include "core/log.hpp"
+#include "core/log_rotina.hpp"
+#include "data/estado_indice.hpp"
 #include "core/numeros.hpp"
 #include "platform/pg_session.hpp"
 
@@ -21,27 +23,6 @@ constexpr std::int32_t kTravaIndices = 1;
 // Server errors after which the next statements would wait in the same way:
 // a lock that did not come in time, a statement cancelled.
 bool EsperaEsgotada(const pg::Error& erro) { return erro.SqlState() == "55P03" || erro.SqlState() == "57014"; }
-
-enum class Estado { Ausente, Valido, Invalido, EmConstrucao };
-
-// The view of index builds in progress came with PostgreSQL 12.
-bool VeConstrucoes(pg::Connection& conexao) {
-  return std::stoi(std::string(conexao.Execute("SHOW server_version_num").Text(0, 0))) >= 120000;
-}
-
-Estado EstadoDoIndice(pg::Connection& conexao, std::string_view nome, bool veConstrucoes) {
-  // An invalid index that a session is still building belongs to it; only
-  // one that nobody builds is the leftover of an interrupted build.
-  const pg::Result r =
-      conexao.Execute(veConstrucoes ? "SELECT i.indisvalid, EXISTS (SELECT 1 FROM pg_stat_progress_create_index p "
-                                      "WHERE p.index_relid = i.indexrelid) AS em_construcao "
-                                      "FROM pg_index i WHERE i.indexrelid = to_regclass($1)"
-                                    : "SELECT i.indisvalid, false FROM pg_index i WHERE i.indexrelid = to_regclass($1)",
-                      {std::string(nome)});
-  if (r.Rows() == 0) return Estado::Ausente;
-  if (r.Text(0, 0) == "t") return Estado::Valido;
-  return r.Text(0, 1) == "t" ? Estado::EmConstrucao : Estado::Invalido;
-}
 
 // Session advisory lock, taken without waiting: a session waiting inside a
 // statement keeps a snapshot that the other process's build would wait for.
@@ -70,27 +51,36 @@ class TravaIndices {
   bool obtida_ = false;
 };
 
+// A retry's errors repeat while their cause lasts: said once an hour.
+void Erro(const OpcoesIndices& opcoes, const std::string& chave, const std::string& texto) {
+  if (opcoes.novaTentativa) {
+    EscreveLogErroRepetido(chave, texto);
+  } else {
+    EscreveLogErro(texto);
+  }
+}
+
 std::string Segundos(std::chrono::steady_clock::duration duracao) {
   return Texto15Digitos(ArredondaCasas(std::chrono::duration<double>(duracao).count(), 1));
 }
 
 // Builds one index; true when it is there and valid afterwards.
 bool ConstroiIndice(pg::Connection& conexao, const IndiceAbastecimentos& indice, bool veConstrucoes,
-                    ResultadoIndices& resultado) {
+                    const OpcoesIndices& opcoes, ResultadoIndices& resultado) {
   const std::string nome(indice.nome);
   bool recriado = false;
   switch (EstadoDoIndice(conexao, indice.nome, veConstrucoes)) {
-    case Estado::Valido:
+    case EstadoIndice::Valido:
       return true;
-    case Estado::EmConstrucao:
+    case EstadoIndice::EmConstrucao:
       EscreveLog("Índice " + nome + " em construção por outra sessão - mantido");
       return true;
-    case Estado::Invalido:
+    case EstadoIndice::Invalido:
       EscreveLog("Índice " + nome + " inválido (construção interrompida) - será recriado");
       conexao.Execute("DROP INDEX CONCURRENTLY IF EXISTS " + nome);
       recriado = true;
       break;
-    case Estado::Ausente:
+    case EstadoIndice::Ausente:
       break;
   }
   const auto inicio = std::chrono::steady_clock::now();
@@ -99,16 +89,16 @@ bool ConstroiIndice(pg::Connection& conexao, const IndiceAbastecimentos& indice,
   // IF NOT EXISTS also passes over another relation of that name, or over
   // the same index that another session began meanwhile.
   switch (EstadoDoIndice(conexao, indice.nome, veConstrucoes)) {
-    case Estado::Valido:
+    case EstadoIndice::Valido:
       break;
-    case Estado::Ausente:
-      EscreveLogErro("Índice " + nome + " não criado: já existe outra relação com esse nome");
+    case EstadoIndice::Ausente:
+      Erro(opcoes, "Índice " + nome, "Índice " + nome + " não criado: já existe outra relação com esse nome");
       return false;
-    case Estado::EmConstrucao:
+    case EstadoIndice::EmConstrucao:
       EscreveLog("Índice " + nome + " em construção por outra sessão - mantido");
       return true;
-    case Estado::Invalido:
-      EscreveLogErro("Índice " + nome + " não criado: ficou inválido");
+    case EstadoIndice::Invalido:
+      Erro(opcoes, "Índice " + nome, "Índice " + nome + " não criado: ficou inválido");
       return false;
   }
   EscreveLog("Índice " + nome + " criado em " + Segundos(duracao) + " s");
@@ -170,7 +160,7 @@ ResultadoIndices CriaIndicesAbastecimentos(pg::Connection& conexao, const Opcoes
   };
   // A concurrent build cannot run inside a transaction block.
   if (conexao.InTransaction()) {
-    EscreveLogErro("Índices não verificados: a conexão está dentro de uma transação");
+    Erro(opcoes, "Índices", "Índices não verificados: a conexão está dentro de uma transação");
     restantesFalham(0);
     return resultado;
   }
@@ -184,16 +174,18 @@ ResultadoIndices CriaIndicesAbastecimentos(pg::Connection& conexao, const Opcoes
     }
     // Given back afterwards: the connection goes on serving the service.
     pg::ScopedLockTimeout espera(conexao, opcoes.esperaMaxima);
-    const bool veConstrucoes = VeConstrucoes(conexao);
+    const bool veConstrucoes = VeConstrucoesDeIndice(conexao);
     for (; atual < indices.size(); ++atual) {
       const std::string nome(indices[atual].nome);
       try {
-        if (!ConstroiIndice(conexao, indices[atual], veConstrucoes, resultado)) resultado.falhas.push_back(nome);
+        if (!ConstroiIndice(conexao, indices[atual], veConstrucoes, opcoes, resultado)) {
+          resultado.falhas.push_back(nome);
+        }
       } catch (const pg::Error& erro) {
-        EscreveLogErro("Índice " + nome + " não criado: " + erro.what());
+        Erro(opcoes, "Índice " + nome, "Índice " + nome + " não criado: " + erro.what());
         if (!conexao.IsOpen() || EsperaEsgotada(erro)) {
-          // The next builds would wait for the same session: the next start tries again.
-          EscreveLogErro("Demais índices ficam para o próximo início");
+          // The next builds would wait for the same session: a later pass tries again.
+          Erro(opcoes, "Índices restantes", "Demais índices ficam para uma próxima tentativa");
           restantesFalham(atual);
           return resultado;
         }
@@ -201,7 +193,7 @@ ResultadoIndices CriaIndicesAbastecimentos(pg::Connection& conexao, const Opcoes
       }
     }
   } catch (const std::exception& erro) {
-    EscreveLogErro(std::string("Índices não verificados: ") + erro.what());
+    Erro(opcoes, "Índices", std::string("Índices não verificados: ") + erro.what());
     restantesFalham(atual);
   }
   return resultado;

@@ -149,6 +149,15 @@ bool IniFile::HasKey(std::string_view section, std::string_view key) const {
   return ReadString(section, key, kMissing) != kMissing;
 }
 
+bool IniFile::HasSection(std::string_view section) const {
+  const std::string wanted = Fold(section);
+  for (const auto& line : lines_) {
+    std::string_view name;
+    if (SectionName(line, name) && Fold(name) == wanted) return true;
+  }
+  return false;
+}
+
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   const std::string wantedSection = Fold(section);
   const std::string wantedKey = Fold(key);

@@ -28,6 +28,7 @@ class IniFile {
   const std::filesystem::path& Path() const { return path_; }
   std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
   bool HasKey(std::string_view section, std::string_view key) const;
+  bool HasSection(std::string_view section) const;
   // Changes the value in place (or appends the section/key) and saves the
   // file in one step (ReplaceFileContent): an existing file keeps its mode
   // and owner; a new one (also at later saves through the object that

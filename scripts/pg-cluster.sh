@@ -12,9 +12,12 @@ pg_cluster_bin() {
   echo "$bin"
 }
 
+# The first port from $1 (default 55432) up to 55532 that nothing answers on.
+# Another run may take it before its server binds: pg_cluster_start then
+# tries the next one.
 pg_cluster_free_port() {
   local port
-  for port in $(seq 55432 55532); do
+  for port in $(seq "${1:-55432}" 55532); do
     if ! (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; then
       echo "$port"; return 0
     fi
@@ -37,14 +40,23 @@ pg_cluster_start() {
   mkdir -p "$PG_CLUSTER_DIR/data" "$PG_CLUSTER_DIR/sock"
   [ "$(id -u)" -eq 0 ] && chown -R postgres:postgres "$PG_CLUSTER_DIR"
   chmod 755 "$PG_CLUSTER_DIR"
-  local port
-  port=$(pg_cluster_free_port) || { echo "pg-cluster: no free port" >&2; return 1; }
   pg_cluster_as_owner "$bin/initdb" -D "$PG_CLUSTER_DIR/data" -U postgres --auth=trust \
       --encoding=UTF8 --locale=C.UTF-8 >"$PG_CLUSTER_DIR/initdb.log" 2>&1 \
     || { cat "$PG_CLUSTER_DIR/initdb.log" >&2; return 1; }
-  pg_cluster_as_owner "$bin/pg_ctl" -D "$PG_CLUSTER_DIR/data" -l "$PG_CLUSTER_DIR/server.log" -w \
-      -o "-p $port -k $PG_CLUSTER_DIR/sock -c listen_addresses=127.0.0.1 -c max_connections=300 -c fsync=off" start \
-      >/dev/null || { cat "$PG_CLUSTER_DIR/server.log" >&2; return 1; }
+  # Two runs started together see the same free port; the one whose server
+  # cannot bind it moves on to the next.
+  local port=55431
+  while :; do
+    port=$(pg_cluster_free_port $((port + 1))) || { echo "pg-cluster: no free port" >&2; return 1; }
+    : > "$PG_CLUSTER_DIR/server.log"
+    [ "$(id -u)" -eq 0 ] && chown postgres:postgres "$PG_CLUSTER_DIR/server.log"
+    pg_cluster_as_owner "$bin/pg_ctl" -D "$PG_CLUSTER_DIR/data" -l "$PG_CLUSTER_DIR/server.log" -w \
+        -o "-p $port -k $PG_CLUSTER_DIR/sock -c listen_addresses=127.0.0.1 -c max_connections=300 -c fsync=off" \
+        start >/dev/null && break
+    grep -q "could not bind\|could not create any TCP/IP sockets" "$PG_CLUSTER_DIR/server.log" \
+      || { cat "$PG_CLUSTER_DIR/server.log" >&2; return 1; }
+    echo "pg-cluster: port $port taken meanwhile, trying the next one" >&2
+  done
   export PG_CLUSTER_DIR PG_CLUSTER_BIN="$bin"
   export PGHOST="$PG_CLUSTER_DIR/sock" PGPORT="$port" PGUSER=postgres PGDATABASE=postgres
   echo "pg-cluster: running on port $port (socket $PGHOST)"

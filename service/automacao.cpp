@@ -28,7 +28,8 @@ TAutomacao::TAutomacao() {
   try {
     vConexao_ = UtilsDB::getConexao(false, "getConexao1");
   } catch (const std::exception& e) {
-    EscreveLogEErroPadrao(std::string("Erro ao conectar no banco de dados:") + e.what());
+    // The message begins "Erro ao conectar no banco de dados" and gives the reason.
+    EscreveLogEErroPadrao(e.what());
     ApagaProcessos();
     throw;  // only reached if the process could not end itself
   }

@@ -1,5 +1,9 @@
 #include "service/programa.hpp"
 
+#include <pthread.h>
+#include <signal.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +16,7 @@
 #include "core/aplicacao.hpp"
 #include "core/log.hpp"
 #include "core/parametros.hpp"
+#include "core/partida_falha.hpp"
 #include "core/pedido_reinicio.hpp"
 #include "forecourt/entidades_forecourt.hpp"
 #include "pos/entidades_pos.hpp"
@@ -116,9 +121,30 @@ int Despacha(Modo modo) {
   return ExecutaServico();
 }
 
+// Started again, a service without its log fails the same way at once: it
+// waits out the floor of a failing start first (a stop ends the wait, with
+// success), so systemd does not start it twice a second.
+int PartidaSemLog() {
+  const auto espera = EsperaAntesDaNovaPartida();
+  if (espera.count() <= 0) return EXIT_FAILURE;
+  std::cerr << AvisoNovaPartida(std::chrono::ceil<std::chrono::seconds>(espera)) << "\n";
+  sigset_t sinais;
+  sigemptyset(&sinais);
+  sigaddset(&sinais, SIGTERM);
+  sigaddset(&sinais, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &sinais, nullptr);
+  const auto fim = std::chrono::steady_clock::now() + espera;
+  for (auto resta = espera; resta.count() > 0;
+       resta = std::chrono::ceil<std::chrono::milliseconds>(fim - std::chrono::steady_clock::now())) {
+    const timespec limite{static_cast<time_t>(resta.count() / 1000), static_cast<long>(resta.count() % 1000) * 1000000};
+    if (sigtimedwait(&sinais, nullptr, &limite) >= 0) return EXIT_SUCCESS;
+  }
+  return EXIT_FAILURE;
+}
+
 // The service and DEBUG tell what they do only through the log: without one
-// they would run blind, so they end at once, saying why where systemd's
-// journal (or the person at the terminal) sees it.
+// they would run blind, so they end, saying why where systemd's journal (or
+// the person at the terminal) sees it.
 bool LogUtilizavel() {
   try {
     VerificaLogGravavel();
@@ -164,7 +190,7 @@ int ExecutaPrograma(int argc, char** argv) {
   }
   if (modo == Modo::Instala || modo == Modo::Desinstala) LogSomenteNaPastaExistente();
   if (modo == Modo::Debug || modo == Modo::Servico) {
-    if (!LogUtilizavel()) return EXIT_FAILURE;
+    if (!LogUtilizavel()) return modo == Modo::Servico ? PartidaSemLog() : EXIT_FAILURE;
   }
   // A person runs DEBUG at a terminal and follows it there.
   if (modo == Modo::Debug) DefineEcoNoTerminal(true);

@@ -50,13 +50,19 @@ void TServicoThread::WaitFor() {
 
 void TServicoThread::Execute() {
   try {
-    vAutomacao = std::make_unique<TAutomacao>();
+    // The structure upgrade comes first: the reading object reads the
+    // suite's tables, and a column a pending script adds would fail every
+    // start before the script could run.
     auto& gerenciamento = getSistemaGerenciamento();
     if (!gerenciamento.ServicoIniciar(false)) return;
-    MarcaPartidaConcluida();
     while (!Terminated()) {
       const int espera = ModoDebug(true) ? 5 : 1;
       if (gerenciamento.ServicoProcessar(espera, 2000)) {
+        // Built at the first pass with the whole structure in place.
+        if (!vAutomacao) {
+          vAutomacao = std::make_unique<TAutomacao>();
+          MarcaPartidaConcluida();
+        }
         const bool renova = gerenciamento.RenovacaoPedida();
         principal_->Invoke([this, renova] {
           // In this pass's own cycle: the polling does not pause for it.

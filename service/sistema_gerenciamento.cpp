@@ -1,5 +1,6 @@
 #include "service/sistema_gerenciamento.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
@@ -10,6 +11,7 @@
 #include "core/log_rotina.hpp"
 #include "core/parametros.hpp"
 #include "core/pedido_reinicio.hpp"
+#include "core/verificacao_ini.hpp"
 #include "data/sistema_script_business.hpp"
 #include "forecourt/indices_abastecimentos.hpp"
 #include "platform/clock.hpp"
@@ -51,6 +53,12 @@ std::string TabelasEstacaoAusentes(Conexao& conexao) {
     ausentes += (ausentes.empty() ? "" : ", ") + std::string(tabela);
   }
   return ausentes;
+}
+
+// The interval since the last try has gone by (or the clock went back).
+bool Vencido(platform::SystemTime tentativa, std::chrono::seconds intervalo) {
+  const platform::SystemTime agora = platform::Now();
+  return agora < tentativa || agora - tentativa >= intervalo;
 }
 
 // The queued writer is taken out of use first, then stopped; a failure while
@@ -115,8 +123,11 @@ bool TSistemaGerenciamento::ServicoIniciar(bool pbVerificaInicializado) {
   EscreveLog("SistemaGerenciamento - ServicoIniciar - InicializarSistema");
   InicializarSistema();
   // Read later only through LeIniServidor, which gives no error: an Ip.ini
-  // that exists and cannot be read would pass as every default.
+  // that exists and cannot be read would pass as every default. Pdv.ini's
+  // keys are read in passing, LOGANTIGO only with the word on the command
+  // line: each file fails the start here, whatever the mode.
   VerificaIniServidor();
+  VerificaIniPdv();
   ProcuraNomeServico();
   EscreveLog("SistemaGerenciamento - ServicoIniciar - ServiceName = " + Aplicacao->AppDef.ServiceName);
   EscreveLog("SistemaGerenciamento - ServicoIniciar - Processamentos");
@@ -125,8 +136,13 @@ bool TSistemaGerenciamento::ServicoIniciar(bool pbVerificaInicializado) {
   HoraAtualizacaoSistema = TDateTime();
   EscreveLog("SistemaGerenciamento - ServicoIniciar - AtualizaEstruturaBanco");
   AtualizaEstrutura(false);
+  // The wait for another process's upgrade ends at a stop request.
+  if (platform::StopRequested()) {
+    EscreveLog("SistemaGerenciamento - ServicoIniciar - parada solicitada");
+    return false;
+  }
   EscreveLog("SistemaGerenciamento - ServicoIniciar - CriaIndicesAbastecimentos");
-  CriaIndicesAbastecimentos(*FConexao);
+  CriaIndices(false);
   EscreveLog("SistemaGerenciamento - ServicoIniciar - RegistrarAplicacao");
   RegistrarAplicacao(false);
   EscreveLog("SistemaGerenciamento - ServicoIniciar - Fim");
@@ -150,6 +166,21 @@ void TSistemaGerenciamento::AtualizaEstrutura(bool novaTentativa) {
   if (novaTentativa && !FEstruturaPendente) {
     EscreveLog("SistemaGerenciamento - Estrutura do banco atualizada - leitura liberada");
   }
+}
+
+void TSistemaGerenciamento::CriaIndices(bool novaTentativa) {
+  OpcoesIndices opcoes;
+  if (novaTentativa) {
+    opcoes.esperaMaxima = kEsperaIndicesNaPassagem;
+    opcoes.novaTentativa = true;
+  }
+  const bool completos = CriaIndicesAbastecimentos(*FConexao, opcoes).Completo();
+  // Each try that fails waits twice as long for the next one.
+  FIntervaloIndices = !novaTentativa ? kIntervaloIndicesPendentes
+                                     : std::min(FIntervaloIndices * 2, kIntervaloMaximoIndicesPendentes);
+  FIndicesPendentes = !completos;
+  FTentativaIndices = platform::Now();
+  if (novaTentativa && completos) EscreveLog("SistemaGerenciamento - Índices dos abastecimentos completos");
 }
 
 void TSistemaGerenciamento::GaranteConexao(const char* origem) {
@@ -218,14 +249,14 @@ bool TSistemaGerenciamento::ServicoProcessar(int piSegundosWait, int piMaxProces
   if (FEstruturaPendente) {
     // Not every pass: each try may hold the table's readers for as long as
     // a script waits for its lock.
-    const platform::SystemTime agora = platform::Now();
-    if (agora < FTentativaEstrutura || agora - FTentativaEstrutura >= kIntervaloEstruturaPendente) {
-      AtualizaEstrutura(true);
-    }
+    if (Vencido(FTentativaEstrutura, kIntervaloEstruturaPendente)) AtualizaEstrutura(true);
     // The reading cycle waits for the whole structure: the fuelings stay in
     // the controller meanwhile.
     if (FEstruturaPendente) return false;
   }
+  // Without them the service only runs slower: they are tried again now and
+  // then, each try holding this pass's cycle a few seconds at most.
+  if (FIndicesPendentes && Vencido(FTentativaIndices, FIntervaloIndices)) CriaIndices(true);
   EscreveLogRotina("ServicoProcessar - Inicio (fim)", "SistemaGerenciamento - ServicoProcessar - Inicio");
   return true;
 }

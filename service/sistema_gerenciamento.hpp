@@ -40,7 +40,8 @@ class TSistemaGerenciamento {
   static void InicializarSistema();
 
   // Ends in a restart request (PedidoReinicio) when the manager's connection
-  // was lost and cannot be opened again.
+  // was lost and cannot be opened again. False when a stop request ended the
+  // wait for another process's structure upgrade (nothing registered).
   bool ServicoIniciar(bool pbVerificaInicializado);
   // Throws PedidoReinicio when the lost connection cannot be opened again.
   // False when no reading cycle may follow: a stop request, or a structure
@@ -133,6 +134,15 @@ class TSistemaGerenciamento {
   // station's own tables are not there yet.
   bool EstruturaPendente() const { return FEstruturaPendente; }
   static constexpr std::chrono::seconds kIntervaloEstruturaPendente{10};
+  // The fueling road's indexes that the start could not build (a writer or
+  // an old transaction held them past the wait): tried again at a pass
+  // kIntervaloIndicesPendentes after the start, then at twice the interval
+  // of the try before, up to the maximum, each waiting at most
+  // kEsperaIndicesNaPassagem for locks, until all are there and valid.
+  bool IndicesPendentes() const { return FIndicesPendentes; }
+  static constexpr std::chrono::seconds kIntervaloIndicesPendentes{10};
+  static constexpr std::chrono::seconds kIntervaloMaximoIndicesPendentes{600};
+  static constexpr std::chrono::seconds kEsperaIndicesNaPassagem{3};
 
   bool RegistraException() const { return FRegistraException; }
   bool ServicoInicializado() const { return FServicoInicializado; }
@@ -144,6 +154,7 @@ class TSistemaGerenciamento {
  private:
   void ValidaEstrutura();
   void AtualizaEstrutura(bool novaTentativa);
+  void CriaIndices(bool novaTentativa);
   // Opens the connection again when it was lost; a restart request for
   // origem when that fails.
   void GaranteConexao(const char* origem);
@@ -169,6 +180,9 @@ class TSistemaGerenciamento {
   std::string FVersaoRecusada;  // the row (version and link) of a refused release
   bool FEstruturaPendente = false;
   platform::SystemTime FTentativaEstrutura;
+  bool FIndicesPendentes = false;
+  platform::SystemTime FTentativaIndices;
+  std::chrono::seconds FIntervaloIndices = kIntervaloIndicesPendentes;
   struct BuscaAtualizacao;  // service/busca_atualizacao.hpp
   std::unique_ptr<BuscaAtualizacao> FBusca;  // a release fetch started and not yet finished
 };

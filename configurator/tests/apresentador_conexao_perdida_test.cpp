@@ -48,7 +48,7 @@ TEST(ApresentadorConexaoPerdida, SaveAfterTheServerRestartsReconnectsAndADownSer
     a.Salvar();
     ADD_FAILURE() << "saved without a server";
   } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()), "Erro ao conectar no banco de dados");
+    EXPECT_EQ(std::string(e.what()).rfind("Erro ao conectar no banco de dados: ", 0), 0u) << e.what();
   }
   EXPECT_EQ(a.Pagina(), PaginaConfigurador::Dados);
   const std::string log = testing::TextoDoArquivo(CaminhoArquivoLog()).substr(inicioLog);

@@ -249,7 +249,10 @@ TEST_F(UtilsDbTest, FailedConnectionThrowsOrOpensTheDialog) {
     UtilsDB::getConexao("getConexao1");
     FAIL() << "no exception";
   } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "Erro ao conectar no banco de dados");
+    // The reason travels with it, for standard error.
+    const std::string texto = e.what();
+    EXPECT_EQ(texto.rfind("Erro ao conectar no banco de dados: ", 0), 0u) << texto;
+    EXPECT_NE(texto.find("Connection refused"), std::string::npos) << texto;
   }
   EXPECT_EQ(LogMessages().back(), "Erro ao conectar no banco de dados");
 

@@ -120,7 +120,7 @@ TEST_F(IndicesAbastecimentosTest, EachIndexLeftInvalidIsDroppedAndBuiltAgain) {
   ConexaoIntacta("0");
 }
 
-TEST_F(IndicesAbastecimentosTest, AnOldTransactionElsewhereLeavesTheBuildForTheNextStart) {
+TEST_F(IndicesAbastecimentosTest, AnOldTransactionElsewhereLeavesTheBuildForALaterTry) {
   // A point of sale that left a transaction open: a concurrent build waits
   // for its snapshot.
   auto pdv = db().Connect();
@@ -135,7 +135,7 @@ TEST_F(IndicesAbastecimentosTest, AnOldTransactionElsewhereLeavesTheBuildForTheN
   const Estado interrompido = EstadoDe(primeiro);
   EXPECT_TRUE(interrompido.existe && !interrompido.valido);
   EXPECT_EQ(LinhasComecandoCom("ERRO->Indice " + primeiro + " nao criado: "), 1) << TextoDoLog();
-  EXPECT_EQ(LinhasComecandoCom("ERRO->Demais indices ficam para o proximo inicio"), 1);
+  EXPECT_EQ(LinhasComecandoCom("ERRO->Demais indices ficam para uma proxima tentativa"), 1);
   for (std::size_t i = 1; i < Nomes().size(); ++i) EXPECT_FALSE(EstadoDe(Nomes()[i]).existe) << Nomes()[i];
 
   pdv->Execute("COMMIT");

@@ -47,14 +47,15 @@ TEST(InstalacaoServico, WritesAUnitThatSystemdAcceptsForThisExecutable) {
 TEST(InstalacaoServico, RefusesAStationFolderTheUnitCannotHoldSafely) {
   testing::TempKorvaneHome home;
   const std::string pasta = home.Path().string();
-  // A relative folder lands here, inside the throwaway one.
+  // A relative folder lands here, inside the throwaway one; so does every
+  // other case (the refusal is logged in the folder given).
   const auto antes = std::filesystem::current_path();
   std::filesystem::current_path(home.Path());
   const std::string casos[] = {
       "pasta/relativa",
-      pasta + "\nExecStartPre=/bin/touch " + pasta + "/invadido",
-      pasta + "\rx",
-      pasta + "\tx",
+      pasta + "/estacao\nExecStartPre=/bin/touch " + pasta + "/invadido",
+      pasta + "/estacao\rx",
+      pasta + "/estacao\tx",
       pasta + "/a\"b",
       pasta + "/a'b",
       pasta + "/a\\b",
@@ -81,6 +82,13 @@ TEST(InstalacaoServico, RefusesAStationFolderTheUnitCannotHoldSafely) {
     EXPECT_EQ(erros.find('\n'), erros.size() - 1) << erros;
   }
   std::filesystem::current_path(antes);
+  // Nothing beside the throwaway folder.
+  const auto pai = home.Path().parent_path();
+  const std::string nome = home.Path().filename().string();
+  for (const auto& vizinho : std::filesystem::directory_iterator(pai)) {
+    const std::string outro = vizinho.path().filename().string();
+    EXPECT_FALSE(outro != nome && outro.rfind(nome, 0) == 0) << vizinho.path();
+  }
 }
 
 TEST(InstalacaoServico, RefusedBySystemdRemovesTheUnitAndSaysWhyOnStderrAndInTheLog) {

@@ -4,6 +4,7 @@
 // fueling is stored exactly once, and the controller never heard an
 // acknowledgement of a fueling that was not committed.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -225,7 +226,22 @@ TEST_F(BancoParado, OBancoCaiEnquantoUmAbastecimentoELidoENadaSeConfirmaSemCommi
 
 // ---------------------------------------------- the structure upgrade
 
-using EstruturaPendente = EstacaoPontaAPonta;
+class EstruturaPendente : public EstacaoPontaAPonta {
+ protected:
+  // Every script recorded but those from id on, and desfaz takes back what id did.
+  void ScriptsPendentesDesde(int id, const std::string& desfaz) {
+    auto conexao = Conecta();
+    TSistemaScriptBusiness::AtualizaEstruturaBanco(*conexao);
+    conexao->Execute(desfaz);
+    conexao->Execute("DELETE FROM sistema_script WHERE scr_cd_id >= $1", {id});
+  }
+  // "1 true" for a script that ran once, at its first try.
+  std::string Execucoes(int id) const {
+    return Campo("SELECT scr_cd_execucoes || ' ' || (scr_ts_execucao IS NOT NULL) FROM sistema_script "
+                 "WHERE scr_cd_id = $1",
+                 {id});
+  }
+};
 
 // The upgrade has yet to add a column that every fueling fills, and a point
 // of sale holds the table when the service starts: the waiting script is
@@ -233,12 +249,7 @@ using EstruturaPendente = EstacaoPontaAPonta;
 // and is stored once a later pass ran the script.
 TEST_F(EstruturaPendente, UmScriptCanceladoRodaDepoisEOAbastecimentoChegaUmaVez) {
   if (!MontaEstacao()) return;
-  {
-    auto conexao = Conecta();
-    TSistemaScriptBusiness::AtualizaEstruturaBanco(*conexao);
-    conexao->Execute("ALTER TABLE abastecimentos DROP COLUMN abt_cd_km");
-    conexao->Execute("DELETE FROM sistema_script WHERE scr_cd_id >= 205");
-  }
+  ScriptsPendentesDesde(205, "ALTER TABLE abastecimentos DROP COLUMN abt_cd_km");
   Abastece("04 10 5,899");
 
   auto leitor = Conecta();
@@ -254,11 +265,96 @@ TEST_F(EstruturaPendente, UmScriptCanceladoRodaDepoisEOAbastecimentoChegaUmaVez)
   ASSERT_TRUE(EsperaTudoLido(1)) << Diagnostico();
   ConfereCadaAbastecimentoUmaVez();
   EXPECT_EQ(Programa().Inicios(), 1) << Diagnostico();
-  EXPECT_EQ(Campo("SELECT scr_cd_execucoes || ' ' || (scr_ts_execucao IS NOT NULL) FROM sistema_script "
-                  "WHERE scr_cd_id = 205"),
-            "1 true");
+  EXPECT_EQ(Execucoes(205), "1 true");
   EXPECT_EQ(Programa().ContaNoLog("Script NAO executado: 205 - falha passageira"), 1) << Diagnostico();
   EXPECT_EQ(Programa().ContaNoLog("\"abt_cd_km\""), 0) << Diagnostico();
+}
+
+// A release whose pending script adds a column the reading object reads
+// (188: empresa.pcx_bl_bloq_bico_qtd_aberto): the upgrade runs before
+// anything reads the suite's tables, so the first start mends it by itself.
+TEST_F(EstruturaPendente, UmaColunaQueOCicloLeEAdicionadaAntesDeQualquerLeitura) {
+  if (!MontaEstacao()) return;
+  ScriptsPendentesDesde(188, "ALTER TABLE empresa DROP COLUMN pcx_bl_bloq_bico_qtd_aberto");
+  Abastece("04 10 5,899");
+  IniciaServico();
+
+  ASSERT_TRUE(EsperaTudoLido(1)) << Diagnostico();
+  ConfereCadaAbastecimentoUmaVez();
+  EXPECT_EQ(Programa().Inicios(), 1) << Diagnostico();
+  EXPECT_EQ(Execucoes(188), "1 true");
+  EXPECT_EQ(Programa().ContaNoLog("ServicoGerouException"), 0) << Diagnostico();
+  EXPECT_EQ(Programa().ContaNoLog("pcx_bl_bloq_bico_qtd_aberto\""), 0) << Diagnostico();
+}
+
+// Another process holds the upgrade's lock for as long as it likes: a stop
+// ends the wait for it at once, and nothing was registered.
+TEST_F(EstruturaPendente, UmaParadaEncerraAEsperaPelaAtualizacaoDeOutroProcesso) {
+  if (!MontaEstacao()) return;
+  auto outro = Conecta();
+  outro->Execute("SELECT pg_advisory_lock($1)", {sistema_script_internal::ChaveTrava()});
+  IniciaServico();
+  ASSERT_TRUE(Programa().EsperaNoLog("AtualizaEstruturaBanco - aguardando outra atualizacao do banco em andamento",
+                                     60s))
+      << Diagnostico();
+
+  const auto pedido = std::chrono::steady_clock::now();
+  EXPECT_TRUE(Programa().Para(10s)) << Diagnostico();
+  EXPECT_LT(std::chrono::steady_clock::now() - pedido, 3s);
+  EXPECT_EQ(Programa().Inicios(), 1);
+  const auto saidas = Programa().Saidas();
+  ASSERT_EQ(saidas.size(), 1u);
+  EXPECT_TRUE(WIFEXITED(saidas[0]) && WEXITSTATUS(saidas[0]) == 0) << saidas[0];
+  EXPECT_EQ(Programa().ContaNoLog("AtualizaEstruturaBanco - espera encerrada por pedido de parada"), 1)
+      << Diagnostico();
+  EXPECT_EQ(Programa().ContaNoLog("Reinicia Processo!"), 0) << Diagnostico();
+  EXPECT_EQ(Campo("SELECT count(*) FROM sistema_registro"), "0");
+}
+
+// A point of sale holds an old snapshot while the service starts: the
+// concurrent build of script 0 times out and the fueling-check index's build
+// is cancelled, each leaving an invalid index. Neither is taken as done:
+// once the snapshot is gone, later passes drop and build both, in the same
+// process, and the fueling waiting in the controller is stored once.
+TEST_F(EstruturaPendente, IndicesBarradosNoInicioSaoCriadosNumaPassagemSeguinte) {
+  if (!MontaEstacao()) return;
+  // At a station the point of sale's tables have the column script 0 indexes.
+  Conecta()->Execute("ALTER TABLE itemped ADD COLUMN IF NOT EXISTS vei_cd_mesa int");
+  Abastece("04 10 5,899");
+  auto pdv = Conecta();
+  pdv->Execute("BEGIN ISOLATION LEVEL REPEATABLE READ");
+  pdv->Execute("SELECT count(*) FROM pdv");
+  IniciaServico();
+
+  auto observador = Conecta();
+  const std::string indice = "idx_abastecimentos_string_full_trim";
+  const std::string pid =
+      testing::EsperaSessaoTravada(*observador, "CREATE INDEX CONCURRENTLY IF NOT EXISTS " + indice, 90s);
+  ASSERT_FALSE(pid.empty()) << Diagnostico();
+  observador->Execute("SELECT pg_cancel_backend($1::int)", {pid});
+  ASSERT_TRUE(Programa().EsperaNoLog("ERRO->Demais indices ficam para uma proxima tentativa", 60s)) << Diagnostico();
+  // Script 0 is still pending and its index invalid.
+  EXPECT_EQ(Campo("SELECT count(*) FROM sistema_script WHERE scr_cd_id = 0"), "0");
+  EXPECT_EQ(Campo("SELECT indisvalid::text FROM pg_index WHERE indexrelid = to_regclass('itemped_vei_cd_mesa_idx')"),
+            "false");
+  pdv->Execute("COMMIT");
+
+  ASSERT_TRUE(EsperaTudoLido(1)) << Diagnostico();
+  ConfereCadaAbastecimentoUmaVez();
+  ASSERT_TRUE(Ate([&] { return Programa().ContaNoLog("Indices dos abastecimentos completos") == 1; }, 60s))
+      << Diagnostico();
+  EXPECT_EQ(Programa().Inicios(), 1) << Diagnostico();
+  EXPECT_EQ(Execucoes(0), "1 true");
+  EXPECT_EQ(Campo("SELECT count(*) FROM pg_index WHERE NOT indisvalid"), "0");
+  for (const auto& nome : {std::string("itemped_vei_cd_mesa_idx"), indice}) {
+    EXPECT_EQ(Campo("SELECT indisvalid::text FROM pg_index WHERE indexrelid = to_regclass($1)", {nome}), "true")
+        << nome;
+  }
+  EXPECT_EQ(Programa().ContaNoLog("Script 0 - indice itemped_vei_cd_mesa_idx invalido (construcao interrompida)"),
+            1)
+      << Diagnostico();
+  EXPECT_EQ(Programa().ContaNoLog("Indice " + indice + " invalido (construcao interrompida) - sera recriado"), 1)
+      << Diagnostico();
 }
 
 }  // namespace

@@ -89,17 +89,25 @@ class Programa {
   const std::filesystem::path& ArquivoLog() const { return log_; }
 
   bool EsperaNoLog(const std::string& texto, std::chrono::seconds limite = 60s) const {
-    const auto fim = std::chrono::steady_clock::now() + limite;
-    while (std::chrono::steady_clock::now() < fim) {
-      if (Log().find(texto) != std::string::npos) return true;
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
+    return EsperaNoArquivo(log_, texto, limite);
+  }
+  bool EsperaNaSaida(const std::string& texto, std::chrono::seconds limite = 60s) const {
+    return EsperaNoArquivo(saida_, texto, limite);
   }
 
   const std::filesystem::path& Pasta() const { return pasta_; }
 
  private:
+  static bool EsperaNoArquivo(const std::filesystem::path& arquivo, const std::string& texto,
+                              std::chrono::seconds limite) {
+    const auto fim = std::chrono::steady_clock::now() + limite;
+    while (std::chrono::steady_clock::now() < fim) {
+      if (ReadAll(arquivo).find(texto) != std::string::npos) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+
   std::string nome_;
   std::filesystem::path pasta_;
   std::filesystem::path log_;
@@ -107,6 +115,20 @@ class Programa {
 };
 
 bool Terminou(int status, int codigo) { return WIFEXITED(status) && WEXITSTATUS(status) == codigo; }
+
+// A service start that fails: it waits before it ends for its restart, and a
+// stop during that wait ends it at once, with success. Its standard error.
+std::string SaidaDaPartidaFalha(Programa& programa) {
+  const pid_t servico = programa.Inicia({});
+  if (servico <= 0) {
+    ADD_FAILURE() << "not started";
+    return {};
+  }
+  EXPECT_TRUE(programa.EsperaNoLog("Partida do servico falhou: nova partida em ")) << programa.Log();
+  kill(servico, SIGTERM);
+  EXPECT_TRUE(Terminou(Programa::Espera(servico, 10s), 0));
+  return programa.Saida();
+}
 
 TEST(Programa, VersionWritesTheVersionFileBesideTheProgram) {
   testing::TempKorvaneHome home;
@@ -121,8 +143,9 @@ TEST(Programa, VersionWritesTheVersionFileBesideTheProgram) {
 }
 
 // The service and DEBUG live by their log: without it a service started by
-// systemd would leave no trace at all. They end at once with a failure
-// status, naming the path and the reason on standard error (the journal).
+// systemd would leave no trace at all. They end with a failure status,
+// naming the path and the reason on standard error (the journal); the
+// service first waits out the floor of a failing start.
 TEST(Programa, UnwritableLogIsReportedOnStderrWithAFailureStatus) {
   enum class Estrago { LogEhArquivo, PastaDoProgramaEhArquivo, ArquivoEhPasta, SemPermissao };
   struct Caso {
@@ -162,10 +185,24 @@ TEST(Programa, UnwritableLogIsReportedOnStderrWithAFailureStatus) {
         break;
     }
 
-    const int status = programa.Executa(caso.argumentos);
+    if (caso.argumentos.empty()) {
+      // The service waits out the floor of a failing start, so systemd's
+      // restart does not come twice a second; a stop ends the wait.
+      const pid_t servico = programa.Inicia(caso.argumentos);
+      ASSERT_GT(servico, 0);
+      EXPECT_TRUE(programa.EsperaNaSaida("Partida do servico falhou: nova partida em ")) << programa.Saida();
+      std::this_thread::sleep_for(1s);
+      int status = 0;
+      EXPECT_EQ(waitpid(servico, &status, WNOHANG), 0) << "ended at once: restarted twice a second under systemd";
+      kill(servico, SIGTERM);
+      status = Programa::Espera(servico, 10s);
+      EXPECT_TRUE(Terminou(status, EXIT_SUCCESS)) << status;
+    } else {
+      const int status = programa.Executa(caso.argumentos);
+      EXPECT_TRUE(Terminou(status, EXIT_FAILURE)) << status << "\n" << programa.Saida();
+    }
 
     const std::string saida = programa.Saida();
-    EXPECT_TRUE(Terminou(status, EXIT_FAILURE)) << status << "\n" << saida;
     EXPECT_NE(saida.find("Não foi possível"), std::string::npos) << saida;
     EXPECT_NE(saida.find((home.Path() / "LOG").string()), std::string::npos) << saida;
     EXPECT_NE(saida.find(caso.motivo), std::string::npos) << saida;
@@ -308,6 +345,15 @@ TEST(Programa, ABrokenSettingsFileIsNamedAtOnceAndNoDefaultIsTried) {
       {"binary",
        [](testing::TempKorvaneHome& h) { h.WriteFile("Conf/PDVService.ini", std::string("\x7F" "ELF\0\0\1", 7)); },
        ": não é um arquivo de texto"},
+      // Junk without NUL bytes reads as text: without its section it is
+      // still no connection settings file.
+      {"binary without NUL bytes",
+       [](testing::TempKorvaneHome& h) {
+         std::string lixo;
+         for (int i = 0; i < 512; ++i) lixo += static_cast<char>(1 + (i * 37) % 255);
+         h.WriteFile("Conf/PDVService.ini", lixo);
+       },
+       ": não tem a seção [BANCO DE DADOS]"},
       {"folder",
        [](testing::TempKorvaneHome& h) { std::filesystem::create_directories(h.Path() / "Conf" / "PDVService.ini"); },
        ": é uma pasta"},
@@ -322,14 +368,9 @@ TEST(Programa, ABrokenSettingsFileIsNamedAtOnceAndNoDefaultIsTried) {
     testing::TempKorvaneHome home;
     caso.prepara(home);
     Programa programa(home);
-    const pid_t servico = programa.Inicia({});
-    ASSERT_GT(servico, 0);
-    EXPECT_TRUE(programa.EsperaNoLog("Partida do servico falhou: nova partida em ")) << programa.Log();
-    kill(servico, SIGTERM);
-    EXPECT_TRUE(Terminou(Programa::Espera(servico, 10s), 0));
+    const std::string saida = SaidaDaPartidaFalha(programa);
 
     const std::string arquivo = (home.Path() / "Conf" / "PDVService.ini").string();
-    const std::string saida = programa.Saida();
     EXPECT_NE(saida.find(arquivo), std::string::npos) << saida;
     EXPECT_NE(saida.find(caso.motivo), std::string::npos) << saida;
     const std::string log = programa.Log();
@@ -349,6 +390,34 @@ class ProgramaComBanco : public testing::PgDatabaseTest {
   }
   testing::TempKorvaneHome home_;
 };
+
+// A start that fails on the database says the server's reason where
+// systemd's journal sees it, not only in the log file.
+TEST_F(ProgramaComBanco, AStartFailingOnTheDatabaseGivesTheReasonOnStandardError) {
+  home_.WriteFile("Conf/PDVService.ini",
+                  testing::ConnectionIniSection(db().Host(), db().Port(), "nao_existe_" + db().Name(), db().User()));
+  Programa programa(home_);
+  const std::string saida = SaidaDaPartidaFalha(programa);
+  EXPECT_NE(saida.find("Erro ao conectar no banco de dados: "), std::string::npos) << saida;
+  EXPECT_NE(saida.find("database \"nao_existe_" + db().Name() + "\" does not exist"), std::string::npos) << saida;
+}
+
+// Pdv.ini and Ip.ini are read in passing, some keys only in some modes: one
+// that exists and cannot be read fails every start, with its path.
+TEST_F(ProgramaComBanco, AnUnreadablePdvOrIpIniFailsTheStartWithItsPath) {
+  for (const char* nome : {"Pdv.ini", "Ip.ini"}) {
+    SCOPED_TRACE(nome);
+    const auto arquivo = home_.Path() / "Conf" / nome;
+    std::filesystem::remove_all(arquivo);
+    std::filesystem::create_directories(arquivo);
+    Programa programa(home_);
+    const std::string saida = SaidaDaPartidaFalha(programa);
+    EXPECT_NE(saida.find("Arquivo de configuração " + arquivo.string() + ": é uma pasta"), std::string::npos)
+        << saida;
+    EXPECT_EQ(programa.Log().find("ProcessoLeitura"), std::string::npos);
+    std::filesystem::remove_all(arquivo);
+  }
+}
 
 TEST_F(ProgramaComBanco, DebugRunsOneStartOnePassAndOneCycleThenEnds) {
   Programa programa(home_);

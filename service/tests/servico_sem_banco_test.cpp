@@ -49,7 +49,7 @@ TEST(ServicoSemBanco, KeepsTryingAndEndsAtOnceOnSigterm) {
     EXPECT_NE(log.find("conexao_banco - Tentativas de conexao encerradas por pedido de parada apos "),
               std::string::npos)
         << log;
-    EXPECT_NE(log.find("Servico parado antes de conectar no banco de dados - getConexao1"), std::string::npos);
+    EXPECT_NE(log.find("Servico parado antes de conectar no banco de dados - SistemaGerenciamento"), std::string::npos);
     // A stop is no failure: nothing restarted, no other copy ended.
     EXPECT_EQ(log.find("Reinicia Processo!"), std::string::npos);
     EXPECT_EQ(log.find("Falha ao conectar"), std::string::npos);
