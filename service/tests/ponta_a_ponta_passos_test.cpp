@@ -223,11 +223,13 @@ TEST_F(PontaAPontaPassos, BicoComAbastecimentosPendentesDemaisEhBloqueadoELibera
       << Diagnostico();
   ASSERT_TRUE(Ate([&] { return EstadoNaBomba("04") == "B"; })) << Diagnostico();
   EXPECT_EQ(Campo("SELECT count(*) FROM abastecimentos WHERE bomba = '01' AND imprimiu IS NULL"), "1");
-  // The sensor is switched off before the nozzle is blocked.
+  // The nozzle is blocked first and its sensor switched off only then: a
+  // refused block never leaves a free nozzle whose reader is off.
+  ASSERT_TRUE(Ate([&] { return PrimeiroQuadro("&M04I") >= 0; })) << Diagnostico();
   const long desliga = PrimeiroQuadro("&M04I");
   const long bloqueia = PrimeiroQuadro("&M04B");
-  EXPECT_GE(desliga, 0) << Diagnostico();
-  EXPECT_GT(bloqueia, desliga) << Diagnostico();
+  EXPECT_GE(bloqueia, 0) << Diagnostico();
+  EXPECT_GT(desliga, bloqueia) << Diagnostico();
   ASSERT_TRUE(Ate([&] {
     return Campo("SELECT bic_fl_status || ' ' || bic_cd_qtd_abast FROM bombas WHERE codbom = '01'") == "B 1";
   })) << Diagnostico();

@@ -375,7 +375,13 @@ void BM_BicoMudoDevendoPreco(benchmark::State& state) {
     estacao.Conexao().Execute(
         "INSERT INTO estado_temporario_bico (etb_cd_bico, etb_cd_concentrador, etb_ds_codigo_concentrador, "
         "etb_fl_preco, etb_vl_preco, etb_bl_volta_preco) VALUES ('01', 1, '04', 'P', 5.0, true)");
-    simulador.Simulador().DefineObservador([](const std::string& quadro) { return quadro.rfind("(&U04", 0) != 0; });
+    // Level A of nozzle 04 never answers; its levels B and C do.
+    auto tentativas = std::make_shared<std::atomic<std::int64_t>>(0);
+    simulador.Simulador().DefineObservador([tentativas](const std::string& quadro) {
+      if (quadro.rfind("(&U0400", 0) != 0) return true;
+      ++*tentativas;
+      return false;
+    });
     auto agora = std::make_shared<platform::SystemTime>(platform::Now());
     platform::SetNowForTests([agora] { return *agora; });
 
@@ -390,10 +396,8 @@ void BM_BicoMudoDevendoPreco(benchmark::State& state) {
     }
     const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
     platform::SetNowForTests({});
-    std::int64_t tentativas = 0;
-    for (const auto& quadro : simulador.Simulador().Quadros()) tentativas += quadro.rfind("(&U04", 0) == 0 ? 1 : 0;
     state.counters["ms_por_passe"] = 1000.0 * segundos / static_cast<double>(kPasses);
-    state.counters["tentativas"] = static_cast<double>(tentativas);
+    state.counters["tentativas"] = static_cast<double>(tentativas->load());
   } catch (const PedidoReinicio& pedido) {
     platform::SetNowForTests({});
     Falha(state, "pedido de reinicio: " + pedido.origem);
