@@ -184,8 +184,8 @@ TEST_F(AbastecimentoValidaTest, LimitsThatPass) {
 
 TEST_F(AbastecimentoValidaTest, StoredRawTextIsADuplicateButAnUnknownCodeIsRefusedFirst) {
   const std::string controle = Valor(
-      "INSERT INTO abastecimentos (bomba, string_full, total) VALUES ('01', '  " + std::string(kBruto) +
-      " ', 99) RETURNING controle");
+      "INSERT INTO abastecimentos (bomba, string_full, total, abt_cd_concentrador) VALUES ('01', '  " +
+      std::string(kBruto) + " ', 99, 1) RETURNING controle");
 
   auto duplicado = Novo();
   duplicado->abt_ds_string_full = std::string(kBruto) + "  ";
@@ -204,6 +204,14 @@ TEST_F(AbastecimentoValidaTest, StoredRawTextIsADuplicateButAnUnknownCodeIsRefus
   EXPECT_EQ(semBico.abt_fl_imprimiu, "");
   EXPECT_EQ(semBico.abt_ds_erro, "");
   EXPECT_TRUE(NoLog("NAO FOI ENCONTRADO NENHUM BICO COM O CODIGO AUTOMACAO:99 no concentrador:1"));
+
+  // Another controller may report the same text: that is another sale.
+  auto deOutroConcentrador = Novo();
+  deOutroConcentrador->abt_cd_concentrador = 2;
+  deOutroConcentrador->abt_ds_string_full = kBruto;
+  EXPECT_TRUE(Valida(*deOutroConcentrador));
+  EXPECT_EQ(deOutroConcentrador->abt_ds_erro.find("STRING FULL"), std::string::npos)
+      << deOutroConcentrador->abt_ds_erro;
 }
 
 TEST_F(AbastecimentoValidaTest, ChangedDecimalCodeIsRefused) {
