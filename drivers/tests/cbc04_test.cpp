@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <functional>
 
 #include "core/log_rotina.hpp"
@@ -58,6 +60,8 @@ TEST_P(CBC04Teste, AbastecimentoComTodosOsCamposAteOIncremento) {
   ASSERT_NE(repetido, nullptr);
   EXPECT_EQ(repetido->abt_ds_string_full, a->abt_ds_string_full);
   EXPECT_TRUE(driver.IncrementarPonteiroAbastecimento(*a));
+  // Nothing waits after it: the frame may still be on its way.
+  ASSERT_TRUE(ambiente.Controlador().EsperaQuadros("(&I)", 1, std::chrono::seconds(10)));
   EXPECT_EQ(ambiente.UltimoQuadro(), "(&I)");
   EXPECT_EQ(driver.LerAbastecimento(0), nullptr);
 }

@@ -109,6 +109,8 @@ TEST_P(CBC06Teste, OMesmoAbastecimentoVoltaAteOIncremento) {
   EXPECT_EQ(ambiente.Controlador().Ponteiro(), 0u);
 
   EXPECT_TRUE(driver.IncrementarPonteiroAbastecimento(*primeiro));
+  // Nothing waits after it: the frame may still be on its way.
+  ASSERT_TRUE(ambiente.Controlador().EsperaQuadros("(&I)", 1, std::chrono::seconds(10)));
   EXPECT_EQ(ambiente.UltimoQuadro(), "(&I)");
   auto segundo = driver.LerAbastecimento(0);
   ASSERT_NE(segundo, nullptr);

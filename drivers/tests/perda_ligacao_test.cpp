@@ -50,7 +50,7 @@ struct Desligamento {
 };
 
 const Desligamento kDesligamentos[] = {
-    {"EntreTrocas", false, "ERRO->Nao foi possivel limpar a porta COM7: Input/output error - porta fechada"},
+    {"EntreTrocas", false, "ERRO->Nao foi possivel limpar a porta COM7: erro de entrada e saida - porta fechada"},
     {"DuranteAResposta", true, "ERRO->A porta COM7 foi desligada - porta fechada"},
 };
 
@@ -150,9 +150,12 @@ TEST_P(ControladorMudoTest, LinkPerdidoSoDepoisDeTresTrocasSeguidasSemResposta) 
   CanalCompanytec canal;
   ASSERT_TRUE(Conecta(canal));
 
+  std::uint64_t enviados = 0;
   for (const std::string& troca : caso.trocas) {
     if (troca == "incremento") {
       EXPECT_TRUE(canal.EnviarSemResposta("&I", true));
+      // Taken before the next control line, which must not apply to it.
+      ASSERT_TRUE(simulador_.Simulador().EsperaQuadros("(&I)", ++enviados, kLimite));
       continue;
     }
     const auto enviadas = simulador_.Simulador().RespostasEnviadas();

@@ -264,11 +264,12 @@ TEST_F(TransporteTest, MissingSerialPortIsFalseAndExchangesGiveNothing) {
   std::filesystem::create_symlink(home_.Path() / "dev" / "ausente", home_.Path() / "dev" / "COM8");
   EXPECT_FALSE(canal.Conectar(TEquipamentoProtocolo::Serial, "8", ""));
   const std::string log = testing::TextoDoLog();
-  EXPECT_NE(log.find("Não foi possível abrir a porta COM8 (" + (home_.Path() / "dev" / "COM8").string() +
-                     "): dispositivo ou arquivo não encontrado"),
+  // The test log is written without accents.
+  EXPECT_NE(log.find("Nao foi possivel abrir a porta COM8 (" + (home_.Path() / "dev" / "COM8").string() +
+                     "): dispositivo ou arquivo nao encontrado"),
             std::string::npos)
       << log;
-  EXPECT_NE(log.find("A porta COM9 (" + (home_.Path() / "dev" / "COM9").string() + ") não é uma porta serial"),
+  EXPECT_NE(log.find("A porta COM9 (" + (home_.Path() / "dev" / "COM9").string() + ") nao e uma porta serial"),
             std::string::npos)
       << log;
   EXPECT_EQ(log.find("No such file"), std::string::npos);

@@ -286,7 +286,7 @@ TEST_F(PgConnection, PreparedStatementsArePlannedOncePerSessionAndOutliveTableCh
   const auto preparadas = [&] { return One(*c, "SELECT count(*)::text FROM pg_prepared_statements"); };
   for (int i = 0; i < 3; ++i) EXPECT_EQ(c->Execute(consulta, {1}).Text(0, "nome"), "a");
   EXPECT_EQ(c->Execute("UPDATE p SET nome = $1 WHERE id = $2", {"x", 2}).AffectedRows(), 1);
-  EXPECT_EQ(c->RowsWritten(), 1u);
+  EXPECT_EQ(c->RowsWritten(), 3u);  // the two rows inserted, one updated
   EXPECT_EQ(c->PreparedCount(), 2u);
   EXPECT_EQ(preparadas(), "2");
 
