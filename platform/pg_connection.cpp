@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <random>
+#include <utility>
 
 #include "platform/host_time_zone.hpp"
 
@@ -142,7 +143,15 @@ void Connection::Open(const std::function<bool()>& abandon) {
   PQsetNoticeProcessor(conn.get(), IgnoreNotice, nullptr);
   conn_ = std::move(conn);
   prepared_.clear();
-  UseHostTimeZone(*this);
+  // Run once a session: not worth a prepared name.
+  const bool prepare = std::exchange(prepare_, false);
+  try {
+    UseHostTimeZone(*this);
+  } catch (...) {
+    prepare_ = prepare;
+    throw;
+  }
+  prepare_ = prepare;
 }
 
 bool Connection::IsOpen() const { return conn_ && PQstatus(conn_.get()) == CONNECTION_OK; }
