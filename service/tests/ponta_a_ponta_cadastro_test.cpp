@@ -93,7 +93,10 @@ TEST_F(PontaAPontaCadastro, AVehicleIdBeyond32BitsKeepsTheCustomerAndPlateWithAN
                   "coalesce(abt_cd_veiculo::text, '-'), motivo_erro) FROM abastecimentos"),
             "-|000777|BIG3B33|-|[Veiculo 3000000000 maior que a coluna]")
       << Diagnostico();
-  EXPECT_EQ(Programa().ContaNoLog("Veiculo 3000000000 (BIG3B33) maior que a coluna do abastecimento"), 1);
+  // The log is written in batches: the line may land after the sale.
+  const std::string nota = "Veiculo 3000000000 (BIG3B33) maior que a coluna do abastecimento";
+  ASSERT_TRUE(Ate([&] { return Programa().ContaNoLog(nota) > 0; })) << Diagnostico();
+  EXPECT_EQ(Programa().ContaNoLog(nota), 1);
 }
 
 // Attendants whose registration is wider than the fueling's column: the

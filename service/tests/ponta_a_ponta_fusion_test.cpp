@@ -87,8 +87,10 @@ TEST_F(PontaAPontaFusion, VendasAguardadasSobrevivemAoArquivoPerdidoEntreDoisIni
   programa_->Inicia({});
   ASSERT_TRUE(Ate([&] { return Aguarda(2) && Aguarda(3); })) << programa_->Log();
   EXPECT_NE(Vendas().find("maior 4\n"), std::string::npos) << Vendas();
-  EXPECT_EQ(programa_->ContaNoLog("das vendas do Fusion ausente: refeito das vendas gravadas (maior 4)"), 1)
-      << programa_->Log();
+  // The log is written in batches: the line may land after the file.
+  const std::string refeito = "das vendas do Fusion ausente: refeito das vendas gravadas (maior 4)";
+  ASSERT_TRUE(Ate([&] { return programa_->ContaNoLog(refeito) > 0; })) << programa_->Log();
+  EXPECT_EQ(programa_->ContaNoLog(refeito), 1) << programa_->Log();
 
   // They finish and are read, once each.
   EmAndamento(2, false);
