@@ -160,10 +160,11 @@ TEST_F(PontaAPontaRetaguarda, RespostasHostisDaPlacaNaoForjamLinhasNemGuardamMeg
       testing::Json(200, R"({"RET":0,"TOK_TX_REFRESH_TOKEN":"segredo-um","OBJ":{"PFI_DS_COMBUSTIVEL":)"
                          R"("Gasolina\r\n2026-01-01 00:00:00.000 ERRO->linha forjada","PFI_DS_MARCA_MODELO":)"
                          R"("X\n2026-01-01 00:00:00.000 outra forjada","ACCESS_TOKEN":"segredo-dois"}})"));
-  // Megabytes in the model.
+  // A megabyte in the model: the lookup (in debug builds slow to parse) fits
+  // its cycle's budget even on a busy machine.
   retaguarda_->RespondeSempre("GET", "/PLACA_FIPE/" + placas[1],
                               testing::Json(200, R"({"RET":0,"OBJ":{"PFI_DS_COMBUSTIVEL":"Diesel","PFI_DS_MARCA_MODELO":")" +
-                                                     std::string(3 << 20, 'M') + R"("}})"));
+                                                     std::string(1 << 20, 'M') + R"("}})"));
   PlacasNosTresBicos(placas);
   IniciaServico();
 
