@@ -114,6 +114,24 @@ class AutomacaoAbastecimentoTest : public testing::PgDatabaseTest {
     return r.Rows() == 0 || r.IsNull(0, 0) ? std::string("<null>") : std::string(r.Text(0, 0));
   }
   int Fuelings() { return std::stoi(Valor("SELECT count(*) FROM abastecimentos")); }
+
+  // Nozzle 01 ready for presets: the attendant's identification card, as an
+  // identified preset needs it, and its price read back already (the
+  // read-back step sends nothing of its own).
+  void ProntoParaPreset() {
+    conexao_->Execute("UPDATE funcionarios SET cartaoidentfid = '0000000000000007' WHERE matr = '007'");
+    conexao_->Execute("UPDATE bombas SET bic_vl_preco_automacao = 5.49");
+  }
+  // A preset of 50 at nozzle 01 by attendant 007.
+  int Preset(double precoEspecial, const std::string& datapreset = "localtimestamp",
+             const std::string& situacao = "P") {
+    return std::stoi(Valor(
+        "INSERT INTO preset_bico_bomba (codcb, codpdv, matfuncionario, idqprod, valor, situacao, preco_especial, "
+        "pbb_cd_tipo_preset, datapreset) VALUES ('01', '001', '007', '1', 50, $2, $1, 1, " +
+            datapreset + ") RETURNING idpreset",
+        {precoEspecial, situacao}));
+  }
+  std::string Situacao(int preset) { return Valor("SELECT situacao FROM preset_bico_bomba WHERE idpreset = $1", {preset}); }
   std::string UltimoReg() { return Valor("SELECT con_cd_ultimo_reg FROM concentrador"); }
 
   std::size_t Quadros(const std::string& quadro) {

@@ -22,24 +22,12 @@ class AutomacaoEstadoTemporarioTest : public AutomacaoAbastecimentoTest {
   void SetUp() override {
     AutomacaoAbastecimentoTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    // The attendant's identification card, as an identified preset needs it.
-    conexao_->Execute("UPDATE funcionarios SET cartaoidentfid = '0000000000000007' WHERE matr = '007'");
-    // Read back already: the read-back step sends nothing of its own.
-    conexao_->Execute("UPDATE bombas SET bic_vl_preco_automacao = 5.49");
+    ProntoParaPreset();
   }
   void TearDown() override {
     platform::SetNowForTests({});
     AutomacaoAbastecimentoTest::TearDown();
   }
-  int Preset(double precoEspecial, const std::string& datapreset = "localtimestamp",
-             const std::string& situacao = "P") {
-    return std::stoi(Valor(
-        "INSERT INTO preset_bico_bomba (codcb, codpdv, matfuncionario, idqprod, valor, situacao, preco_especial, "
-        "pbb_cd_tipo_preset, datapreset) VALUES ('01', '001', '007', '1', 50, $2, $1, 1, " +
-            datapreset + ") RETURNING idpreset",
-        {precoEspecial, situacao}));
-  }
-  std::string Situacao(int preset) { return Valor("SELECT situacao FROM preset_bico_bomba WHERE idpreset = $1", {preset}); }
   std::string Linha(const std::string& colunas) {
     return Valor("SELECT " + colunas + " FROM estado_temporario_bico WHERE etb_cd_bico = '01'");
   }
@@ -216,11 +204,7 @@ TEST_F(AutomacaoEstadoTemporarioTest, APresetServedWithinItsMinuteIsFinishedByIt
   auto automacao = AutomacaoConectada();
   ASSERT_FALSE(simulador_->Simulador().UltimoRelogio().empty());
   *agora += 4s;  // the next minute at this host, the one before at the controller
-  const int preset = std::stoi(Valor(
-      "INSERT INTO preset_bico_bomba (codcb, codpdv, matfuncionario, idqprod, valor, situacao, preco_especial, "
-      "pbb_cd_tipo_preset, datapreset) VALUES ('01', '001', '007', '1', 50, 'P', 5.00, 1, $1::timestamp) "
-      "RETURNING idpreset",
-      {TDateTime::Agora().TextoIso()}));
+  const int preset = Preset(5.00, "'" + TDateTime::Agora().TextoIso() + "'::timestamp");
   automacao->ProcessoLeitura();
   ASSERT_EQ(Situacao(preset), "E");
   *agora += 3s;

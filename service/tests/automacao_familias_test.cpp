@@ -113,7 +113,6 @@ class AutomacaoFamiliasTest : public AutomacaoAbastecimentoTest, public ::testin
         "VALUES ('01', '001', '00007', '1', 30, 'P', $1) RETURNING idpreset",
         {tipo}));
   }
-  std::string Situacao(int id) { return Valor("SELECT situacao FROM preset_bico_bomba WHERE idpreset = $1", {id}); }
   std::string Todas() {
     std::string texto;
     for (const auto& c : Chamadas()) texto += c + "\n";

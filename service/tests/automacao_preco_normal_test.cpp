@@ -23,25 +23,13 @@ class AutomacaoPrecoNormalTest : public AutomacaoAbastecimentoTest {
   void SetUp() override {
     AutomacaoAbastecimentoTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    // The attendant's identification card, as an identified preset needs it.
-    conexao_->Execute("UPDATE funcionarios SET cartaoidentfid = '0000000000000007' WHERE matr = '007'");
-    // Read back already: the read-back step sends nothing of its own.
-    conexao_->Execute("UPDATE bombas SET bic_vl_preco_automacao = 5.49");
+    ProntoParaPreset();
   }
   // Nozzle 01 on table B: its normal price is the product's table-B price.
   void TabelaB() {
     conexao_->Execute("UPDATE produtos SET pun_vl_tabela_preco = 5.39 WHERE codpro = '1'");
     conexao_->Execute("UPDATE bombas SET bic_fl_tabela_preco = 'B', preco_b = 5.39 WHERE codbom = '01'");
     ASSERT_EQ(Comando("bico 04 preco=5,39 preco1=5,39"), "ok");
-  }
-  int Preset(double precoEspecial) {
-    return std::stoi(Valor(
-        "INSERT INTO preset_bico_bomba (codcb, codpdv, matfuncionario, idqprod, valor, situacao, preco_especial, "
-        "pbb_cd_tipo_preset) VALUES ('01', '001', '007', '1', 50, 'P', $1, 1) RETURNING idpreset",
-        {precoEspecial}));
-  }
-  std::string Situacao(int preset) {
-    return Valor("SELECT situacao FROM preset_bico_bomba WHERE idpreset = $1", {preset});
   }
   // A card-price process at reader 01 for nozzle 04, started that long ago.
   void ProcessoCartao(const std::string& idade) {
