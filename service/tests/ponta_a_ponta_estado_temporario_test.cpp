@@ -1,5 +1,6 @@
 // The real program killed while a pump is in a state only it can undo (a
-// normal-price return the pump refused, a reader left off after a release):
+// normal-price return the pump refused, a reader left off after a release,
+// a card price taken behind a lost answer):
 // systemd starts it again and the pump is back at its normal state within a
 // few cycles, because the way back was in the station database.
 #include <gtest/gtest.h>
@@ -87,6 +88,43 @@ TEST_F(PontaAPontaEstadoTemporario, UmLeitorDevidoEhReligadoDepoisDeUmaMorte) {
 
   ASSERT_TRUE(Ate([&] { return Controlador().Simulador().Bico("04")->identificador; }, 30s)) << Diagnostico();
   ASSERT_TRUE(Ate([&] { return Campo("SELECT count(*) FROM estado_temporario_bico") == "0"; })) << Diagnostico();
+  EXPECT_TRUE(Programa().Para()) << Diagnostico();
+}
+
+// A card price the pump took while its answer was lost; the program is
+// killed and starts again after the read's return time: the pump gets the
+// normal price back and no card process is left open.
+TEST_F(PontaAPontaEstadoTemporario, UmPrecoDeCartaoSemRespostaVoltaAoNormalDepoisDeUmaMorte) {
+  if (!MontaEstacao()) return;
+  const std::string cartao = "0000000000012345";
+  auto conexao = Conecta();
+  conexao->Execute("UPDATE concentrador SET con_bl_usa_cartao_preco = true, con_cd_tempo_retorno = 1");
+  conexao->Execute("UPDATE bombas SET bic_ds_sensor_idf = '01' WHERE codbom = '01'");
+  conexao->Execute(
+      "INSERT INTO cartao_preco (crp_ds_cartao, crp_ds_produto_referencia, crp_fl_tipo_preco, crp_vl_preco, "
+      "cpp_fl_bc_preco_venda) VALUES ($1, '00001', 'V', 5.500, 'A')",
+      {cartao});
+  // Restarted only after a pause long enough to age the read meanwhile.
+  Programa().Inicia({}, 3s);
+
+  // Every price the pump takes at nozzle 04 goes unanswered.
+  DefineAcao([this](const std::string& quadro) {
+    if (quadro.rfind("(&U04", 0) == 0) Controlador().Simulador().Executa("mudo 1");
+    return true;
+  });
+  Comando("cartao le " + cartao + " 01");
+  ASSERT_TRUE(Ate([&] { return Linha("etb_fl_preco || ' ' || etb_bl_preco_confirmado") == "C false"; }))
+      << Diagnostico();
+  ASSERT_TRUE(Ate([&] { return PrecoNaBomba() == 5500; })) << Diagnostico();
+  const int inicios = Programa().Inicios();
+  ASSERT_TRUE(Programa().MataComSigkill());
+  DefineAcao({});
+  conexao->Execute("UPDATE estado_temporario_bico SET etb_ts_preco = localtimestamp - interval '2 minutes'");
+  ASSERT_TRUE(Programa().EsperaInicios(inicios + 1, 60s)) << Diagnostico();
+
+  ASSERT_TRUE(Ate([&] { return PrecoNaBomba() == 5899; }, 30s)) << Diagnostico();
+  ASSERT_TRUE(Ate([&] { return Campo("SELECT count(*) FROM estado_temporario_bico") == "0"; })) << Diagnostico();
+  EXPECT_EQ(Campo("SELECT count(*) FROM alteracao_preco_cartao WHERE NOT apc_bl_processo_concluido"), "0");
   EXPECT_TRUE(Programa().Para()) << Diagnostico();
 }
 

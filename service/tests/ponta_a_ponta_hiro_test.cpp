@@ -2,7 +2,7 @@
 // (our fake, which keeps its forecourt in a file both processes share) in the
 // folder where the service looks for it. Fuelings queued at the server are
 // stored sealed exactly once, and confirmed there only once they are
-// committed.
+// committed; a stop that blocks a nozzle is undone after a kill.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "core/data_hora.hpp"
 #include "core/parametros.hpp"
 #include "platform/pg_connection.hpp"
 #include "testsupport/arquivos_teste.hpp"
@@ -126,7 +127,7 @@ class PontaAPontaHiro : public ::testing::Test {
   }
 
   void Abastecimento(const std::string& endereco, std::int32_t bico, double litros, double preco, double valor,
-                     const std::string& encerrante) {
+                     const std::string& encerrante, double dataHora = 45376.5 /* 25/03/2024 12:00 */) {
     const HiroFakeAbastecimento a{endereco.c_str(),
                                   1,
                                   bico,
@@ -134,7 +135,7 @@ class PontaAPontaHiro : public ::testing::Test {
                                   valor,
                                   litros,
                                   preco,
-                                  45376.5,  // 25/03/2024 12:00
+                                  dataHora,
                                   {nullptr, nullptr},
                                   {nullptr, nullptr},
                                   {nullptr, nullptr},
@@ -216,6 +217,41 @@ TEST_F(PontaAPontaHiro, ConfirmadoSoDepoisDoCommit) {
   EXPECT_EQ(Campo("SELECT count(*) FROM abastecimentos"), "1");
   EXPECT_EQ(Campo("SELECT split_part(string_full, ';', 1) FROM abastecimentos"), "B-1");
   EXPECT_EQ(servidor_->Chamadas("SetConfirmacaoLeituraAbastecimento B-1"), 1);
+  EXPECT_TRUE(programa_->Para()) << programa_->Log();
+}
+
+// A diesel car's plate at a gasoline nozzle: the stop blocks the nozzle at
+// this server, and the program is killed before that fueling is in. Started
+// again, it keeps the nozzle blocked until the fueling is stored, then frees it.
+TEST_F(PontaAPontaHiro, UmaParadaPorCombustivelErradoEhLiberadaDepoisDeUmaMorte) {
+  if (!MontaEstacao()) return;
+  auto conexao = banco_->Connect();
+  conexao->Execute("INSERT INTO fipe (fip_ds_placa, fip_js_dados, fip_ds_combustivel) VALUES ('ABC1D23', '{}', 'Diesel')");
+  conexao->Execute(
+      "UPDATE bombas SET bic_ds_ultima_placa = 'ABC1D23', bic_bl_validar_produto = true, bic_vl_valor_andamento = 5 "
+      "WHERE codbom = '01'");
+  // Restarted only after a pause long enough for the car to leave meanwhile.
+  programa_->Inicia({}, 3s);
+  ASSERT_TRUE(Ate([&] { return servidor_->Chamadas("BloquearBico 4") >= 1; })) << programa_->Log();
+  ASSERT_EQ(Campo("SELECT count(*) FROM estado_temporario_bico WHERE etb_cd_bico = '01' AND etb_ts_parada IS NOT NULL"),
+            "1");
+
+  const int inicios = programa_->Inicios();
+  ASSERT_TRUE(programa_->MataComSigkill());
+  conexao->Execute("UPDATE bombas SET bic_ds_ultima_placa = NULL, bic_vl_valor_andamento = 0 WHERE codbom = '01'");
+  // Each cycle asks the server for its next fueling once.
+  const int ciclos = servidor_->Chamadas("GetLeituraDeAbastecimento");
+  ASSERT_TRUE(programa_->EsperaInicios(inicios + 1, 60s)) << programa_->Log();
+  ASSERT_TRUE(Ate([&] { return servidor_->Chamadas("GetLeituraDeAbastecimento") >= ciclos + 3; }))
+      << programa_->Log();
+  EXPECT_EQ(servidor_->Chamadas("DesbloquearBico 4"), 0) << programa_->Log();
+
+  // The stopped fueling comes in: the next vehicle may fuel.
+  Abastecimento("201", 4, 3, 5.899, 17.70, "113", TDateTime::Agora().Dias() + 1.0 / (24 * 60));
+  ASSERT_TRUE(Ate([&] {
+    return servidor_->Chamadas("DesbloquearBico 4") == 1 && Campo("SELECT count(*) FROM estado_temporario_bico") == "0";
+  })) << programa_->Log();
+  EXPECT_EQ(Campo("SELECT count(*) FROM abastecimentos"), "1");
   EXPECT_TRUE(programa_->Para()) << programa_->Log();
 }
 
